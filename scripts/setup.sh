@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the viewer and the tests need, when any is missing,
+# then configures and builds. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QV_BUILD="$QV_ROOT/build"
+
+QV_PACKAGES=(
+  cmake g++ make
+  libgtest-dev
+  libgl-dev libgl1-mesa-dri libglu1-mesa-dev
+  libx11-dev libxrandr-dev libxtst-dev
+  zlib1g-dev
+  libfontconfig-dev libfreetype-dev fonts-liberation2
+  xvfb x11-utils
+  khronos-api libglm-dev imagemagick
+)
+
+qv_install_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${QV_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: installing ${missing[*]} through sudo" >&2
+    sudo=(sudo)
+  else
+    echo "setup: installing ${missing[*]}" >&2
+  fi
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+qv_build() {
+  if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$QV_ROOT" -B "$QV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
+  fi
+  cmake --build "$QV_BUILD" -j "$(nproc)"
+}
+
+# Starts Xvfb on a free display when there is none; sets DISPLAY and QV_XVFB_PID.
+qv_start_xvfb() {
+  QV_XVFB_PID=""
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    QV_XVFB_PID=$!
+    local i
+    for i in $(seq 1 50); do
+      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$QV_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$QV_XVFB_PID" 2>/dev/null || true
+    QV_XVFB_PID=""
+  done
+  echo "setup: could not start Xvfb" >&2
+  return 1
+}
+
+qv_stop_xvfb() {
+  if [ -n "${QV_XVFB_PID:-}" ]; then
+    kill "$QV_XVFB_PID" 2>/dev/null || true
+    wait "$QV_XVFB_PID" 2>/dev/null || true
+    QV_XVFB_PID=""
+  fi
+}

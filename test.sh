@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test under a private Xvfb display.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+
+qv_install_packages
+qv_build
+
+qv_start_xvfb
+trap qv_stop_xvfb EXIT
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$QV_ROOT/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cd "$QV_BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,52 @@
+#include "tests/support/GlTestContext.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+namespace qvtest {
+
+struct GlTestContext::Impl {
+    Display* display = nullptr;
+    Window window = 0;
+    Colormap colormap = 0;
+    GLXContext context = nullptr;
+};
+
+GlTestContext::GlTestContext(int width, int height) : impl_(new Impl) {
+    Impl& s = *impl_;
+    s.display = XOpenDisplay(nullptr);
+    if (!s.display) return;
+    int attribs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                     GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    XVisualInfo* visual = glXChooseVisual(s.display, DefaultScreen(s.display), attribs);
+    if (!visual) return;
+    Window root = RootWindow(s.display, visual->screen);
+    s.colormap = XCreateColormap(s.display, root, visual->visual, AllocNone);
+    XSetWindowAttributes swa{};
+    swa.colormap = s.colormap;
+    s.window = XCreateWindow(s.display, root, 0, 0, width, height, 0, visual->depth, InputOutput,
+                             visual->visual, CWColormap, &swa);
+    s.context = glXCreateContext(s.display, visual, nullptr, True);
+    XFree(visual);
+    if (s.context) glXMakeCurrent(s.display, s.window, s.context);
+}
+
+GlTestContext::~GlTestContext() {
+    Impl& s = *impl_;
+    if (!s.display) return;
+    if (s.context) {
+        glXMakeCurrent(s.display, None, nullptr);
+        glXDestroyContext(s.display, s.context);
+    }
+    if (s.window) XDestroyWindow(s.display, s.window);
+    if (s.colormap) XFreeColormap(s.display, s.colormap);
+    XCloseDisplay(s.display);
+}
+
+bool GlTestContext::ok() const { return impl_->context != nullptr; }
+
+void GlTestContext::swap() {
+    if (ok()) glXSwapBuffers(impl_->display, impl_->window);
+}
+
+} // namespace qvtest
