@@ -44,29 +44,24 @@ qv_build() {
   cmake --build "$QV_BUILD" -j "$(nproc)"
 }
 
-# Starts Xvfb on a free display when there is none; sets DISPLAY and QV_XVFB_PID.
+# Starts Xvfb on a display number the server picks itself (so parallel runs never collide);
+# sets DISPLAY and QV_XVFB_PID.
 qv_start_xvfb() {
   QV_XVFB_PID=""
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    QV_XVFB_PID=$!
-    local i
-    for i in $(seq 1 50); do
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$QV_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$QV_XVFB_PID" 2>/dev/null || true
-    QV_XVFB_PID=""
-  done
-  echo "setup: could not start Xvfb" >&2
-  return 1
+  local fifo
+  fifo="$(mktemp -u /tmp/qv-xvfb-XXXXXX)"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  QV_XVFB_PID=$!
+  local number=""
+  read -r -t 20 number <"$fifo" || true
+  rm -f "$fifo"
+  if [ -z "$number" ] || ! DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    echo "setup: could not start Xvfb" >&2
+    qv_stop_xvfb
+    return 1
+  fi
+  export DISPLAY=":$number"
 }
 
 qv_stop_xvfb() {
