@@ -23,3 +23,10 @@ function(qv_add_gtest name)
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})
 endfunction()
+
+# qv_log_module(<target> <Module>): the sources of <target> log through <Module>'s writer state
+# (a LogModule name, see Kestrun/Log/LogWriter.h).
+function(qv_log_module target module)
+  target_compile_definitions(${target} PRIVATE QV_LOG_MODULE=${module})
+  target_link_libraries(${target} PUBLIC kestrun_log)
+endfunction()

@@ -1,0 +1,61 @@
+#include "Kestrun/Log/LogWriter.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFormatBufferSize = 4096;
+
+LogWriterState g_states[static_cast<int>(LogModule::Count)];
+
+} // namespace
+
+LogWriterState& logWriterState(LogModule module) {
+    int index = static_cast<int>(module);
+    if (index < 0 || index >= static_cast<int>(LogModule::Count)) index = 0;
+    return g_states[index];
+}
+
+const char* logFileName(int level) {
+    switch (level) {
+    case 1: return "Error.txt";
+    case 2: return "Data.txt";
+    case 3: return "Test.txt";
+    default: return nullptr;
+    }
+}
+
+void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args) {
+    const char* name = logFileName(level);
+    if (!name) return;
+
+    int32_t& append = state.append[level - 1];
+    const char* mode = append ? "a+" : "w+";
+    append = 1; // a failed open still uses up this module's emptying of the file
+
+    FILE* file = std::fopen(name, mode);
+    if (!file) return;
+    // Unbuffered, so a short write shows in fwrite's count rather than at fclose.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+
+    char text[kFormatBufferSize];
+    int formatted = std::vsnprintf(text, sizeof text, format ? format : "", args);
+    size_t length = 0;
+    if (formatted > 0)
+        length = static_cast<size_t>(formatted) < sizeof text ? static_cast<size_t>(formatted)
+                                                              : sizeof text - 1;
+
+    size_t written = std::fwrite(text, 1, length, file);
+    if (written != length) {
+        char note[96];
+        int n = std::snprintf(note, sizeof note, "\nLOG ERROR: Only wrote %d/%d bytes\n",
+                              static_cast<int>(written), static_cast<int>(length));
+        if (n > 0) std::fwrite(note, 1, static_cast<size_t>(n), file);
+    }
+    if (std::fwrite("\n", 1, 1, file) != 1) {
+        static const char eolNote[] = "\nLOG ERROR: Unable to write out EOL";
+        std::fwrite(eolNote, 1, sizeof eolNote - 1, file);
+    }
+    std::fclose(file);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The log writer behind logMessage. Each module of the system keeps its own first-write flags,
+// so "Data.txt" is emptied once per module and run; see LogMessage.h for how a module's code
+// reaches its own state.
+#include <cstdarg>
+#include <cstdint>
+
+enum class LogModule : int {
+    Camera,
+    Quaternion,
+    Renderer,
+    ShaderObj,
+    RShadow,
+    Tga,
+    FileUtils,
+    QV2_Loader,
+    QV2_Model,
+    ArcDirectory,
+    QV3_Loader,
+    QV4_Loader,
+    Viewer,
+    QV_Model_Anim,
+    Count
+};
+
+// Append flags for levels 1, 2, 3: set means the next open appends, clear means it empties the file.
+struct LogWriterState {
+    int32_t append[3] = {1, 0, 1};
+};
+
+// The writer state a module writes through (one per module, for the whole run).
+LogWriterState& logWriterState(LogModule module);
+
+// Formats and writes one message with one open-write-close of the level's file.
+void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args);
+
+// The level's file name, or nullptr for a level other than 1, 2 or 3.
+const char* logFileName(int level);
