@@ -1,0 +1,55 @@
+#pragma once
+// The engine's registry of named GL textures, and the storage of the render targets.
+// It owns its records and the GL textures named in them: a record leaves a list only
+// together with its GL objects.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kestrun/Renderer/RenderTarget.h"
+#include "Kestrun/Renderer/TexRecord.h"
+#include "platform/Win32Types.h"
+
+class TexMgr {
+public:
+    TexMgr();
+    ~TexMgr();
+    TexMgr(const TexMgr&) = delete;
+    TexMgr& operator=(const TexMgr&) = delete;
+
+    // The GL texture registered under the key of path (the text from its last '/' on, or the
+    // whole path); on a miss the TGA file at path is loaded and registered. 0 when it cannot be.
+    GLuint GetTexture(const std::string& path);
+    // Appends {name, id, flags}, flags 0 standing for kTexFlagsDefault; no duplicate test.
+    void AddTexture(const std::string& name, GLuint id, uint32_t flags);
+    // The name of the first record with that GL texture name, or "NAME NOT FOUND".
+    const char* GetTextureName(GLuint id) const;
+    // 1 when a texture record, else a render target, of that name was deleted; 0 otherwise.
+    int DeleteTexture(const char* name);
+    // 1 when the record at index was deleted; 0 for an index outside the list.
+    int DeleteTextureAt(int32_t index);
+    int DeleteTextureById(GLuint id);
+    // Logs every texture that is no longer resident.
+    void checkResident();
+    void ReleaseAll();
+
+    // Read by the rest of the system: the viewer shows the count and walks the names.
+    std::vector<TexRecord> textures;
+    std::vector<RenderTarget> renderTargets;
+    // The pair that was current before the last switch into a render target; noSavedRC() and
+    // noSavedDC() while none is saved.
+    HGLRC savedRC;
+    HDC savedDC;
+
+    static HGLRC noSavedRC() { return reinterpret_cast<HGLRC>(static_cast<intptr_t>(-1)); }
+    static HDC noSavedDC() { return reinterpret_cast<HDC>(static_cast<intptr_t>(-1)); }
+
+private:
+    int findTexture(const char* name) const;
+    int findRenderTarget(const char* name) const;
+    void eraseRenderTarget(size_t index);
+};
+
+extern TexMgr g_texMgr;

@@ -1,0 +1,218 @@
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Tga/Tga.h"
+#include "Kestrun/Tga/TgaText.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+namespace {
+
+enum class ReadResult { Ok, Truncated, Overrun };
+
+bool readU8(FILE* stream, uint8_t* value) {
+    return std::fread(value, 1, 1, stream) == 1;
+}
+
+bool readI16(FILE* stream, int16_t* value) {
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, stream) != 2) return false;
+    *value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    return true;
+}
+
+long fileSize(FILE* stream) {
+    long here = std::ftell(stream);
+    if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
+    long size = std::ftell(stream);
+    std::fseek(stream, here, SEEK_SET);
+    return size;
+}
+
+void swapRedBlue(uint8_t* data, int64_t bytes, int components) {
+    for (int64_t i = 0; i + components <= bytes; i += components) {
+        uint8_t t = data[i];
+        data[i] = data[i + 2];
+        data[i + 2] = t;
+    }
+}
+
+void tgaCopyPixel(tgaImage* image, const uint8_t pixel[4], int32_t* position) {
+    const int32_t c = image->header.components;
+    uint8_t* out = image->data + *position;
+    out[0] = pixel[2];
+    out[1] = pixel[1];
+    out[2] = pixel[0];
+    if (c == 4) out[3] = pixel[3];
+    *position += c;
+}
+
+ReadResult tgaReadRlePacket(int32_t* position, tgaImage* image, FILE* stream) {
+    uint8_t h;
+    if (!readU8(stream, &h)) return ReadResult::Truncated;
+    const int32_t n = (h & 0x7F) + 1;
+    const int32_t c = image->header.components;
+    if (static_cast<int64_t>(*position) + static_cast<int64_t>(n) * c > image->header.bytes)
+        return ReadResult::Overrun;
+    uint8_t pixel[4] = {0, 0, 0, 0};
+    const bool run = (h & 0x80) != 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if ((run && i == 0) || !run) {
+            if (std::fread(pixel, 1, c, stream) != static_cast<size_t>(c)) return ReadResult::Truncated;
+        }
+        tgaCopyPixel(image, pixel, position);
+    }
+    return ReadResult::Ok;
+}
+
+ReadResult tgaReadRle(tgaImage* image, FILE* stream) {
+    int32_t position = 0;
+    while (position < image->header.bytes) {
+        ReadResult r = tgaReadRlePacket(&position, image, stream);
+        if (r != ReadResult::Ok) return r;
+    }
+    return ReadResult::Ok;
+}
+
+// The failure text of a load, or nullptr when the data were read in full.
+const char* tgaReadImageData(tgaImage* image, FILE* stream) {
+    image->data = static_cast<uint8_t*>(tgaAllocZeroed(&image->header));
+    if (!image->data) {
+        // PLATFORM-PENDING box
+        return "Out of memory for the pixel data";
+    }
+    const tgaHeader& h = image->header;
+    if (h.image_type == 10) {
+        switch (tgaReadRle(image, stream)) {
+            case ReadResult::Ok: return nullptr;
+            case ReadResult::Truncated: return kTgaTextTruncated;
+            case ReadResult::Overrun: return kTgaTextRunPastEnd;
+        }
+    }
+    if (std::fread(image->data, 1, h.bytes, stream) != static_cast<size_t>(h.bytes))
+        return kTgaTextTruncated;
+    if (h.components == 3 || h.components == 4) swapRedBlue(image->data, h.bytes, h.components);
+    return nullptr;
+}
+
+// Chooses the pixel format for the header's type and depth; the refusal text otherwise.
+const char* chooseFormat(tgaImage* image, uint32_t flags, std::string* text) {
+    const tgaHeader& h = image->header;
+    switch (h.image_type) {
+        case 1:
+        case 9:
+            return "8-bit colour no longer supported";
+        case 2:
+        case 10:
+            if (h.pixel_depth == 24) image->glFormat = GL_RGB;
+            else if (h.pixel_depth == 32) image->glFormat = GL_RGBA;
+            else return h.image_type == 2 ? "Unsupported RGB format" : "Unsupported compressed RGB format";
+            return nullptr;
+        case 3:
+            if (flags & TGA_GREY_AS_LUMINANCE) image->glFormat = GL_LUMINANCE;
+            else if (flags & TGA_GREY_AS_ALPHA) image->glFormat = GL_ALPHA;
+            else return "Must be LUMINANCE or ALPHA greyscale";
+            // The upload takes one byte per greyscale pixel.
+            if (h.pixel_depth != 8) return "Unsupported greyscale format";
+            return nullptr;
+        default:
+            *text = tgaFormat("Image type:%d  pixel depth:%d  color type:%s", h.image_type,
+                              h.pixel_depth, tgaFormatName(image->glFormat));
+            return text->c_str();
+    }
+}
+
+// Where the pixels start: after the image ID and any colour map. -1 for a colour map of no
+// valid size.
+long pixelDataOffset(const tgaHeader& h) {
+    long offset = kTgaFileHeaderSize + h.id_length;
+    if (h.colour_map_type == 1) {
+        if (h.colour_map_length < 0) return -1;
+        offset += static_cast<long>(h.colour_map_length) * ((h.colour_map_entry_size + 7) / 8);
+    }
+    return offset;
+}
+
+// The fewest file bytes that can hold the pixel data.
+int64_t minimumPixelBytes(const tgaHeader& h) {
+    if (h.image_type != 10) return h.bytes;
+    const int64_t pixels = h.bytes / h.components;
+    return (pixels + 127) / 128 * (1 + h.components);
+}
+
+} // namespace
+
+bool tgaReadHeader(FILE* stream, tgaHeader* h) {
+    bool complete = readU8(stream, &h->id_length) && readU8(stream, &h->colour_map_type) &&
+                    readU8(stream, &h->image_type) && readI16(stream, &h->colour_map_first_entry) &&
+                    readI16(stream, &h->colour_map_length) &&
+                    readU8(stream, &h->colour_map_entry_size) && readI16(stream, &h->x_origin) &&
+                    readI16(stream, &h->y_origin) && readI16(stream, &h->width) &&
+                    readI16(stream, &h->height) && readU8(stream, &h->pixel_depth) &&
+                    readU8(stream, &h->image_descriptor);
+    h->components = h->pixel_depth / 8;
+    const int64_t bytes = static_cast<int64_t>(h->width) * h->height * h->components;
+    h->bytes = (h->width < 0 || h->height < 0 || bytes > INT32_MAX) ? -1 : static_cast<int32_t>(bytes);
+    return complete;
+}
+
+void* tgaAllocZeroed(const tgaHeader* header) {
+    if (header->bytes < 0) return nullptr;
+    // calloc of 0 bytes may return null; one spare byte keeps an empty image distinct from failure.
+    return std::calloc(static_cast<size_t>(header->bytes) + 1, 1);
+}
+
+void tgaFree(tgaImage* image) {
+    std::free(image->data);
+    image->data = nullptr;
+}
+
+void tgaError(const char* message, const char* detail, FILE* stream, tgaImage* image, bool alwaysLog) {
+    if (o_debug || alwaysLog) {
+        std::string text = tgaFormat("TGA LOAD ERROR::%s - %s\n", message, detail);
+        logMessage(1, "%s", text.c_str());
+    }
+    if (stream) std::fclose(stream);
+    tgaFree(image);
+}
+
+int tgaLoad(const char* path, tgaImage* image, uint32_t flags) {
+    tgaFree(image);
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream) {
+        tgaError("File not found", path, nullptr, image);
+        return 0;
+    }
+    if (!tgaReadHeader(stream, &image->header)) {
+        tgaError(kTgaTextTruncated, path, stream, image, true);
+        return 0;
+    }
+    std::string text;
+    if (const char* refusal = chooseFormat(image, flags, &text)) {
+        tgaError(refusal, path, stream, image);
+        return 0;
+    }
+    const tgaHeader& h = image->header;
+    if (h.width <= 0 || h.height <= 0 || h.bytes < 0) {
+        tgaError(kTgaTextBadSize, path, stream, image, true);
+        return 0;
+    }
+    const long offset = pixelDataOffset(h);
+    if (offset < 0) {
+        tgaError(kTgaTextBadColourMap, path, stream, image, true);
+        return 0;
+    }
+    const long size = fileSize(stream);
+    if (size < 0 || size - offset < minimumPixelBytes(h) ||
+        std::fseek(stream, offset, SEEK_SET) != 0) {
+        tgaError(kTgaTextTruncated, path, stream, image, true);
+        return 0;
+    }
+    if (const char* failure = tgaReadImageData(image, stream)) {
+        tgaError(failure, path, stream, image, true);
+        return 0;
+    }
+    std::fclose(stream);
+    return 1;
+}
