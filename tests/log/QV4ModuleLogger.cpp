@@ -1,0 +1,5 @@
+#include "tests/log/ModuleLoggers.h"
+
+#include "Kestrun/Log/LogMessage.h"
+
+void logAsQV4Loader(int level, const char* text) { logMessage(level, "%s", text); }

@@ -1,0 +1,151 @@
+// The three log files: which file each level writes, how each module's first write opens it,
+// and what a long message or a failing write leaves in the file.
+#include <gtest/gtest.h>
+
+#include "Kestrun/Log/LogMessage.h"
+#include "tests/log/FailingWrites.h"
+#include "tests/log/ModuleLoggers.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using qvtest::readFile;
+using qvtest::writeFile;
+
+namespace {
+
+// Every module back at its state of a fresh run.
+void startNewRun() {
+    for (int m = 0; m < static_cast<int>(LogModule::Count); ++m)
+        logWriterState(static_cast<LogModule>(m)) = LogWriterState{};
+}
+
+bool isEmptyDirectory(const fs::path& dir) {
+    return fs::directory_iterator(dir) == fs::directory_iterator();
+}
+
+class LogWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { startNewRun(); }
+    qvtest::ScopedTempCwd cwd_;
+};
+
+TEST_F(LogWriterTest, EachLevelWritesItsOwnFileOnly) {
+    struct Case {
+        int level;
+        const char* file;
+    };
+    const Case cases[] = {{1, "Error.txt"}, {2, "Data.txt"}, {3, "Test.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        qvtest::ScopedTempCwd dir;
+        logMessage(c.level, "level %d says %s", c.level, "hello");
+        EXPECT_EQ(readFile(c.file), "level " + std::to_string(c.level) + " says hello\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(LogWriterTest, LevelOutOfRangeTouchesNoFile) {
+    for (int level : {0, 4, -1, 100}) {
+        logMessage(level, "nothing %d", level);
+        logAsQV3Loader(level, "nothing");
+    }
+    EXPECT_TRUE(isEmptyDirectory("."));
+}
+
+TEST_F(LogWriterTest, EveryMessageGetsExactlyOneLineFeed) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"", "\n"},
+        {"ends in its own line feed\n", "ends in its own line feed\n\n"},
+        {"\nstarts with one", "\nstarts with one\n"},
+        {"\tLong  m_lCount: 7", "\tLong  m_lCount: 7\n"},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        logMessage(1, "%s", c.text);
+        expected += c.stored;
+    }
+    EXPECT_EQ(readFile("Error.txt"), expected);
+}
+
+TEST_F(LogWriterTest, ErrorAndTestFilesKeepEarlierRuns) {
+    writeFile("Error.txt", "last run's error\n");
+    writeFile("Test.txt", "last run's test\n");
+    logMessage(1, "error");
+    logMessage(3, "test");
+    logAsQV3Loader(3, "more");
+    EXPECT_EQ(readFile("Error.txt"), "last run's error\nerror\n");
+    EXPECT_EQ(readFile("Test.txt"), "last run's test\ntest\nmore\n");
+}
+
+TEST_F(LogWriterTest, DataFileIsEmptiedByEachModulesFirstMessage) {
+    writeFile("Data.txt", "last run\n");
+    logAsQV3Loader(2, "qv3 a");
+    logAsQV3Loader(2, "qv3 b");
+    EXPECT_EQ(readFile("Data.txt"), "qv3 a\nqv3 b\n");
+
+    logAsQV4Loader(2, "qv4 a");
+    logAsQV3Loader(2, "qv3 c");
+    logAsQV4Loader(2, "qv4 b");
+    EXPECT_EQ(readFile("Data.txt"), "qv4 a\nqv3 c\nqv4 b\n");
+
+    startNewRun();
+    logAsQV4Loader(2, "next run");
+    EXPECT_EQ(readFile("Data.txt"), "next run\n");
+}
+
+TEST_F(LogWriterTest, FailedFirstDataOpenStillUsesUpTheEmptying) {
+    fs::create_directory("Data.txt");
+    logAsQV3Loader(2, "lost");
+    fs::remove("Data.txt");
+    writeFile("Data.txt", "kept\n");
+    logAsQV3Loader(2, "appended");
+    EXPECT_EQ(readFile("Data.txt"), "kept\nappended\n");
+}
+
+TEST_F(LogWriterTest, UnopenableFileLosesTheMessageOnly) {
+    fs::create_directory("Error.txt");
+    logMessage(1, "lost");
+    logMessage(3, "still written");
+    EXPECT_TRUE(fs::is_directory("Error.txt"));
+    EXPECT_EQ(readFile("Test.txt"), "still written\n");
+}
+
+TEST_F(LogWriterTest, LongMessageIsCutToTheBuffer) {
+    struct Case {
+        size_t length;
+        size_t kept;
+    };
+    const Case cases[] = {{4094, 4094}, {4095, 4095}, {4096, 4095}, {5000, 4095}, {100000, 4095}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        qvtest::ScopedTempCwd dir;
+        std::string text(c.length, 'x');
+        text.back() = 'y';
+        logMessage(1, "%s", text.c_str());
+        EXPECT_EQ(readFile("Error.txt"), text.substr(0, c.kept) + "\n");
+    }
+}
+
+TEST_F(LogWriterTest, FailedTextWriteIsNotedAndTheLineStillEnds) {
+    const std::string text(777, 'z');
+    auto outcome = runWithFailingWrites(text.size(), [&] { logMessage(1, "%s", text.c_str()); });
+    if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
+    EXPECT_EQ(readFile("Error.txt"), "\nLOG ERROR: Only wrote 0/777 bytes\n\n");
+}
+
+TEST_F(LogWriterTest, FailedLineEndIsNoted) {
+    auto outcome = runWithFailingWrites(1, [] { logMessage(3, "abc"); });
+    if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
+    EXPECT_EQ(readFile("Test.txt"), "abc\nLOG ERROR: Unable to write out EOL");
+}
+
+} // namespace
