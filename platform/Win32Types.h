@@ -60,3 +60,42 @@ using HMODULE = HINSTANCE;
 
 // An entry point as wglGetProcAddress returns it; callers cast it to the entry's own type.
 using PROC = void (*)();
+
+// Calling-convention markers of the published signatures; one convention on x86-64 Linux.
+#define WINAPI
+#define CALLBACK
+#ifndef APIENTRY
+#define APIENTRY
+#endif
+
+#define E_FAIL ((HRESULT)0x80004005)
+#define S_OK ((HRESULT)0)
+
+#define MAX_PATH 260
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+using LPPOINT = POINT*;
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPRECT = RECT*;
+
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+};
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};

@@ -1,0 +1,8 @@
+#include "platform/Errors.h"
+
+namespace {
+thread_local DWORD lastError = ERROR_SUCCESS;
+}
+
+DWORD WINAPI GetLastError() { return lastError; }
+void WINAPI SetLastError(DWORD errorCode) { lastError = errorCode; }

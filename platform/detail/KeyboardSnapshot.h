@@ -1,0 +1,8 @@
+#pragma once
+// The keymap snapshot behind GetAsyncKeyState, refreshed once per message pump.
+
+namespace qvplatform {
+
+void refreshKeyboardSnapshot();
+
+} // namespace qvplatform
