@@ -124,22 +124,29 @@ bool switchTo(PrimaryOutput& primary, const OutputMode& mode) {
     Display* display = qvplatform::xDisplay();
     Window root = qvplatform::xRootWindow();
     int screen = qvplatform::xScreen();
-    int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
-    int mmWidth = DisplayWidthMM(display, screen), mmHeight = DisplayHeightMM(display, screen);
+    // Xlib's screen size stays as it was at connection time; the root window has the real one.
+    Window rootReturn;
+    int x, y;
+    unsigned rootWidth = 0, rootHeight = 0, border, depth;
+    XGetGeometry(display, root, &rootReturn, &x, &y, &rootWidth, &rootHeight, &border, &depth);
+    int width = static_cast<int>(rootWidth), height = static_cast<int>(rootHeight);
+    // Keep the screen's resolution in dots per millimetre.
     auto newMm = [](int mm, int pixels, unsigned target) {
         return pixels > 0 ? static_cast<int>(static_cast<long>(mm) * target / pixels) : mm;
     };
+    int mmWidth = DisplayWidthMM(display, screen), mmHeight = DisplayHeightMM(display, screen);
+    int mmPixelsWide = DisplayWidth(display, screen), mmPixelsHigh = DisplayHeight(display, screen);
     bool grows = static_cast<int>(mode.width) > width || static_cast<int>(mode.height) > height;
     qvplatform::beginXErrorTrap();
     XGrabServer(display);
     if (grows)
         XRRSetScreenSize(display, root, static_cast<int>(mode.width), static_cast<int>(mode.height),
-                         newMm(mmWidth, width, mode.width), newMm(mmHeight, height, mode.height));
+                         newMm(mmWidth, mmPixelsWide, mode.width), newMm(mmHeight, mmPixelsHigh, mode.height));
     Status status = XRRSetCrtcConfig(display, primary.resources, primary.crtc, CurrentTime, 0, 0, mode.id,
                                      primary.rotation, &primary.output, 1);
     if (status == RRSetConfigSuccess && !grows)
         XRRSetScreenSize(display, root, static_cast<int>(mode.width), static_cast<int>(mode.height),
-                         newMm(mmWidth, width, mode.width), newMm(mmHeight, height, mode.height));
+                         newMm(mmWidth, mmPixelsWide, mode.width), newMm(mmHeight, mmPixelsHigh, mode.height));
     XUngrabServer(display);
     bool accepted = qvplatform::endXErrorTrap() && status == RRSetConfigSuccess;
     return accepted;

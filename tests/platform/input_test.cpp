@@ -2,7 +2,11 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "tests/platform/FakeInput.h"
@@ -127,4 +131,124 @@ TEST(Pointer, ShowCursorCountsShowsAndHides) {
     EXPECT_EQ(ShowCursor(FALSE), -2);
     EXPECT_EQ(ShowCursor(TRUE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+namespace {
+
+// Extra modes on the screen's output for the length of a test (the virtual screen has one).
+class ExtraModes {
+public:
+    ExtraModes() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        resources_ = XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_));
+    }
+    ~ExtraModes() {
+        for (RRMode mode : modes_) {
+            XRRDeleteOutputMode(display_, resources_->outputs[0], mode);
+            XRRDestroyMode(display_, mode);
+        }
+        if (resources_) XRRFreeScreenResources(resources_);
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ok() const { return resources_ && resources_->noutput >= 1; }
+
+    // A mode with the given size; its timings make a refresh rate of about 60.3 Hz.
+    void add(unsigned width, unsigned height) {
+        std::string name = "qv_test_" + std::to_string(width) + "x" + std::to_string(height);
+        XRRModeInfo info{};
+        info.width = width;
+        info.height = height;
+        info.hTotal = width + 256;
+        info.vTotal = height + 28;
+        info.dotClock = static_cast<unsigned long>(60.3 * info.hTotal * info.vTotal);
+        info.name = name.data();
+        info.nameLength = static_cast<unsigned>(name.size());
+        RRMode mode = XRRCreateMode(display_, DefaultRootWindow(display_), &info);
+        XRRAddOutputMode(display_, resources_->outputs[0], mode);
+        XSync(display_, False);
+        modes_.push_back(mode);
+    }
+
+private:
+    Display* display_ = nullptr;
+    XRRScreenResources* resources_ = nullptr;
+    std::vector<RRMode> modes_;
+};
+
+DEVMODE modeOf(DWORD width, DWORD height, DWORD bits, DWORD refresh) {
+    DEVMODE mode{};
+    mode.dmSize = sizeof(mode);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmBitsPerPel = bits;
+    mode.dmDisplayFrequency = refresh;
+    return mode;
+}
+
+DEVMODE current() {
+    DEVMODE mode{};
+    mode.dmSize = sizeof(mode);
+    EXPECT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+    return mode;
+}
+
+} // namespace
+
+TEST(DisplaySettings, CurrentModeAndModeList) {
+    ExtraModes extra;
+    ASSERT_TRUE(extra.ok());
+    extra.add(800, 600);
+    DEVMODE now = current();
+    EXPECT_EQ(now.dmPelsWidth, 1024u);
+    EXPECT_EQ(now.dmPelsHeight, 768u);
+    EXPECT_EQ(now.dmBitsPerPel, 32u) << "a 24-bit-depth screen";
+
+    std::vector<std::string> listed;
+    DEVMODE mode{};
+    for (DWORD i = 0; EnumDisplaySettings(nullptr, i, &mode); ++i)
+        listed.push_back(std::to_string(mode.dmPelsWidth) + "x" + std::to_string(mode.dmPelsHeight) + "x" +
+                         std::to_string(mode.dmBitsPerPel) + "@" + std::to_string(mode.dmDisplayFrequency));
+    EXPECT_EQ(listed, (std::vector<std::string>{"1024x768x32@0", "800x600x32@60"}));
+}
+
+TEST(DisplaySettings, TestCallMatchesSizeDepthAndReportedRate) {
+    ExtraModes extra;
+    ASSERT_TRUE(extra.ok());
+    extra.add(800, 600);
+    struct Case {
+        DWORD width, height, bits, refresh;
+        LONG result;
+    };
+    const Case cases[] = {
+        {800, 600, 32, 60, DISP_CHANGE_SUCCESSFUL},
+        {800, 600, 32, 75, DISP_CHANGE_BADMODE},     // the server says 60 Hz
+        {1024, 768, 32, 60, DISP_CHANGE_SUCCESSFUL}, // no rate reported: any rate matches
+        {1024, 768, 32, 85, DISP_CHANGE_SUCCESSFUL},
+        {1024, 768, 16, 60, DISP_CHANGE_BADMODE},
+        {640, 480, 32, 60, DISP_CHANGE_BADMODE},
+    };
+    for (const Case& c : cases) {
+        DEVMODE mode = modeOf(c.width, c.height, c.bits, c.refresh);
+        EXPECT_EQ(ChangeDisplaySettings(&mode, CDS_TEST), c.result)
+            << c.width << "x" << c.height << "x" << c.bits << "@" << c.refresh;
+    }
+    EXPECT_EQ(current().dmPelsWidth, 1024u) << "a test changes nothing";
+}
+
+TEST(DisplaySettings, FullScreenChangeAndRestore) {
+    ExtraModes extra;
+    ASSERT_TRUE(extra.ok());
+    extra.add(800, 600);
+    DEVMODE wanted = modeOf(800, 600, 32, 60);
+    ASSERT_EQ(ChangeDisplaySettings(&wanted, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(current().dmPelsWidth, 800u);
+    EXPECT_EQ(current().dmPelsHeight, 600u);
+    DEVMODE started{};
+    ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_REGISTRY_SETTINGS, &started));
+    EXPECT_EQ(started.dmPelsWidth, 1024u);
+
+    EXPECT_EQ(ChangeDisplaySettings(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(current().dmPelsWidth, 1024u);
+    EXPECT_EQ(current().dmPelsHeight, 768u);
 }
