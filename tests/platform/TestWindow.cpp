@@ -49,8 +49,7 @@ TestWindow::~TestWindow() {
     clear();
 }
 
-bool TestWindow::makeGlCurrent(BYTE depthBits, BYTE stencilBits) {
-    if (!dc_) return false;
+PIXELFORMATDESCRIPTOR windowFormatRequest(BYTE depthBits, BYTE stencilBits) {
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof(request);
     request.nVersion = 1;
@@ -59,6 +58,12 @@ bool TestWindow::makeGlCurrent(BYTE depthBits, BYTE stencilBits) {
     request.cColorBits = 32;
     request.cDepthBits = depthBits;
     request.cStencilBits = stencilBits;
+    return request;
+}
+
+bool TestWindow::makeGlCurrent(BYTE depthBits, BYTE stencilBits) {
+    if (!dc_) return false;
+    PIXELFORMATDESCRIPTOR request = windowFormatRequest(depthBits, stencilBits);
     int format = ChoosePixelFormat(dc_, &request);
     if (!format || !SetPixelFormat(dc_, format, &request)) return false;
     context_ = wglCreateContext(dc_);

@@ -13,6 +13,9 @@ struct RecordedMessage {
     WPARAM wParam;
 };
 
+// A double-buffered RGBA window format request with 32 colour bits, as the viewer makes it.
+PIXELFORMATDESCRIPTOR windowFormatRequest(BYTE depthBits, BYTE stencilBits);
+
 class TestWindow {
 public:
     // A popup of the given size at the top-left corner, hidden until show().

@@ -8,6 +8,7 @@
 
 #include "platform/win32.h"
 #include "tests/platform/FakeInput.h"
+#include "tests/platform/TestWindow.h"
 
 namespace {
 
@@ -72,14 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
                                  rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (!window) return fail("no window");
     deviceContext = GetDC(window);
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 16;
-    pfd.cStencilBits = 0;
+    PIXELFORMATDESCRIPTOR pfd = qvtest::windowFormatRequest(16, 0);
     if (!SetPixelFormat(deviceContext, ChoosePixelFormat(deviceContext, &pfd), &pfd)) return fail("no pixel format");
     HGLRC context = wglCreateContext(deviceContext);
     if (!context || !wglMakeCurrent(deviceContext, context)) return fail("no GL context");

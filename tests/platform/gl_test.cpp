@@ -12,18 +12,6 @@ using qvtest::TestWindow;
 
 namespace {
 
-PIXELFORMATDESCRIPTOR request(BYTE depth, BYTE stencil) {
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = depth;
-    pfd.cStencilBits = stencil;
-    return pfd;
-}
-
 GLint glInteger(GLenum name) {
     GLint value = -1;
     glGetIntegerv(name, &value);
@@ -39,7 +27,7 @@ TEST(PixelFormat, DescribeReportsWhatTheContextHas) {
     for (Case c : {Case{24, 8}, Case{16, 0}, Case{32, 8}}) {
         SCOPED_TRACE(testing::Message() << int(c.depth) << "/" << int(c.stencil));
         TestWindow window;
-        PIXELFORMATDESCRIPTOR wanted = request(c.depth, c.stencil);
+        PIXELFORMATDESCRIPTOR wanted = qvtest::windowFormatRequest(c.depth, c.stencil);
         int format = ChoosePixelFormat(window.dc(), &wanted);
         ASSERT_GT(format, 0);
         ASSERT_TRUE(SetPixelFormat(window.dc(), format, &wanted));
@@ -68,7 +56,7 @@ TEST(PixelFormat, DescribeReportsWhatTheContextHas) {
 
 TEST(PixelFormat, FormatIsSetOnceAndDescribeRejectsUnknownFormats) {
     TestWindow window;
-    PIXELFORMATDESCRIPTOR wanted = request(24, 8);
+    PIXELFORMATDESCRIPTOR wanted = qvtest::windowFormatRequest(24, 8);
     int format = ChoosePixelFormat(window.dc(), &wanted);
     ASSERT_TRUE(SetPixelFormat(window.dc(), format, &wanted));
     int count = DescribePixelFormat(window.dc(), 0, 0, nullptr);
