@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "tests/platform/TestWindow.h"
 
 namespace {
 
@@ -56,4 +57,18 @@ TEST(MessageBox, ShowsCaptionAndTextOnStandardError) {
 TEST(MessageBox, OkReturnsWithoutReadingInput) {
     EXPECT_EQ(answerBox("n\n", MB_OK), IDOK);
     EXPECT_EQ(answerBox("y\n", MB_OK | MB_ICONERROR), IDOK);
+}
+
+TEST(MessageBox, RunsNoFramesOfAShownWindow) {
+    // A frame that opens a box must not be entered again by the frames of its own window.
+    qvtest::TestWindow window;
+    window.show();
+    PostMessage(window.hwnd(), WM_USER, 0, 0);
+    qvtest::TestWindow::clear();
+    EXPECT_EQ(answerBox("y\n", MB_YESNO), IDYES);
+    EXPECT_EQ(answerBox("", MB_OK), IDOK);
+    EXPECT_TRUE(qvtest::TestWindow::log().empty());
+    MSG message{};
+    ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_USER) << "the box took nothing from the queue";
 }
