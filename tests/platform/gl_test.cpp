@@ -186,3 +186,21 @@ TEST(Font, UnknownHandlesAreRejected) {
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH))) << "stock objects stay";
     EXPECT_NE(GetStockObject(BLACK_BRUSH), nullptr);
 }
+
+TEST(PixelFormat, WindowShownBeforeItsFormatIsSetStillDraws) {
+    // The X window may have to be made again for the format's visual; it must stay shown.
+    for (BYTE depth : {BYTE(16), BYTE(24)}) {
+        TestWindow window(64, 64);
+        window.show();
+        ASSERT_TRUE(window.makeGlCurrent(depth, 0));
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        unsigned char pixel[4] = {};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        MSG message{};
+        ASSERT_TRUE(PeekMessage(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, WM_PAINT);
+        EXPECT_EQ(message.hwnd, window.hwnd());
+    }
+}

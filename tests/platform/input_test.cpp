@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "platform/detail/Handles.h"
+#include "platform/detail/XConnection.h"
 #include "tests/platform/FakeInput.h"
 #include "tests/platform/TestWindow.h"
 
@@ -113,6 +115,36 @@ TEST(KeyInput, AltF4BecomesClose) {
     input.release(XK_Alt_L);
     TestWindow::pumpUntilPaint();
     EXPECT_EQ(TestWindow::received(WM_CLOSE).size(), 1u);
+}
+
+TEST(FullScreen, PopupCoveringTheScreenTakesFocusWithoutDecorations) {
+    DEVMODE screen{};
+    ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &screen));
+    TestWindow window(static_cast<int>(screen.dmPelsWidth), static_cast<int>(screen.dmPelsHeight));
+    window.show();
+    Display* display = qvplatform::xDisplay();
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus, window.hwnd()->xWindow);
+
+    auto property = [&](const char* name) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        XGetWindowProperty(display, window.hwnd()->xWindow, XInternAtom(display, name, False), 0, 16, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(reinterpret_cast<long*>(data)[i]);
+        if (data) XFree(data);
+        return values;
+    };
+    std::vector<long> motif = property("_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[2], 0) << "no decorations";
+    EXPECT_EQ(property("_NET_WM_STATE"),
+              std::vector<long>{static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False))});
 }
 
 TEST(Pointer, SetCursorPosIsWhatGetCursorPosReads) {
