@@ -6,6 +6,7 @@
 #include "Kestrun/Tga/Tga.h"
 #include "Kestrun/Tga/TgaText.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ ReadResult tgaReadRle(tgaImage* image, FILE* stream) {
 const char* tgaReadImageData(tgaImage* image, FILE* stream) {
     image->data = static_cast<uint8_t*>(tgaAllocZeroed(&image->header));
     if (!image->data) {
-        // PLATFORM-PENDING box
+        MessageBoxA(nullptr, "Data is NULL in TGA Load!!!!!!", "CRITICAL ERROR!!!", MB_OK);
         return "Out of memory for the pixel data";
     }
     const tgaHeader& h = image->header;
