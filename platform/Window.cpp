@@ -18,6 +18,7 @@
 #include "platform/detail/PixelFormatList.h"
 #include "platform/detail/WindowInternals.h"
 #include "platform/detail/XConnection.h"
+#include "platform/detail/XEventTranslation.h"
 
 // Stand-ins for the standard icon and cursor: the X server's defaults serve for both.
 struct HICON__ {};
@@ -311,10 +312,9 @@ BOOL WINAPI UpdateWindow(HWND window) {
 BOOL WINAPI IsWindow(HWND window) { return qvplatform::isLiveWindow(window) ? TRUE : FALSE; }
 
 LRESULT WINAPI DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    constexpr LPARAM kAltHeld = LPARAM(1) << 29;
     switch (message) {
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & kAltHeld)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_F4 && (lParam & qvplatform::kKeyAltHeld)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
