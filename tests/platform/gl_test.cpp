@@ -108,7 +108,8 @@ TEST(ProcAddress, OffersOnlyWhatTheContextHas) {
         {"glActiveTexture", true},            // core 1.3
         {"glTbufferMask3DFX", false},         // 3DFX tbuffer, not in this driver
         {"glNoSuchEntryPoint", false},
-        {"wglCreatePbufferARB", false},       // WGL names come from the layer alone
+        {"wglCreatePbufferARB", true},        // WGL names come from the layer alone:
+        {"wglSwapIntervalEXT", false},        // offered only where it has them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

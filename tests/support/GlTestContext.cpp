@@ -2,6 +2,7 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace qvtest {
 
@@ -14,7 +15,11 @@ struct GlTestContext::Impl {
 
 GlTestContext::GlTestContext(int width, int height) : impl_(new Impl) {
     Impl& s = *impl_;
-    s.display = XOpenDisplay(nullptr);
+    // A busy server can refuse a connection now and then (EAGAIN on its socket); try again.
+    for (int attempt = 0; attempt < 20 && !s.display; ++attempt) {
+        s.display = XOpenDisplay(nullptr);
+        if (!s.display) usleep(50 * 1000);
+    }
     if (!s.display) return;
     int attribs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
                      GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
