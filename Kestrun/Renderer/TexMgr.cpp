@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
 
@@ -133,6 +134,22 @@ void TexMgr::checkResident() {
         if (!resident[i])
             logMessage(1, "TexMgr::checkResident - Texture ID is no longer resident (%s - ID: %d )",
                        textures[i].name.c_str(), static_cast<int>(textures[i].id));
+}
+
+int TexMgr::BindTexture(const char* name, int unit) {
+    if (!name) return -1;
+    const int i = findTexture(name);
+    return i < 0 ? -1 : BindTextureAt(i, unit);
+}
+
+int TexMgr::BindTextureAt(int32_t index, int unit) {
+    if (index < 0 || index >= static_cast<int>(textures.size())) return -1;
+    const TexRecord& record = textures[index];
+    const GLenum target = (record.flags & kTexFlag2D) ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glBindTexture(target, record.id);
+    glEnable(target);
+    return index;
 }
 
 void TexMgr::ReleaseAll() {

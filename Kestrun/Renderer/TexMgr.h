@@ -33,6 +33,11 @@ public:
     int DeleteTextureById(GLuint id);
     // Logs every texture that is no longer resident.
     void checkResident();
+    // Binds the first record of that name on the texture unit and enables its target; its
+    // index, or -1 when no record has the name.
+    int BindTexture(const char* name, int unit);
+    // The index, or -1 for an index outside the list.
+    int BindTextureAt(int32_t index, int unit);
     void ReleaseAll();
 
     // Read by the rest of the system: the viewer shows the count and walks the names.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
@@ -205,6 +206,31 @@ TEST_F(TexMgrTest, DestructionAfterTheContextIsGoneIsHarmless) {
     addTarget(*late, "", newTexture());
     gl.reset();
     late.reset();
+}
+
+TEST_F(TexMgrTest, BindTextureChoosesTheTargetByTheFlags) {
+    const GLuint flat = newTexture();
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    mgr.AddTexture("flat", flat, 0);
+    mgr.AddTexture("cube", cube, 0x40);  // no 2D bit: a cube map
+    EXPECT_EQ(mgr.BindTexture("cube", 0), 1);
+    EXPECT_EQ(mgr.BindTexture("flat", 1), 0);
+    GLint active = 0, bound2D = 0, boundCube = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound2D);
+    EXPECT_EQ(bound2D, static_cast<GLint>(flat));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &boundCube);
+    EXPECT_EQ(boundCube, static_cast<GLint>(cube));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(mgr.BindTexture("none", 0), -1);
+    EXPECT_EQ(mgr.BindTextureAt(2, 0), -1);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    mgr.ReleaseAll();
 }
 
 TEST(TexMgrGlobal, StartsEmptyWithNothingSaved) {
