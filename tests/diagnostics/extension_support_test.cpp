@@ -42,15 +42,19 @@ TEST(ExtensionSupport, ExtensionInTheOpenGLListLogsOnlyThatList) {
     EXPECT_EQ(log.size(), log.find('\n') + 1);
 }
 
-TEST(ExtensionSupport, NameInNeitherListIsFalseEvenWithoutAWglList) {
+TEST(ExtensionSupport, NameOnlyInTheWglListIsFoundAfterBothListsAreLogged) {
     qvtest::ScopedTempCwd cwd;
     qvtest::GlTestContext gl;
     ASSERT_TRUE(gl.ok());
-    EXPECT_FALSE(isExtensionSupported("WGL_ARB_render_texture"));
-    // The OpenGL list came first; then the WGL list was asked for, which this platform lacks:
-    // the entry-point loader reported the missing entry, and the test carried on.
-    const std::string log = qvtest::readFile("Error.txt");
-    const std::string list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    EXPECT_EQ(log.rfind(list.substr(0, 200), 0), 0u);
-    EXPECT_NE(log.find("wglGetExtensionsStringARB"), std::string::npos);
+    const std::string glList = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const char* wgl = wglGetExtensionsStringARB(wglGetCurrentDC());
+    ASSERT_NE(wgl, nullptr);
+    const std::string wglList = wgl;
+    ASSERT_TRUE(extensionListed(wglList.c_str(), "WGL_ARB_render_texture"));
+    EXPECT_TRUE(isExtensionSupported("WGL_ARB_render_texture"));
+    const std::string glLine = glList.substr(0, std::min(glList.size(), size_t{4095})) + "\n";
+    EXPECT_EQ(qvtest::readFile("Error.txt"), glLine + wglList + "\n");
+    std::filesystem::remove("Error.txt");
+    EXPECT_FALSE(isExtensionSupported("WGL_ARB_render"));  // only the start of a listed name
+    EXPECT_EQ(qvtest::readFile("Error.txt"), glLine + wglList + "\n");
 }
