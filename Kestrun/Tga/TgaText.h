@@ -8,6 +8,7 @@
 
 inline constexpr const char* kTgaTextTruncated = "File is truncated";
 inline constexpr const char* kTgaTextBadSize = "Invalid image size";
+inline constexpr const char* kTgaTextTooLarge = "Image too large for a texture";
 inline constexpr const char* kTgaTextBadColourMap = "Invalid colour map";
 inline constexpr const char* kTgaTextRunPastEnd = "Run-length packet runs past the end of the image";
 

@@ -45,6 +45,18 @@ bool channelFits(const tgaImage& image, int64_t pixels, int byte) {
     return h.components > byte && static_cast<int64_t>(h.width) * h.height >= pixels;
 }
 
+// tgaLoad for an upload at level 0 only: an image beyond the driver's texture size would leave
+// an error pending that ends the program at the next check, so it is refused here instead.
+bool loadForUpload(const char* path, tgaImage* image, uint32_t flags) {
+    if (!tgaLoad(path, image, flags)) return false;
+    if (!(flags & TGA_NO_MIPMAPS)) return true;  // the mipmap builder scales down to fit
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (image->header.width <= maxSize && image->header.height <= maxSize) return true;
+    tgaError(kTgaTextTooLarge, path, nullptr, image, true);
+    return false;
+}
+
 } // namespace
 
 void tgaUpload(const tgaImage* image, uint32_t flags) {
@@ -63,7 +75,7 @@ void tgaUpload(const tgaImage* image, uint32_t flags) {
 
 GLuint tgaLoadTexture(const char* path, uint32_t flags, uint32_t* channelClass) {
     tgaImage image = {};
-    if (!tgaLoad(path, &image, flags)) return 0;
+    if (!loadForUpload(path, &image, flags)) return 0;
     GLuint texture = 0;
     glEnable(GL_TEXTURE_2D);
     glGenTextures(1, &texture);
@@ -79,15 +91,18 @@ GLuint tgaLoadTexture(const char* path, uint32_t flags, uint32_t* channelClass) 
 }
 
 void tgaLoadAndUpload(const char* path, tgaImage* image, uint32_t flags) {
-    if (!tgaLoad(path, image, flags)) return;
-    if (flags & TGA_NO_UPLOAD) return;
+    if (flags & TGA_NO_UPLOAD) {
+        tgaLoad(path, image, flags);
+        return;
+    }
+    if (!loadForUpload(path, image, flags)) return;
     tgaUpload(image, flags);
     if (flags & TGA_FREE_AFTER_UPLOAD) tgaFree(image);
 }
 
 int tgaLoadIntoTexture(const char* path, uint32_t flags, GLuint texture) {
     tgaImage image = {};
-    if (!tgaLoad(path, &image, flags)) return 0;
+    if (!loadForUpload(path, &image, flags)) return 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     tgaUpload(&image, flags);
     tgaFree(&image);
@@ -96,7 +111,7 @@ int tgaLoadIntoTexture(const char* path, uint32_t flags, GLuint texture) {
 
 int tgaLoadIntoTextureRGB(const char* path, uint32_t flags, GLuint texture) {
     tgaImage image = {};
-    if (!tgaLoad(path, &image, flags)) return 0;
+    if (!loadForUpload(path, &image, flags)) return 0;
     logDescription(path, image);
     if (image.header.pixel_depth == 32) {
         const int64_t pixels = static_cast<int64_t>(image.header.width) * image.header.height;
@@ -134,7 +149,7 @@ int tgaLoadSeperateChannels(const char* red, const char* green, const char* blue
         tgaFree(&b);
         tgaFree(&a);
     };
-    if (!tgaLoad(red, &r, flags) || (green && !tgaLoad(green, &g, flags)) ||
+    if (!loadForUpload(red, &r, flags) || (green && !tgaLoad(green, &g, flags)) ||
         (blue && !tgaLoad(blue, &b, flags)) || (alpha && !tgaLoad(alpha, &a, flags))) {
         freeAll();
         return 0;

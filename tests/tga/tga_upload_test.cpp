@@ -101,6 +101,28 @@ TEST_F(TgaUpload, ChannelClassFollowsTheComponents) {
     glDeleteTextures(1, &next);
 }
 
+TEST_F(TgaUpload, ImageBeyondTheTextureSizeIsRefusedBeforeAnyGlCall) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_LT(maxSize, 32767);
+    writeTga("wide.tga", 2, maxSize + 1, 1, 24, std::string(static_cast<size_t>(maxSize + 1) * 3, '\x20'));
+    GLuint before = 0;
+    glGenTextures(1, &before);
+    EXPECT_EQ(tgaLoadTexture("wide.tga", TGA_NO_MIPMAPS | TGA_FREE_AFTER_UPLOAD, nullptr), 0u);
+    EXPECT_EQ(tgaLoadIntoTexture("wide.tga", TGA_NO_MIPMAPS, before), 0);
+    GLuint next = 0;
+    glGenTextures(1, &next);
+    EXPECT_EQ(next, before + 1);
+    EXPECT_EQ(qvtest::readFile("Error.txt"), "TGA LOAD ERROR::Image too large for a texture - wide.tga\n\n"
+                                             "TGA LOAD ERROR::Image too large for a texture - wide.tga\n\n");
+    // The mipmap builder scales such an image down instead.
+    const GLuint scaled = tgaLoadTexture("wide.tga", 0, nullptr);
+    EXPECT_NE(scaled, 0u);
+    glDeleteTextures(1, &scaled);
+    glDeleteTextures(1, &before);
+    glDeleteTextures(1, &next);
+}
+
 TEST_F(TgaUpload, FlagsChooseTheInternalFormatAndMipmaps) {
     writeTga("rgb.tga", 2, 4, 4, 24, std::string(48, '\x40'));
     struct {
