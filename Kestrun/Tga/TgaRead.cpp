@@ -59,7 +59,7 @@ ReadResult tgaReadRlePacket(int32_t* position, tgaImage* image, FILE* stream) {
     uint8_t pixel[4] = {0, 0, 0, 0};
     const bool run = (h & 0x80) != 0;
     for (int32_t i = 0; i < n; ++i) {
-        if ((run && i == 0) || !run) {
+        if (!run || i == 0) {
             if (std::fread(pixel, 1, c, stream) != static_cast<size_t>(c)) return ReadResult::Truncated;
         }
         tgaCopyPixel(image, pixel, position);

@@ -101,7 +101,7 @@ TEST_F(TgaUpload, ChannelClassFollowsTheComponents) {
     glDeleteTextures(1, &next);
 }
 
-TEST_F(TgaUpload, ImageBeyondTheTextureSizeIsRefusedBeforeAnyGlCall) {
+TEST_F(TgaUpload, ImageBeyondTheTextureSizeIsRefusedBeforeATextureIsMade) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     ASSERT_LT(maxSize, 32767);
