@@ -1,0 +1,77 @@
+#include "Kestrun/ShaderObj/ArbProgramSource.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Kestrun/GLProc/glProcTable.h"
+
+ArbProgramFile readArbProgramFile(const char* path) {
+    ArbProgramFile file;
+    struct stat status;
+    if (::stat(path, &status) != 0) {
+        file.status = ArbProgramFile::Status::NoFileStatus;
+        return file;
+    }
+    file.fileSize = static_cast<long>(status.st_size);
+    FILE* in = std::fopen(path, "r");
+    if (!in) {
+        file.status = ArbProgramFile::Status::NotOpened;
+        return file;
+    }
+    std::vector<char> buffer(static_cast<size_t>(file.fileSize) + 1);
+    size_t count = std::fread(buffer.data(), 1, static_cast<size_t>(file.fileSize), in);
+    std::fclose(in);
+    file.text.assign(buffer.data(), count);
+    file.status = ArbProgramFile::Status::Read;
+    return file;
+}
+
+GLint loadArbProgramText(GLenum target, GLuint* id, const std::string& text) {
+    glGenProgramsARB(1, id);
+    glBindProgramARB(target, *id);
+    glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()), text.c_str());
+    GLint position = -1;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    return position;
+}
+
+const char* arbProgramErrorText() {
+    const GLubyte* text = glGetString(GL_PROGRAM_ERROR_STRING_ARB);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+std::string formatMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+void endProcessAfterFatalError() { std::exit(1); }
+
+GLuint loadArbProgramOrExit(const char* path, GLenum target, GLuint* id, const ArbProgramMessages& messages) {
+    auto fail = [&messages](const std::string& text) {
+        messages.logError(text);
+        endProcessAfterFatalError();
+    };
+    ArbProgramFile file = readArbProgramFile(path);
+    if (file.status == ArbProgramFile::Status::NoFileStatus) fail(formatMessage(messages.noFileStatus, path));
+    if (file.status == ArbProgramFile::Status::NotOpened) fail(formatMessage(messages.notOpened, path));
+    if (static_cast<long>(file.text.size()) != file.fileSize)
+        messages.logError(formatMessage(messages.shortRead, path, static_cast<int>(file.text.size()),
+                                        static_cast<int>(file.fileSize)));
+    GLint position = loadArbProgramText(target, id, file.text);
+    if (position != -1) fail(formatMessage(messages.rejected, path, position, arbProgramErrorText()));
+    glEnable(target);
+    return *id;
+}
