@@ -1,6 +1,7 @@
 #include "Kestrun/Renderer/RenderTarget.h"
 
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Renderer/ReflectionAttr.h"
 #include "platform/win32.h"
 
 void releaseRenderTarget(RenderTarget& target) {
@@ -12,4 +13,6 @@ void releaseRenderTarget(RenderTarget& target) {
         wglDestroyPbufferARB(target.pbuffer);
     }
     glDeleteTextures(1, &target.texture);
+    releaseReflectionAttr(target.attr);
+    target.attr = nullptr;
 }

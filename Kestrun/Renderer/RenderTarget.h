@@ -26,5 +26,6 @@ struct RenderTarget {
     ~RenderTarget() { attr = nullptr; }
 };
 
-// Deletes the target's rendering context, pbuffer DC, pbuffer and texture, in this order.
+// Deletes the target's rendering context, pbuffer DC, pbuffer and texture, in this order, and
+// frees the attribute block of a cube reflection map.
 void releaseRenderTarget(RenderTarget& target);

@@ -40,6 +40,28 @@ public:
     int BindTextureAt(int32_t index, int unit);
     void ReleaseAll();
 
+    // Render targets (RenderTarget*.cpp). Indices count in renderTargets; one outside the list
+    // does nothing.
+    // A new target of that name (pbuffer with flag 0x8000, cube map with 0x1); its GL texture, or 0.
+    GLuint SetupRender(const char* name, int32_t width, int32_t height, uint32_t flags);
+    int GetRenderTargetIndex(const char* name) const;
+    // Into the target's pbuffer, or back to the saved context with -1.
+    void TexRender(int index);
+    // 1 lost, 0 not, -1 no such target.
+    int TestLost(int index);
+    // Aims a 90-degree view from the reflection map's eye at face 0 to 5 (face 0 switches in).
+    void RenderCubeFace(int index, int face);
+    int RebindRenderTexture(int index);
+    int BindRenderTexture(const char* name, int unit);
+    int BindRenderTextureAt(int index, int unit);
+    void InitRenderTargetState(int index);
+    int DeleteRenderTargetAt(int index);
+    int CreateCubeReflectionMap(const char* name, const float params[4], const float eye[3], uint32_t flags);
+    GLuint CreateTestCubeMap(int32_t unused, int32_t edge, int32_t unusedToo);
+    int GetEnvironmentMap();
+    int GetReflectionMap();
+    int SetReflectionMap(int32_t unused, int32_t unusedToo);
+
     // Read by the rest of the system: the viewer shows the count and walks the names.
     std::vector<TexRecord> textures;
     std::vector<RenderTarget> renderTargets;
@@ -55,6 +77,7 @@ private:
     int findTexture(const char* name) const;
     int findRenderTarget(const char* name) const;
     void eraseRenderTarget(size_t index);
+    bool isRenderTargetIndex(int index) const;
 };
 
 extern TexMgr g_texMgr;
