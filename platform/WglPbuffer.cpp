@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/WglContext.h"
 #include "platform/WglPbuffer.h"
 #include "platform/detail/PbufferHandle.h"
 #include "platform/detail/PixelFormatList.h"
@@ -111,10 +112,9 @@ int WINAPI wglReleasePbufferDCARB(HPBUFFERARB handle, HDC dc) {
 BOOL WINAPI wglDestroyPbufferARB(HPBUFFERARB handle) {
     HPBUFFERARB__* pbuffer = qvplatform::livePbuffer(handle);
     if (!pbuffer) return FALSE;
-    Display* display = qvplatform::xDisplay();
-    for (int i = 0; i < pbuffer->faceCount; ++i)
-        if (glXGetCurrentDrawable() == pbuffer->faces[i]) glXMakeContextCurrent(display, None, None, nullptr);
-    destroyFaces(display, *pbuffer);
+    // A pbuffer still current is left first, so no current device context outlives it.
+    if (wglGetCurrentDC() == &pbuffer->dc) wglMakeCurrent(nullptr, nullptr);
+    destroyFaces(qvplatform::xDisplay(), *pbuffer);
     qvplatform::unregisterPbuffer(pbuffer);
     delete pbuffer;
     return TRUE;

@@ -131,3 +131,17 @@ TEST_F(PbufferWgl, PbufferReportsItsSizeTakesSixFacesOnlyAsACubeAndForgetsItsHan
     EXPECT_FALSE(wglBindTexImageARB(cube, WGL_FRONT_LEFT_ARB));
     EXPECT_FALSE(wglQueryPbufferARB(nullptr, WGL_PBUFFER_WIDTH_ARB, &value));
 }
+
+TEST_F(PbufferWgl, DestroyingTheCurrentPbufferLeavesNoCurrentDeviceContext) {
+    HPBUFFERARB pbuffer = create(8, 8, WGL_TEXTURE_2D_ARB);
+    ASSERT_NE(pbuffer, nullptr);
+    HDC dc = wglGetPbufferDCARB(pbuffer);
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    EXPECT_EQ(wglGetCurrentDC(), dc);
+    EXPECT_TRUE(wglDestroyPbufferARB(pbuffer));
+    EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    wglDeleteContext(context);
+}

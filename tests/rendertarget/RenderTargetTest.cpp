@@ -86,6 +86,12 @@ TEST_F(RenderTargets, PbufferPictureBindsAsATextureAndDrawsInTheWindow) {
     EXPECT_EQ(mgr.renderTargets[0].width, 32);
     EXPECT_NE(mgr.renderTargets[0].pbuffer, nullptr);
     EXPECT_EQ(mgr.TestLost(index), 0);
+    const std::string report = qvtest::readFile(cwd.path() / "Test.txt");
+    EXPECT_NE(report.find("Current Pixel Format::OpenGL: Yes  PBuff: "), std::string::npos) << report;
+    EXPECT_NE(report.find("PBUFF Format::OpenGL: Yes  PBuff: Yes  Bind2Tex: Yes  PixType: 202b Accel: Yes  "
+                          "ColorBits: 32  Alp: 8  Depth: 24  Stencil:  8  Float: No...\n"),
+              std::string::npos)
+        << report;
 
     const HGLRC outer = wglGetCurrentContext();
     mgr.TexRender(index);
