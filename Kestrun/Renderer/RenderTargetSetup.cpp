@@ -205,8 +205,14 @@ int TexMgr::CreateCubeReflectionMap(const char* name, const float params[4], con
     }
     GLuint texture = SetupRender(name, edge, edge, f);
     int index = GetRenderTargetIndex(name);
-    if (index >= 0) renderTargets[static_cast<size_t>(index)].attr = attr;
-    else releaseReflectionAttr(attr);
+    // A failed set-up finds no target, or an older one of the name, whose block gives way.
+    if (index >= 0) {
+        RenderTarget& target = renderTargets[static_cast<size_t>(index)];
+        releaseReflectionAttr(target.attr);
+        target.attr = attr;
+    } else {
+        releaseReflectionAttr(attr);
+    }
 
     std::string text = " DIAG: The texID is " + std::to_string(texture) + ", and the texNum is " + std::to_string(index);
     if (TestLost(index) == 1) text += "\nERROR - CreateCubeReflectionMap::TestLost - PBuff lost in the Init Func";

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "Kestrun/Renderer/ReflectionAttr.h"
 #include "Kestrun/Renderer/RenderTargetFlags.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "platform/WglConstants.h"
@@ -263,6 +264,13 @@ TEST_F(RenderTargets, FailedReflectionMapLeavesNoTargetAndFreesItsBlock) {
     EXPECT_TRUE(mgr.renderTargets.empty());
     EXPECT_NE(errorLog().find("Renderer(621)TexMgr::SetupRender - No formats supported!!"), std::string::npos);
     EXPECT_NE(errorLog().find(" DIAG: The texID is 0, and the texNum is -1"), std::string::npos);
+
+    // Failing under the name of an older map, the new block replaces the older one's.
+    ASSERT_EQ(mgr.CreateCubeReflectionMap("twice", params, eye, kReflectionSize128), 0);
+    const float elsewhere[3] = {5, 6, 7};
+    EXPECT_EQ(mgr.CreateCubeReflectionMap("twice", params, elsewhere, kReflectionSize128 | kRenderFloat), 0);
+    ASSERT_EQ(mgr.renderTargets.size(), 1u);
+    EXPECT_EQ(mgr.renderTargets[0].attr->eye.z, 7.0f);
 }
 
 TEST_F(RenderTargets, InitStateLeavesTheOuterContextCurrent) {
