@@ -1,7 +1,3 @@
-// Placeholder entry until the viewer application lands.
-#include <cstdio>
+#include "platform/win32.h"
 
-int main() {
-    std::fputs("qv_viewer: the viewer application is not built yet\n", stderr);
-    return 0;
-}
+int main() { return WinMain(nullptr, nullptr, nullptr, SW_SHOW); }

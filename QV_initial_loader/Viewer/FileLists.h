@@ -1,0 +1,34 @@
+#pragma once
+// The data files and data directories of every edition, found under the configured data
+// directories. A list is a heap array of heap path strings with a separate count; it is empty when
+// its array is null.
+#include <string>
+#include <vector>
+
+#include "platform/Win32Types.h"
+
+// Every path the lists hand out fits a 512-byte buffer; longer ones are left out.
+constexpr size_t kMaxListedPath = 511;
+
+// The entries of dir matching the wildcard pattern, each as dir joined with the entry's name. When
+// list is given it receives the array (count + 1 slots, the last spare); nothing matching leaves it
+// untouched. Returns the count.
+LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list);
+
+// With wantFiles false: the directories under dataDir that directly hold a file ending in the
+// extension, each ending with a separator. With wantFiles true: every such file, at any depth,
+// outside directories whose name begins with "demo". Returns the count.
+LONG GetQV2DirectoryFilelist(const char* dataDir, const char* extension, char*** list, bool wantFiles);
+
+// The recursive walks behind GetQV2DirectoryFilelist; they append to collector.
+void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector);
+void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector);
+
+// Frees the strings and the array and sets *list to null; the count stays the caller's.
+void FreeFilelist(LONG count, char*** list);
+
+// dir joined with name, with a separator between them when dir ends with none.
+std::string joinDataPath(const char* dir, const char* name);
+
+// True when path ends with a directory separator ('/' or '\\').
+bool endsWithSeparator(const char* path);

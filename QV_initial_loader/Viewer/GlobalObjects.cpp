@@ -1,0 +1,3 @@
+#include "QV_initial_loader/Viewer/GlobalObjects.h"
+
+Matrix4 g_identityMatrix;

@@ -1,0 +1,211 @@
+#include "tests/viewer/ViewerTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/TempDir.h"
+
+namespace qvviewertest {
+
+namespace {
+
+// Reads what arrives on fd within the timeout; empty when nothing does.
+std::string readWithin(int fd, int timeoutMs) {
+    std::string text;
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, timeoutMs) > 0 && (ready.revents & POLLIN)) {
+        char buffer[64];
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+        timeoutMs = 0;
+    }
+    return text;
+}
+
+// The last display number in what the server wrote (it writes again when it had to move on).
+std::string lastDisplayNumber(const std::string& written) {
+    std::string last, current;
+    for (char c : written) {
+        if (c >= '0' && c <= '9') {
+            current += c;
+        } else {
+            if (!current.empty()) last = current;
+            current.clear();
+        }
+    }
+    return current.empty() ? last : current;
+}
+
+} // namespace
+
+PrivateXServer::PrivateXServer() {
+    // The GL driver draws on this thread alone: the leak check at exit cannot stop its worker
+    // threads reliably.
+    setenv("LP_NUM_THREADS", "0", 1);
+    // Servers that start at the same moment can race for a display number: start one at a time.
+    int lock = open("/tmp/qv-viewer-test-xvfb.lock", O_RDWR | O_CREAT, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
+        int fds[2];
+        if (pipe(fds) != 0) break;
+        pid_t pid = fork();
+        if (pid == 0) {
+            // The server ends with the test program.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            const char* log = getenv("QV_XVFB_LOG");
+            int out = open(log != nullptr ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string written = readWithin(fds[0], 10000);
+        written += readWithin(fds[0], 500);
+        const std::string number = lastDisplayNumber(written);
+        const std::string display = ":" + number;
+        Display* probe = number.empty() ? nullptr : XOpenDisplay(display.c_str());
+        if (probe != nullptr && waitpid(pid, nullptr, WNOHANG) == 0) {
+            XCloseDisplay(probe);
+            setenv("DISPLAY", display.c_str(), 1);
+            pid_ = pid;
+            pipe_ = fds[0];   // kept open: a later write of the server must not fail
+            break;
+        }
+        if (probe != nullptr) XCloseDisplay(probe);
+        close(fds[0]);
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    if (lock >= 0) close(lock);
+}
+
+PrivateXServer::~PrivateXServer() = default;
+
+FakeInput::FakeInput() : display_(XOpenDisplay(nullptr)) {}
+
+FakeInput::~FakeInput() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+void FakeInput::press(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, 0);
+    XSync(display_, False);
+}
+
+void FakeInput::release(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, 0);
+    XSync(display_, False);
+}
+
+void FakeInput::tap(unsigned long keysym) {
+    press(keysym);
+    release(keysym);
+}
+
+void FakeInput::movePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, 0, x, y, 0);
+    XSync(display_, False);
+}
+
+int FakeInput::countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
+                           int tolerance) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int count = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            unsigned long pixel = XGetPixel(image, column, row);
+            int pr = static_cast<int>((pixel >> 16) & 0xFF);
+            int pg = static_cast<int>((pixel >> 8) & 0xFF);
+            int pb = static_cast<int>(pixel & 0xFF);
+            if (std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance) {
+                ++count;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText) : dir_(dir) {
+    const std::string input = (dir / "stdin.txt").string();
+    qvtest::writeFile(input, stdinText);
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        int in = open("stdin.txt", O_RDONLY);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(err, 2);
+        execl(QV_VIEWER_PROGRAM, QV_VIEWER_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+ViewerProcess::~ViewerProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ViewerProcess::waitForLog(const char* file, const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (qvtest::readFile(dir_ / file).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
+    ViewerExit result;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (pid_ > 0) {
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            result.exited = WIFEXITED(status);
+            result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            pid_ = -1;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    result.errorOutput = qvtest::readFile(dir_ / "stderr.txt");
+    return result;
+}
+
+std::string testConfig(const std::filesystem::path& dataDir, const std::string& extraLines) {
+    const std::string dir = dataDir.string() + "/";
+    return "d_dispmode 2\nd_fullscreen 1\nd_refresh 60\nd_colordepth 32\n"
+           "o_qv2_data_dir " + dir + "\no_qv3_data_dir " + dir + "\no_qv4_data_dir " + dir + "\n" + extraLines;
+}
+
+} // namespace qvviewertest

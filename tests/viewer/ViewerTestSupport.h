@@ -1,0 +1,78 @@
+#pragma once
+// Helpers for driving the viewer as a person would: a private X server per test program (so no
+// other test's key presses reach it), real key and pointer events through XTest, and the viewer
+// program run in a directory of its own.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+struct _XDisplay;
+
+namespace qvviewertest {
+
+// Starts Xvfb on a display of its own at 1024 x 768 and points DISPLAY at it; the server ends
+// with the test program.
+class PrivateXServer {
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    bool ok() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+    int pipe_ = -1;
+};
+
+// Key and pointer events as the X server gets them from a device.
+class FakeInput {
+public:
+    FakeInput();
+    ~FakeInput();
+    FakeInput(const FakeInput&) = delete;
+    FakeInput& operator=(const FakeInput&) = delete;
+    bool ok() const { return display_ != nullptr; }
+    void press(unsigned long keysym);
+    void release(unsigned long keysym);
+    void tap(unsigned long keysym);
+    void movePointer(int x, int y);
+    // Counts the pixels of the root window's rectangle whose colour is within tolerance of rgb.
+    int countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
+                    int tolerance) const;
+
+private:
+    _XDisplay* display_ = nullptr;
+};
+
+struct ViewerExit {
+    bool exited = false;  // false: it had to be killed
+    int code = -1;
+    std::string errorOutput;
+};
+
+// The viewer program, started in dir with stdinText as its whole standard input.
+class ViewerProcess {
+public:
+    ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText);
+    ~ViewerProcess();
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+    // Waits until the file in the viewer's directory contains text.
+    bool waitForLog(const char* file, const std::string& text, std::chrono::milliseconds timeout) const;
+    // Waits for the end (killing it after the timeout).
+    ViewerExit wait(std::chrono::milliseconds timeout);
+
+private:
+    std::filesystem::path dir_;
+    pid_t pid_ = -1;
+};
+
+// A default.cfg for the tests' X server: 1024 x 768 full screen, the given data directory for
+// every edition, and extra lines.
+std::string testConfig(const std::filesystem::path& dataDir, const std::string& extraLines);
+
+} // namespace qvviewertest

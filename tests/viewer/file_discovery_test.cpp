@@ -1,0 +1,152 @@
+// Data-file discovery on small trees of empty files: patterns, case, "demo" directories, the
+// order of the walk, joining entries to their directory, and freeing the lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void touch(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    qvtest::writeFile(file, "");
+}
+
+std::vector<std::string> takeList(char** list, LONG count) {
+    std::vector<std::string> paths;
+    for (LONG i = 0; i < count; ++i) paths.emplace_back(list[i]);
+    FreeFilelist(count, &list);
+    EXPECT_EQ(list, nullptr);
+    return paths;
+}
+
+std::vector<std::string> listDirectory(const std::string& dir, const char* pattern) {
+    char** list = nullptr;
+    LONG count = GetDirectoryFilelist(dir.c_str(), pattern, &list);
+    return takeList(list, count);
+}
+
+std::vector<std::string> walk(const std::string& dataDir, const char* extension, bool wantFiles) {
+    char** list = nullptr;
+    LONG count = GetQV2DirectoryFilelist(dataDir.c_str(), extension, &list, wantFiles);
+    return takeList(list, count);
+}
+
+using Paths = std::vector<std::string>;
+
+TEST(DirectoryFilelist, PatternsMatchInNameOrderAndJoinWithASeparator) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string dir = (cwd.path() / "q3").string();
+    for (const char* name : {"bg02.arc", "BG01.ARC", "bgx.txt", "chr01.arc", "xbg03.arc"}) touch(dir + "/" + name);
+
+    struct Case {
+        const char* name;
+        std::string dir;
+        const char* pattern;
+        Paths expected;
+    };
+    const Case cases[] = {
+        {"trailing separator", dir + "/", "bg*.arc", {dir + "/BG01.ARC", dir + "/bg02.arc"}},
+        {"no trailing separator gets one", dir, "bg*.arc", {dir + "/BG01.ARC", dir + "/bg02.arc"}},
+        {"other prefix", dir + "/", "chr*.arc", {dir + "/chr01.arc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listDirectory(c.dir, c.pattern), c.expected);
+    }
+    EXPECT_EQ(GetDirectoryFilelist((dir + "/").c_str(), "*.arc", nullptr), 4);
+}
+
+TEST(DirectoryFilelist, NothingFoundLeavesTheListAndLogs) {
+    qvtest::ScopedTempCwd cwd;
+    fs::create_directories(cwd.path() / "empty");
+    char* sentinel[1] = {nullptr};
+    for (const std::string& dir : {(cwd.path() / "empty/").string(), (cwd.path() / "missing/").string()}) {
+        SCOPED_TRACE(dir);
+        char** list = sentinel;
+        EXPECT_EQ(GetDirectoryFilelist(dir.c_str(), "*.bin", &list), 0);
+        EXPECT_EQ(list, sentinel);
+    }
+    EXPECT_NE(qvtest::readFile(cwd.path() / "Error.txt")
+                  .find("GetDirectoryFilelist( ) - ERROR: Unable to find any files that match the search path [" +
+                        (cwd.path() / "empty/").string() + "*.bin]"),
+              std::string::npos);
+}
+
+TEST(QV2DirectoryWalk, ListsDirectoriesHoldingAMatchOnceInWalkOrder) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(data + "/0first/deep/m1.map");   // met before a.map: its directories come first
+    touch(data + "/0first/m0.map");
+    touch(data + "/a.map");
+    touch(data + "/y/late.map");           // met after a.map: never visited
+    touch(data + "/b/A.MAP");              // case differs: no match
+    touch(data + "/b/b.map.bak");
+    touch(data + "/b/dummy.map/z.map");    // a directory named like a map is walked into
+    touch(data + "/.hidden/h.map");
+    touch(data + "/c/model.mdl");
+
+    // Walk order is name order: "0first" < "a.map" < "b" < "c" < "y", so the scan of data/
+    // stops at a.map before b, c and y.
+    EXPECT_EQ(walk(data + "/", ".map", false), (Paths{data + "/0first/deep/", data + "/0first/", data + "/"}));
+    EXPECT_EQ(walk(data + "/b", ".map", false), (Paths{data + "/b/dummy.map/"}));
+    EXPECT_EQ(walk(data, ".mdl", false), (Paths{data + "/c/"}));
+}
+
+TEST(QV2DirectoryWalk, ListsEveryFileOutsideDemoDirectoriesDepthFirst) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(data + "/a.anm");
+    touch(data + "/chr/red/red.anm");
+    touch(data + "/chr/blue.anm");
+    touch(data + "/demo/skip.anm");
+    touch(data + "/demo2/skip.anm");
+    touch(data + "/Demo/kept.anm");
+    touch(data + "/z.anm");
+    touch(data + "/z.anm.old");
+
+    EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/a.anm", data + "/chr/blue.anm", data + "/chr/red/red.anm",
+                                              data + "/Demo/kept.anm", data + "/z.anm"}));
+}
+
+TEST(QV2DirectoryWalk, LeavesOutPathsTooLongForTheLoaders) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    const std::string longName(200, 'n');
+    touch(data + "/short/s.anm");
+    touch(data + "/" + longName + "/" + longName + "/" + longName + "/far.anm");
+    const Paths found = walk(data, ".anm", true);
+    EXPECT_EQ(found, (Paths{data + "/short/s.anm"}));
+}
+
+TEST(QV2DirectoryWalk, EmptyTreeGivesNoList) {
+    qvtest::ScopedTempCwd cwd;
+    fs::create_directories(cwd.path() / "data");
+    char** list = nullptr;
+    EXPECT_EQ(GetQV2DirectoryFilelist((cwd.path() / "data/").c_str(), ".map", &list, false), 0);
+    EXPECT_EQ(list, nullptr);
+}
+
+TEST(FreeFilelist, EmptyListAndSecondCallDoNothing) {
+    char** list = nullptr;
+    FreeFilelist(0, &list);
+    EXPECT_EQ(list, nullptr);
+
+    qvtest::ScopedTempCwd cwd;
+    touch(cwd.path() / "q4/one.bin");
+    LONG count = GetDirectoryFilelist((cwd.path() / "q4/").c_str(), "*.bin", &list);
+    ASSERT_EQ(count, 1);
+    FreeFilelist(count, &list);
+    EXPECT_EQ(list, nullptr);
+    FreeFilelist(count, &list);
+    EXPECT_EQ(list, nullptr);
+}
+
+} // namespace

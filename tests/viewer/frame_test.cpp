@@ -1,0 +1,220 @@
+// Frames of the real window, driven through the message queue with real key and pointer events:
+// the key throttle, mouse look, and what the overlay puts on the screen.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Kestrun/Camera/Camera.h"
+#include "QV_initial_loader/Viewer/FrameLoop.h"
+#include "QV_initial_loader/Viewer/KeyThrottle.h"
+#include "QV_initial_loader/Viewer/Overlay.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/Viewer/WindowContext.h"
+#include "platform/win32.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(KeyThrottleLength, QuotientOfFrameRateAndPollsPerSecond) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float frameRate;
+        float polls;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {60.0f, 4.0f, 15}, {59.9f, 4.0f, 14}, {3.0f, 4.0f, 1},  {60.0f, 0.0f, 1},  {60.0f, -4.0f, 1},
+        {inf, 4.0f, 1},    {nan, 4.0f, 1},    {60.0f, nan, 1},  {1e30f, 1e-30f, std::numeric_limits<int32_t>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameRate << " / " << c.polls);
+        EXPECT_EQ(throttleFramesFor(c.frameRate, c.polls), c.frames);
+    }
+}
+
+TEST(KeyThrottleLength, RunsForItsFramesThenPollsAgain) {
+    SetKeyThrottleFrames(0);
+    EXPECT_EQ(keyThrottleFrames, 1);
+    SetKeyThrottleFrames(3);
+    StartKeyThrottle();
+    int idleAt = 0;
+    for (int frame = 1; frame <= 5 && idleAt == 0; ++frame) {
+        TickKeyThrottle();
+        if (!keyThrottleActive) idleAt = frame;
+    }
+    EXPECT_EQ(idleAt, 3);
+}
+
+// One window and context for the whole program, as the viewer has.
+class ViewerWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<qvviewertest::PrivateXServer>();
+        ASSERT_TRUE(server_->ok());
+        cwd_ = std::make_unique<qvtest::ScopedTempCwd>();
+        fs::create_directories(cwd_->path() / "data");
+        qvtest::writeFile(cwd_->path() / "default.cfg", qvviewertest::testConfig(cwd_->path() / "data", "d_fullscreen 0\n"));
+
+        WNDCLASSEX windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+        windowClass.lpfnWndProc = WndProc;
+        windowClass.lpszClassName = "GL_TEST";
+        ASSERT_NE(RegisterClassEx(&windowClass), 0);
+        ASSERT_EQ(init(), 1) << qvtest::readFile(cwd_->path() / "Error.txt") << "last error " << GetLastError()
+                             << " on " << getenv("DISPLAY");
+        BuildFont();
+        ShowWindow(mainWindow, SW_SHOW);
+        input_ = std::make_unique<qvviewertest::FakeInput>();
+        ASSERT_TRUE(input_->ok());
+    }
+
+    static void TearDownTestSuite() {
+        ShutdownViewer();
+        input_.reset();
+        cwd_.reset();
+    }
+
+    void SetUp() override {
+        o_test_mode = false;
+        qv4Mode = 1;   // an edition with nothing loaded: its keys and draw do nothing
+        keyThrottleActive = 0;
+        keyThrottleCounter = 0;
+    }
+
+    // Pumps the queue until n frames (WM_PAINT) have run, calling after() after each.
+    template <typename After>
+    static void runFrames(int n, After after) {
+        MSG message{};
+        int frames = 0;
+        while (frames < n) {
+            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+            if (message.message == WM_PAINT) {
+                ++frames;
+                after();
+            }
+        }
+    }
+    static void runFrames(int n) {
+        runFrames(n, [] {});
+    }
+
+    static std::unique_ptr<qvviewertest::PrivateXServer> server_;
+    static std::unique_ptr<qvtest::ScopedTempCwd> cwd_;
+    static std::unique_ptr<qvviewertest::FakeInput> input_;
+};
+
+std::unique_ptr<qvviewertest::PrivateXServer> ViewerWindow::server_;
+std::unique_ptr<qvtest::ScopedTempCwd> ViewerWindow::cwd_;
+std::unique_ptr<qvviewertest::FakeInput> ViewerWindow::input_;
+
+TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
+    struct Case {
+        const char* name;
+        float pollsPerSecond;
+        int expectedToggles;   // over 12 frames
+    };
+    const Case cases[] = {
+        {"a throttle longer than the run", 1e-30f, 1},
+        {"negative polls: every frame", -4.0f, 12},
+        {"not a number: every frame", std::numeric_limits<float>::quiet_NaN(), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        o_throttle_keys = c.pollsPerSecond;
+        keyThrottleActive = 0;
+        keyThrottleCounter = 0;
+        input_->press(XK_F7);
+        uint8_t previous = drawStaticPrims;
+        int toggles = 0;
+        runFrames(12, [&] {
+            if (drawStaticPrims != previous) ++toggles;
+            previous = drawStaticPrims;
+        });
+        input_->release(XK_F7);
+        EXPECT_EQ(toggles, c.expectedToggles);
+    }
+    o_throttle_keys = 4.0f;
+}
+
+TEST_F(ViewerWindow, ThrottleAtARealFrameRateSpacesTheToggles) {
+    o_throttle_keys = 4.0f;
+    input_->press(XK_F7);
+    struct Toggle {
+        int frame;
+        int32_t throttleFrames;   // the length the toggle started
+    };
+    std::vector<Toggle> toggles;
+    uint8_t previous = drawStaticPrims;
+    int frame = 0;
+    runFrames(60, [&] {
+        ++frame;
+        if (drawStaticPrims != previous) toggles.push_back({frame, keyThrottleFrames});
+        previous = drawStaticPrims;
+    });
+    input_->release(XK_F7);
+    ASSERT_GE(toggles.size(), 1u);
+    // The next poll comes exactly when the throttle started by the last toggle has run out.
+    for (size_t i = 1; i < toggles.size(); ++i) {
+        EXPECT_EQ(toggles[i].frame - toggles[i - 1].frame, toggles[i - 1].throttleFrames);
+    }
+    EXPECT_LT(toggles.size(), 60u);
+}
+
+TEST_F(ViewerWindow, MouseLookClampsPitchAndWrapsYaw) {
+    mouseYaw = 0;
+    mousePitch = 0;
+    for (int i = 0; i < 4; ++i) {
+        input_->movePointer(512, 767);   // far down: pitch grows by 383 a frame
+        runFrames(1);
+        EXPECT_EQ(mousePitch, 89);
+    }
+    input_->movePointer(512, 0);   // far up: 89 - 384 stops at -89
+    runFrames(1);
+    EXPECT_EQ(mousePitch, -89);
+
+    int expectedYaw = mouseYaw;
+    for (int i = 0; i < 3; ++i) {
+        input_->movePointer(0, 384);   // far left: yaw grows by 512 a frame
+        runFrames(1);
+        expectedYaw = (expectedYaw + 512) % 360;
+        EXPECT_EQ(mouseYaw, expectedYaw);
+    }
+    mouseYaw = 0;
+    mousePitch = 0;
+    input_->movePointer(512, 384);
+    runFrames(1);
+}
+
+TEST_F(ViewerWindow, TestModeScreenShowsTheFrameRateLineAndTheAxes) {
+    o_test_mode = true;
+    qv4Mode = 0;
+    mouseYaw = 30;
+    mousePitch = 20;
+    viewCam.eye = Vector3(-10.0f, 10.0f, -40.0f);
+    input_->movePointer(512, 384);
+    runFrames(5);
+
+    // The FPS line's baseline is 708 of 768 up: its glyphs fill rows 40 to 60 from the top.
+    const int white = input_->countPixels(0, 40, 200, 22, 255, 255, 255, 40);
+    EXPECT_GT(white, 40);
+    EXPECT_GT(input_->countPixels(0, 0, 1024, 768, 255, 0, 0, 40), 10);     // red axis
+    EXPECT_GT(input_->countPixels(0, 0, 1024, 768, 255, 255, 0, 40), 10);   // yellow axis
+    EXPECT_GT(input_->countPixels(600, 40, 200, 22, 51, 102, 51, 10), 3000); // background
+    EXPECT_EQ(std::string(fpsText).rfind("FPS ", 0), 0u);
+    o_test_mode = false;
+}
+
+} // namespace

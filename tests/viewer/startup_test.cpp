@@ -1,0 +1,142 @@
+// The viewer program from start to end, as a person runs it: the missing configuration, no data,
+// bad settings, and test mode with empty data directories ended by each of its keys.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qvviewertest::ViewerExit;
+using qvviewertest::ViewerProcess;
+
+namespace {
+
+qvviewertest::PrivateXServer& xServer() {
+    static qvviewertest::PrivateXServer server;
+    return server;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+int countLines(const std::string& text) {
+    std::istringstream stream(text);
+    int lines = 0;
+    for (std::string line; std::getline(stream, line);) ++lines;
+    return lines;
+}
+
+class ViewerStartup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(xServer().ok()); }
+
+    // A run directory with an empty data directory and a configuration (none when text is empty).
+    fs::path makeRunDir(const std::string& extraConfig, bool withConfig = true) {
+        const fs::path data = cwd_.path() / "data";
+        fs::create_directories(data);
+        if (withConfig) qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data, extraConfig));
+        return cwd_.path();
+    }
+
+    std::string log(const char* name) const { return qvtest::readFile(cwd_.path() / name); }
+
+    qvtest::ScopedTempCwd cwd_;
+};
+
+const char* const kShutdownTrace = "DeleteAllData( ) - QV2 Anim files";
+
+TEST_F(ViewerStartup, MissingConfigOffersTheGenericFile) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool written;
+    };
+    const Case cases[] = {{"answered yes", "y\n", true}, {"end of input", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = makeRunDir("", false);
+        fs::remove(dir / "default.cfg");
+        ViewerProcess viewer(dir, c.answer);
+        ViewerExit end = viewer.wait(20s);
+        ASSERT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 1);
+        EXPECT_TRUE(contains(end.errorOutput, "init( ) - ERROR: Couldn't load default.cfg - REASON: "));
+        EXPECT_TRUE(contains(end.errorOutput, "FATAL ERROR: Config"));
+        EXPECT_TRUE(contains(end.errorOutput, "Do you want to create a generic 'default.cfg'?"));
+        EXPECT_TRUE(contains(end.errorOutput, "Unable to Initialize the window!!!"));
+        EXPECT_EQ(fs::exists(dir / "default.cfg"), c.written);
+        if (c.written) {
+            EXPECT_EQ(countLines(qvtest::readFile(dir / "default.cfg")), 52);
+        }
+    }
+}
+
+TEST_F(ViewerStartup, SettingsThatNameNoDisplayModeFailInitialisation) {
+    const char* const settings[] = {"d_dispmode 6\n", "d_dispmode -1\n", "d_colordepth 16\n"};
+    for (const char* line : settings) {
+        SCOPED_TRACE(line);
+        ViewerProcess viewer(makeRunDir(line), "");
+        ViewerExit end = viewer.wait(20s);
+        ASSERT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 1);
+        EXPECT_TRUE(contains(end.errorOutput, "Unable to Initialize the window!!!"));
+        EXPECT_TRUE(contains(log("Error.txt"), "Couldn't find correct display mode"));
+    }
+}
+
+TEST_F(ViewerStartup, NoDataAtAllCannotContinue) {
+    ViewerProcess viewer(makeRunDir("o_debug 1\n"), "");
+    ViewerExit end = viewer.wait(20s);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 1);
+    EXPECT_TRUE(contains(end.errorOutput, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue"));
+    EXPECT_FALSE(contains(end.errorOutput, "Model Mode Not Available"));
+    EXPECT_TRUE(contains(log("Error.txt"), kShutdownTrace));
+}
+
+TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
+    qvviewertest::FakeInput input;
+    ASSERT_TRUE(input.ok());
+    struct Case {
+        const char* name;
+        void (*end)(qvviewertest::FakeInput&);
+        bool shutdownRuns;
+    };
+    const Case cases[] = {
+        {"ESC", [](qvviewertest::FakeInput& in) { in.tap(XK_Escape); }, false},
+        {"Q", [](qvviewertest::FakeInput& in) { in.tap(XK_q); }, true},
+        {"F1", [](qvviewertest::FakeInput& in) { in.press(XK_F1); }, true},
+        {"Alt+F4",
+         [](qvviewertest::FakeInput& in) {
+             in.press(XK_Alt_L);
+             in.tap(XK_F4);
+             in.release(XK_Alt_L);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = makeRunDir("o_test_mode 1\n");
+        fs::remove(dir / "Error.txt");
+        fs::remove(dir / "Test.txt");
+        ViewerProcess viewer(dir, "");
+        ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block", 20s));
+        c.end(input);
+        ViewerExit end = viewer.wait(20s);
+        input.release(XK_F1);
+        ASSERT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 0);
+        EXPECT_FALSE(contains(end.errorOutput, "Not Available"));
+        EXPECT_EQ(contains(log("Error.txt"), kShutdownTrace), c.shutdownRuns);
+        EXPECT_TRUE(contains(log("Test.txt"), " QUAT VALS:"));
+    }
+}
+
+} // namespace
