@@ -13,7 +13,7 @@ QV_PACKAGES=(
   libx11-dev libxrandr-dev libxtst-dev
   zlib1g-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2
-  xvfb x11-utils
+  xvfb x11-utils xdotool
   khronos-api libglm-dev imagemagick
 )
 
