@@ -2,6 +2,9 @@
 
 #include <X11/XKBlib.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace qvplatform {
 
 namespace {
@@ -17,12 +20,24 @@ int recordError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// A busy server can refuse a connection now and then (its listen queue is full); when a display
+// is named at all, try again for a short while before giving up.
+Display* openDisplay() {
+    Display* opened = XOpenDisplay(nullptr);
+    const char* name = std::getenv("DISPLAY");
+    for (int attempt = 0; !opened && name && *name && attempt < 10; ++attempt) {
+        usleep(50 * 1000);
+        opened = XOpenDisplay(nullptr);
+    }
+    return opened;
+}
+
 } // namespace
 
 Display* xDisplay() {
     if (!triedToOpen) {
         triedToOpen = true;
-        display = XOpenDisplay(nullptr);
+        display = openDisplay();
         // Held keys then report one press and one release, not a stream of both.
         if (display) XkbSetDetectableAutoRepeat(display, True, nullptr);
     }
