@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
+#include "QV_initial_loader/Viewer/DataRelease.h"
+#include "QV_initial_loader/Viewer/FileLists.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -53,6 +55,13 @@ TEST(KeyThrottleLength, RunsForItsFramesThenPollsAgain) {
         if (!keyThrottleActive) idleAt = frame;
     }
     EXPECT_EQ(idleAt, 3);
+}
+
+TEST(StatusLine, KeepsAtMost131Characters) {
+    const std::string path(300, 'p');
+    setStatusLine("FILE: %s", path.c_str());
+    EXPECT_EQ(std::string(statusLine), ("FILE: " + path).substr(0, 131));
+    setStatusLine("%s", "");
 }
 
 // One window and context for the whole program, as the viewer has.
@@ -171,6 +180,100 @@ TEST_F(ViewerWindow, ThrottleAtARealFrameRateSpacesTheToggles) {
         EXPECT_EQ(toggles[i].frame - toggles[i - 1].frame, toggles[i - 1].throttleFrames);
     }
     EXPECT_LT(toggles.size(), 60u);
+}
+
+// One frame with the key held, the throttle idle before and long after, so the key acts once.
+void frameWithKeyHeld(qvviewertest::FakeInput& input, unsigned long keysym, void (*runOneFrame)()) {
+    o_throttle_keys = 1e-30f;
+    keyThrottleActive = 0;
+    keyThrottleCounter = 0;
+    input.press(keysym);
+    runOneFrame();
+    input.release(keysym);
+    o_throttle_keys = 4.0f;
+}
+
+TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
+    const fs::path data = cwd_->path() / "switch-data";
+    fs::create_directories(data / "town");
+    for (const char* name : {"bg01.arc", "chr01.arc", "m.bin", "town/a.map"}) qvtest::writeFile(data / name, "");
+    const std::string dir = data.string() + "/";
+    numQV3SceneFiles = GetDirectoryFilelist(dir.c_str(), "bg*.arc", &qv3SceneFiles);
+    numQV3ModelFiles = GetDirectoryFilelist(dir.c_str(), "chr*.arc", &qv3ModelFiles);
+    numQV4Files = GetDirectoryFilelist(dir.c_str(), "*.bin", &qv4Files);
+    numQV2SceneDirs = GetQV2DirectoryFilelist(dir.c_str(), ".map", &qv2SceneDirs, false);
+    ASSERT_EQ(numQV2SceneDirs, 1);
+
+    // As after an edition-4 start: no view flag, and F11 refused while auxModeModel is set.
+    qv2Mode = qv3Mode = 0;
+    qv4Mode = 1;
+    sceneMode = modelMode = 0;
+    auxModeModel = 1;
+    badDirCount = 1;
+    struct Step {
+        const char* name;
+        unsigned long key;
+        uint8_t qv2, qv3, qv4, scene, model;
+    };
+    const Step steps[] = {
+        {"F4 without a view flag does nothing", XK_F4, 0, 0, 1, 0, 0},
+        {"F9 loads an edition-2 level", XK_F9, 1, 0, 0, 0, 0},
+        {"F9 again does nothing", XK_F9, 1, 0, 0, 0, 0},
+        {"F10 switches to edition 3", XK_F10, 0, 1, 0, 0, 0},
+        {"F11 refused after an edition-4 start", XK_F11, 0, 1, 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        frameWithKeyHeld(*input_, step.key, [] { runFrames(1); });
+        EXPECT_EQ(qv2Mode, step.qv2);
+        EXPECT_EQ(qv3Mode, step.qv3);
+        EXPECT_EQ(qv4Mode, step.qv4);
+        EXPECT_EQ(sceneMode, step.scene);
+        EXPECT_EQ(modelMode, step.model);
+    }
+    EXPECT_EQ(badDirCount, 0);
+    auxModeModel = 0;
+    frameWithKeyHeld(*input_, XK_F11, [] { runFrames(1); });
+    EXPECT_EQ(qv4Mode, 1);
+    EXPECT_EQ(qv3Mode, 0);
+    qv3Mode = 1;
+    qv4Mode = 0;
+
+    // F4 swaps the views of edition 3 both ways, since both its lists have entries.
+    sceneMode = 1;
+    frameWithKeyHeld(*input_, XK_F4, [] { runFrames(1); });
+    EXPECT_EQ(modelMode, 1);
+    EXPECT_EQ(sceneMode, 0);
+    frameWithKeyHeld(*input_, XK_F4, [] { runFrames(1); });
+    EXPECT_EQ(sceneMode, 1);
+    EXPECT_EQ(modelMode, 0);
+
+    // Edition 2 has no model directories: F4 there does nothing.
+    qv2Mode = 1;
+    qv3Mode = 0;
+    frameWithKeyHeld(*input_, XK_F4, [] { runFrames(1); });
+    EXPECT_EQ(sceneMode, 1);
+    EXPECT_EQ(modelMode, 0);
+
+    DeleteAllFileLists();
+    qv2Mode = qv3Mode = sceneMode = modelMode = auxModeModel = 0;
+}
+
+TEST_F(ViewerWindow, DigitCharactersChooseTheFrameComposition) {
+    struct Case {
+        bool testMode;
+        WPARAM digit;
+        int32_t expected;
+    };
+    const Case cases[] = {{false, '4', 4}, {false, '5', 5}, {false, '1', 5}, {true, '1', 1}, {true, '9', 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "test mode " << c.testMode << ", '" << static_cast<char>(c.digit) << "'");
+        o_test_mode = c.testMode;
+        EXPECT_EQ(WndProc(mainWindow, WM_CHAR, c.digit, 0), 0);
+        EXPECT_EQ(animTestMode, c.expected);
+    }
+    o_test_mode = false;
+    animTestMode = 1;
 }
 
 TEST_F(ViewerWindow, MouseLookClampsPitchAndWrapsYaw) {
