@@ -46,4 +46,6 @@ void loadTestArchiveDirectory(const char* path) {
     logMessage(1, "TESTING ERROR:  Unable to load the arc data from %s   - Res: %ld,", path, -1L);
 }
 void loadTestActor(const char*, int32_t) {}
+void attachTestActorToAnimation() {}
+void loadTestActorFirstAnimation() {}
 int32_t reloadQV2TestAnimation(const char*) { return 0; }

@@ -48,8 +48,11 @@ void animSetFrame(int32_t frame);
 void qv2ModelPrevFrame();
 void qv2ModelNextFrame();
 
-// Test mode: the archive directory dump, the fixed test actor with its first animation, and the
-// edition-2 test animation; reloadQV2TestAnimation returns the number of animations loaded.
+// Test mode: the archive directory dump, the fixed test actor, attaching it to the animation
+// holder and loading its first animation, and the edition-2 test animation;
+// reloadQV2TestAnimation returns the number of animations loaded.
 void loadTestArchiveDirectory(const char* path);
 void loadTestActor(const char* archive, int32_t modelNumber);
+void attachTestActorToAnimation();
+void loadTestActorFirstAnimation();
 int32_t reloadQV2TestAnimation(const char* path);

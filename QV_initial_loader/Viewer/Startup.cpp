@@ -109,6 +109,11 @@ void runTestStartup() {
     quaternionSelfTest();
     // The fixed test actor lives in the configured edition-3 data directory.
     loadTestActor(joinDataPath(o_qv3_data_dir, "chrpl.arc").c_str(), 51);
+    attachTestActorToAnimation();
+    logMessage(1, "After Attach");
+    loadTestActorFirstAnimation();
+    logMessage(1, "After Anim Load");
+    logMessage(1, "After Frame Apply");
 }
 
 bool chooseStartMode() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -318,6 +319,33 @@ TEST_F(ViewerWindow, TestModeScreenShowsTheFrameRateLineAndTheAxes) {
     EXPECT_GT(input_->countPixels(600, 40, 200, 22, 51, 102, 51, 10), 3000); // background
     EXPECT_EQ(std::string(fpsText).rfind("FPS ", 0), 0u);
     o_test_mode = false;
+}
+
+// Runs last: it ends the viewer's run.
+TEST_F(ViewerWindow, DirectoryWrappedTwiceShutsDownAndQuitsWithZero) {
+    badDirCount = 2;
+    runFrames(1);
+    EXPECT_EQ(quitFlag, 1);
+    EXPECT_EQ(glContext, nullptr);
+    EXPECT_EQ(deviceContext, nullptr);
+
+    // Later frames touch nothing; the quit message carries 0.
+    std::snprintf(fpsText, sizeof fpsText, "%s", "unchanged");
+    MSG message{};
+    bool quit = false;
+    for (int i = 0; i < 50 && !quit; ++i) {
+        if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+        if (message.message == WM_QUIT) {
+            quit = true;
+        } else {
+            DispatchMessage(&message);
+        }
+    }
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(WndProc(mainWindow, WM_PAINT, 0, 0), 0);
+    EXPECT_STREQ(fpsText, "unchanged");
+    badDirCount = 0;
 }
 
 } // namespace

@@ -136,6 +136,7 @@ TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
         EXPECT_FALSE(contains(end.errorOutput, "Not Available"));
         EXPECT_EQ(contains(log("Error.txt"), kShutdownTrace), c.shutdownRuns);
         EXPECT_TRUE(contains(log("Test.txt"), " QUAT VALS:"));
+        EXPECT_TRUE(contains(log("Error.txt"), "After Attach\nAfter Anim Load\nAfter Frame Apply\n"));
     }
 }
 
