@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Log/FormatText.h"
 
 ArbProgramFile readArbProgramFile(const char* path) {
     ArbProgramFile file;
@@ -44,19 +44,6 @@ const char* arbProgramErrorText() {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-std::string formatMessage(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
-
 void endProcessAfterFatalError() { std::exit(1); }
 
 GLuint loadArbProgramOrExit(const char* path, GLenum target, GLuint* id, const ArbProgramMessages& messages) {
@@ -65,13 +52,13 @@ GLuint loadArbProgramOrExit(const char* path, GLenum target, GLuint* id, const A
         endProcessAfterFatalError();
     };
     ArbProgramFile file = readArbProgramFile(path);
-    if (file.status == ArbProgramFile::Status::NoFileStatus) fail(formatMessage(messages.noFileStatus, path));
-    if (file.status == ArbProgramFile::Status::NotOpened) fail(formatMessage(messages.notOpened, path));
+    if (file.status == ArbProgramFile::Status::NoFileStatus) fail(formatText(messages.noFileStatus, path));
+    if (file.status == ArbProgramFile::Status::NotOpened) fail(formatText(messages.notOpened, path));
     if (static_cast<long>(file.text.size()) != file.fileSize)
-        messages.logError(formatMessage(messages.shortRead, path, static_cast<int>(file.text.size()),
-                                        static_cast<int>(file.fileSize)));
+        messages.logError(formatText(messages.shortRead, path, static_cast<int>(file.text.size()),
+                                     static_cast<int>(file.fileSize)));
     GLint position = loadArbProgramText(target, id, file.text);
-    if (position != -1) fail(formatMessage(messages.rejected, path, position, arbProgramErrorText()));
+    if (position != -1) fail(formatText(messages.rejected, path, position, arbProgramErrorText()));
     glEnable(target);
     return *id;
 }

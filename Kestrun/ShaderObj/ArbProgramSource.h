@@ -37,9 +37,5 @@ struct ArbProgramMessages {
 // once. Returns *id with the program bound and its target enabled; does not return on a failure.
 GLuint loadArbProgramOrExit(const char* path, GLenum target, GLuint* id, const ArbProgramMessages& messages);
 
-// printf-style formatting into a string of any length, so the loaders can log a finished
-// message as plain text (a '%' in a path must not be read as a conversion).
-[[gnu::format(printf, 1, 2)]] std::string formatMessage(const char* format, ...);
-
 // Ends the process through the runtime's normal exit with code 1.
 [[noreturn]] void endProcessAfterFatalError();

@@ -118,8 +118,8 @@ const char* chooseFormat(tgaImage* image, uint32_t flags, std::string* text) {
             if (h.pixel_depth != 8) return "Unsupported greyscale format";
             return nullptr;
         default:
-            *text = tgaFormat("Image type:%d  pixel depth:%d  color type:%s", h.image_type,
-                              h.pixel_depth, tgaFormatName(image->glFormat));
+            *text = formatText("Image type:%d  pixel depth:%d  color type:%s", h.image_type,
+                               h.pixel_depth, tgaFormatName(image->glFormat));
             return text->c_str();
     }
 }
@@ -171,7 +171,7 @@ void tgaFree(tgaImage* image) {
 
 void tgaError(const char* message, const char* detail, FILE* stream, tgaImage* image, bool alwaysLog) {
     if (o_debug || alwaysLog) {
-        std::string text = tgaFormat("TGA LOAD ERROR::%s - %s\n", message, detail);
+        std::string text = formatText("TGA LOAD ERROR::%s - %s\n", message, detail);
         logMessage(1, "%s", text.c_str());
     }
     if (stream) std::fclose(stream);

@@ -33,9 +33,9 @@ GLint internalFormat(GLenum format, uint32_t flags) {
 }
 
 void logDescription(const char* path, const tgaImage& image) {
-    std::string text = tgaFormat("File: %s  Image type:%d  pixel depth:%d  color type:%s\n", path,
-                                 image.header.image_type, image.header.pixel_depth,
-                                 tgaFormatName(image.glFormat));
+    std::string text = formatText("File: %s  Image type:%d  pixel depth:%d  color type:%s\n", path,
+                                  image.header.image_type, image.header.pixel_depth,
+                                  tgaFormatName(image.glFormat));
     logMessage(1, "%s", text.c_str());
 }
 
