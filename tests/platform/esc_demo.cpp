@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "platform/win32.h"
-#include "tests/platform/FakeInput.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/FakeInput.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/win32.h"
 #include "platform/detail/Handles.h"
 #include "platform/detail/XConnection.h"
-#include "tests/platform/FakeInput.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/FakeInput.h"
 
 using qvtest::FakeInput;
 using qvtest::TestWindow;

@@ -1,8 +1,6 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -99,53 +97,6 @@ PrivateXServer::PrivateXServer() {
 }
 
 PrivateXServer::~PrivateXServer() = default;
-
-FakeInput::FakeInput() : display_(XOpenDisplay(nullptr)) {}
-
-FakeInput::~FakeInput() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-}
-
-void FakeInput::press(unsigned long keysym) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, 0);
-    XSync(display_, False);
-}
-
-void FakeInput::release(unsigned long keysym) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, 0);
-    XSync(display_, False);
-}
-
-void FakeInput::tap(unsigned long keysym) {
-    press(keysym);
-    release(keysym);
-}
-
-void FakeInput::movePointer(int x, int y) {
-    XTestFakeMotionEvent(display_, 0, x, y, 0);
-    XSync(display_, False);
-}
-
-int FakeInput::countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
-                           int tolerance) const {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr) return -1;
-    int count = 0;
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            unsigned long pixel = XGetPixel(image, column, row);
-            int pr = static_cast<int>((pixel >> 16) & 0xFF);
-            int pg = static_cast<int>((pixel >> 8) & 0xFF);
-            int pb = static_cast<int>(pixel & 0xFF);
-            if (std::abs(pr - r) <= tolerance && std::abs(pg - g) <= tolerance && std::abs(pb - b) <= tolerance) {
-                ++count;
-            }
-        }
-    }
-    XDestroyImage(image);
-    return count;
-}
 
 ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText) : dir_(dir) {
     const std::string input = (dir / "stdin.txt").string();

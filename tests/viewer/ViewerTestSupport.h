@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-struct _XDisplay;
+#include "tests/support/FakeInput.h"
 
 namespace qvviewertest {
 
@@ -25,26 +25,6 @@ public:
 private:
     pid_t pid_ = -1;
     int pipe_ = -1;
-};
-
-// Key and pointer events as the X server gets them from a device.
-class FakeInput {
-public:
-    FakeInput();
-    ~FakeInput();
-    FakeInput(const FakeInput&) = delete;
-    FakeInput& operator=(const FakeInput&) = delete;
-    bool ok() const { return display_ != nullptr; }
-    void press(unsigned long keysym);
-    void release(unsigned long keysym);
-    void tap(unsigned long keysym);
-    void movePointer(int x, int y);
-    // Counts the pixels of the root window's rectangle whose colour is within tolerance of rgb.
-    int countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
-                    int tolerance) const;
-
-private:
-    _XDisplay* display_ = nullptr;
 };
 
 struct ViewerExit {

@@ -85,7 +85,7 @@ protected:
                              << " on " << getenv("DISPLAY");
         BuildFont();
         ShowWindow(mainWindow, SW_SHOW);
-        input_ = std::make_unique<qvviewertest::FakeInput>();
+        input_ = std::make_unique<qvtest::FakeInput>();
         ASSERT_TRUE(input_->ok());
     }
 
@@ -123,12 +123,12 @@ protected:
 
     static std::unique_ptr<qvviewertest::PrivateXServer> server_;
     static std::unique_ptr<qvtest::ScopedTempCwd> cwd_;
-    static std::unique_ptr<qvviewertest::FakeInput> input_;
+    static std::unique_ptr<qvtest::FakeInput> input_;
 };
 
 std::unique_ptr<qvviewertest::PrivateXServer> ViewerWindow::server_;
 std::unique_ptr<qvtest::ScopedTempCwd> ViewerWindow::cwd_;
-std::unique_ptr<qvviewertest::FakeInput> ViewerWindow::input_;
+std::unique_ptr<qvtest::FakeInput> ViewerWindow::input_;
 
 TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
     struct Case {
@@ -184,7 +184,7 @@ TEST_F(ViewerWindow, ThrottleAtARealFrameRateSpacesTheToggles) {
 }
 
 // One frame with the key held, the throttle idle before and long after, so the key acts once.
-void frameWithKeyHeld(qvviewertest::FakeInput& input, unsigned long keysym, void (*runOneFrame)()) {
+void frameWithKeyHeld(qvtest::FakeInput& input, unsigned long keysym, void (*runOneFrame)()) {
     o_throttle_keys = 1e-30f;
     keyThrottleActive = 0;
     keyThrottleCounter = 0;

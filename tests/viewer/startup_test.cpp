@@ -102,19 +102,19 @@ TEST_F(ViewerStartup, NoDataAtAllCannotContinue) {
 }
 
 TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
-    qvviewertest::FakeInput input;
+    qvtest::FakeInput input;
     ASSERT_TRUE(input.ok());
     struct Case {
         const char* name;
-        void (*end)(qvviewertest::FakeInput&);
+        void (*end)(qvtest::FakeInput&);
         bool shutdownRuns;
     };
     const Case cases[] = {
-        {"ESC", [](qvviewertest::FakeInput& in) { in.tap(XK_Escape); }, false},
-        {"Q", [](qvviewertest::FakeInput& in) { in.tap(XK_q); }, true},
-        {"F1", [](qvviewertest::FakeInput& in) { in.press(XK_F1); }, true},
+        {"ESC", [](qvtest::FakeInput& in) { in.tap(XK_Escape); }, false},
+        {"Q", [](qvtest::FakeInput& in) { in.tap(XK_q); }, true},
+        {"F1", [](qvtest::FakeInput& in) { in.press(XK_F1); }, true},
         {"Alt+F4",
-         [](qvviewertest::FakeInput& in) {
+         [](qvtest::FakeInput& in) {
              in.press(XK_Alt_L);
              in.tap(XK_F4);
              in.release(XK_Alt_L);
