@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "Kestrun/Diagnostics/ExtensionSupport.h"
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Renderer/PbufferChoice.h"
 #include "Kestrun/Renderer/RenderTargetFlags.h"
 #include "Kestrun/Renderer/RenderTargetState.h"
 #include "Kestrun/Renderer/TexMgr.h"
@@ -59,13 +59,7 @@ void ShadowMap::init(const char* name, uint32_t flagsArg, LightAttr* lightArg) {
     }
     flags = flagsArg;
     if (!light) light = lightArg;
-    if (isExtensionSupported("WGL_ARB_render_texture")) {
-        flags |= kRenderPbuffer;
-        logMessage(1, "EXTENSION: WGL_ARB_render_texture is supported!!");
-    } else {
-        flags &= ~kRenderPbuffer;
-        logMessage(1, "MISSING EXTENSION: WGL_ARB_render_texture is NOT supported!!");
-    }
+    flags = choosePbuffer(flags);
 
     shadowTexture = g_texMgr.SetupRender(name, size, size, flags);
     targetIndex = g_texMgr.GetRenderTargetIndex(name);

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "Kestrun/Diagnostics/ExtensionSupport.h"
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Renderer/PbufferChoice.h"
 #include "Kestrun/Renderer/ReflectionAttr.h"
 #include "Kestrun/Renderer/RenderTargetFlags.h"
 #include "platform/WglConstants.h"
@@ -196,13 +196,7 @@ int TexMgr::CreateCubeReflectionMap(const char* name, const float params[4], con
     else if (flags & kReflectionSize1024) edge = 1024;
     ReflectionAttr* attr = createReflectionAttr(eye, params);
 
-    if (isExtensionSupported("WGL_ARB_render_texture")) {
-        f |= kRenderPbuffer;
-        logMessage(1, "EXTENSION: WGL_ARB_render_texture is supported!!");
-    } else {
-        f &= ~kRenderPbuffer;
-        logMessage(1, "MISSING EXTENSION: WGL_ARB_render_texture is NOT supported!!");
-    }
+    f = choosePbuffer(f);
     GLuint texture = SetupRender(name, edge, edge, f);
     int index = GetRenderTargetIndex(name);
     // A failed set-up finds no target, or an older one of the name, whose block gives way.
