@@ -15,3 +15,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cd "$QV_BUILD"
 ctest --output-on-failure -j "$(nproc)" "$@"
+
+# Every reader of game files, fuzzed briefly from the writers' seeds; any finding fails the run.
+"$QV_ROOT/scripts/fuzz.sh"

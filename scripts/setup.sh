@@ -15,6 +15,7 @@ QV_PACKAGES=(
   libfontconfig-dev libfreetype-dev fonts-liberation2
   xvfb x11-utils xdotool
   khronos-api libglm-dev imagemagick
+  clang libclang-rt-14-dev libsquish-dev
 )
 
 qv_install_packages() {

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 
-Camera viewCam;
-
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;

@@ -47,4 +47,5 @@ struct Camera {
     void adjustSpeedHigh(float delta);
 };
 
+// Defined with the other global objects, in their fixed order (QV_initial_loader/GlobalObjects).
 extern Camera viewCam;

@@ -20,6 +20,7 @@ enum class LogModule : int {
     QV4_Loader,
     Viewer,
     QV_Model_Anim,
+    Fuzz,      // the fuzz targets' own lines
     Count
 };
 

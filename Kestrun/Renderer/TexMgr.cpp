@@ -9,8 +9,6 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
 
-TexMgr g_texMgr;
-
 namespace {
 
 constexpr uint32_t kLoadFlags = TGA_NO_MIPMAPS | TGA_FREE_AFTER_UPLOAD;

@@ -80,4 +80,5 @@ private:
     bool isRenderTargetIndex(int index) const;
 };
 
+// Defined with the other global objects, in their fixed order (QV_initial_loader/GlobalObjects).
 extern TexMgr g_texMgr;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "Kestrun/RecordReader/RecordReader.h"
+
 // Load flags, combined by OR.
 constexpr uint32_t TGA_FREE_AFTER_UPLOAD = 0x1;
 constexpr uint32_t TGA_NO_UPLOAD = 0x10;
@@ -17,6 +19,25 @@ constexpr uint32_t TGA_COMPRESSED = 0x1000000;      // wins over TGA_4BIT
 
 // Size of the header in the file; the pixels (or the image ID) follow it.
 constexpr long kTgaFileHeaderSize = 18;
+
+// The 18 header bytes as they lie in the file.
+#pragma pack(push, 1)
+struct tgaFileHeader {
+    uint8_t id_length;
+    uint8_t colour_map_type;
+    uint8_t image_type;            // 2 RGB, 3 grey, 10 RGB with run lengths
+    int16_t colour_map_first_entry;
+    int16_t colour_map_length;
+    uint8_t colour_map_entry_size; // bits per entry
+    int16_t x_origin;
+    int16_t y_origin;
+    int16_t width;
+    int16_t height;
+    uint8_t pixel_depth;           // bits per pixel
+    uint8_t image_descriptor;      // bit 5: rows from the top
+};
+#pragma pack(pop)
+static_assert(sizeof(tgaFileHeader) == kTgaFileHeaderSize);
 
 // The header as held in memory; the first twelve fields are the file's, in file order.
 struct tgaHeader {
@@ -55,13 +76,14 @@ int tgaSave(const char* path, tgaImage* image, bool swapRB, bool verbose);
 // Reading. tgaLoad returns 1 when the record holds the image, 0 after a reported failure
 // (the record then holds no pixel data).
 int tgaLoad(const char* path, tgaImage* image, uint32_t flags);
-bool tgaReadHeader(FILE* stream, tgaHeader* header);  // false when the file ends inside it
+// The same from an open reader; name stands for the source in the log lines.
+int tgaLoadFrom(RecordReader& in, const char* name, tgaImage* image, uint32_t flags);
+bool tgaReadHeader(RecordReader& in, tgaHeader* header);  // false when the data end inside it
 void* tgaAllocZeroed(const tgaHeader* header);
 void tgaFree(tgaImage* image);
-// Logs "TGA LOAD ERROR::message - detail" when o_debug is set (always when alwaysLog), closes
-// the stream when there is one, and frees the image.
-void tgaError(const char* message, const char* detail, FILE* stream, tgaImage* image,
-              bool alwaysLog = false);
+// Logs "TGA LOAD ERROR::message - detail" when o_debug is set (always when alwaysLog) and frees
+// the image.
+void tgaError(const char* message, const char* detail, tgaImage* image, bool alwaysLog = false);
 
 // Uploads the record to the texture bound on GL_TEXTURE_2D (unpack alignment left at 1).
 void tgaUpload(const tgaImage* image, uint32_t flags);

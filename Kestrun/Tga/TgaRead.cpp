@@ -12,25 +12,6 @@ namespace {
 
 enum class ReadResult { Ok, Truncated, Overrun };
 
-bool readU8(FILE* stream, uint8_t* value) {
-    return std::fread(value, 1, 1, stream) == 1;
-}
-
-bool readI16(FILE* stream, int16_t* value) {
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, stream) != 2) return false;
-    *value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-    return true;
-}
-
-long fileSize(FILE* stream) {
-    long here = std::ftell(stream);
-    if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
-    long size = std::ftell(stream);
-    std::fseek(stream, here, SEEK_SET);
-    return size;
-}
-
 void swapRedBlue(uint8_t* data, int64_t bytes, int components) {
     for (int64_t i = 0; i + components <= bytes; i += components) {
         uint8_t t = data[i];
@@ -49,9 +30,9 @@ void tgaCopyPixel(tgaImage* image, const uint8_t pixel[4], int32_t* position) {
     *position += c;
 }
 
-ReadResult tgaReadRlePacket(int32_t* position, tgaImage* image, FILE* stream) {
+ReadResult tgaReadRlePacket(int32_t* position, tgaImage* image, RecordReader& in) {
     uint8_t h;
-    if (!readU8(stream, &h)) return ReadResult::Truncated;
+    if (!in.read(h)) return ReadResult::Truncated;
     const int32_t n = (h & 0x7F) + 1;
     const int32_t c = image->header.components;
     if (static_cast<int64_t>(*position) + static_cast<int64_t>(n) * c > image->header.bytes)
@@ -60,24 +41,24 @@ ReadResult tgaReadRlePacket(int32_t* position, tgaImage* image, FILE* stream) {
     const bool run = (h & 0x80) != 0;
     for (int32_t i = 0; i < n; ++i) {
         if (!run || i == 0) {
-            if (std::fread(pixel, 1, c, stream) != static_cast<size_t>(c)) return ReadResult::Truncated;
+            if (!in.readExact(pixel, c)) return ReadResult::Truncated;
         }
         tgaCopyPixel(image, pixel, position);
     }
     return ReadResult::Ok;
 }
 
-ReadResult tgaReadRle(tgaImage* image, FILE* stream) {
+ReadResult tgaReadRle(tgaImage* image, RecordReader& in) {
     int32_t position = 0;
     while (position < image->header.bytes) {
-        ReadResult r = tgaReadRlePacket(&position, image, stream);
+        ReadResult r = tgaReadRlePacket(&position, image, in);
         if (r != ReadResult::Ok) return r;
     }
     return ReadResult::Ok;
 }
 
 // The failure text of a load, or nullptr when the data were read in full.
-const char* tgaReadImageData(tgaImage* image, FILE* stream) {
+const char* tgaReadImageData(tgaImage* image, RecordReader& in) {
     image->data = static_cast<uint8_t*>(tgaAllocZeroed(&image->header));
     if (!image->data) {
         MessageBoxA(nullptr, "Data is NULL in TGA Load!!!!!!", "CRITICAL ERROR!!!", MB_OK);
@@ -85,14 +66,13 @@ const char* tgaReadImageData(tgaImage* image, FILE* stream) {
     }
     const tgaHeader& h = image->header;
     if (h.image_type == 10) {
-        switch (tgaReadRle(image, stream)) {
+        switch (tgaReadRle(image, in)) {
             case ReadResult::Ok: return nullptr;
             case ReadResult::Truncated: return kTgaTextTruncated;
             case ReadResult::Overrun: return kTgaTextRunPastEnd;
         }
     }
-    if (std::fread(image->data, 1, h.bytes, stream) != static_cast<size_t>(h.bytes))
-        return kTgaTextTruncated;
+    if (!in.readExact(image->data, h.bytes)) return kTgaTextTruncated;
     if (h.components == 3 || h.components == 4) swapRedBlue(image->data, h.bytes, h.components);
     return nullptr;
 }
@@ -144,14 +124,21 @@ int64_t minimumPixelBytes(const tgaHeader& h) {
 
 } // namespace
 
-bool tgaReadHeader(FILE* stream, tgaHeader* h) {
-    bool complete = readU8(stream, &h->id_length) && readU8(stream, &h->colour_map_type) &&
-                    readU8(stream, &h->image_type) && readI16(stream, &h->colour_map_first_entry) &&
-                    readI16(stream, &h->colour_map_length) &&
-                    readU8(stream, &h->colour_map_entry_size) && readI16(stream, &h->x_origin) &&
-                    readI16(stream, &h->y_origin) && readI16(stream, &h->width) &&
-                    readI16(stream, &h->height) && readU8(stream, &h->pixel_depth) &&
-                    readU8(stream, &h->image_descriptor);
+bool tgaReadHeader(RecordReader& in, tgaHeader* h) {
+    tgaFileHeader raw{};
+    const bool complete = in.read(raw);
+    h->id_length = raw.id_length;
+    h->colour_map_type = raw.colour_map_type;
+    h->image_type = raw.image_type;
+    h->colour_map_first_entry = raw.colour_map_first_entry;
+    h->colour_map_length = raw.colour_map_length;
+    h->colour_map_entry_size = raw.colour_map_entry_size;
+    h->x_origin = raw.x_origin;
+    h->y_origin = raw.y_origin;
+    h->width = raw.width;
+    h->height = raw.height;
+    h->pixel_depth = raw.pixel_depth;
+    h->image_descriptor = raw.image_descriptor;
     h->components = h->pixel_depth / 8;
     const int64_t bytes = static_cast<int64_t>(h->width) * h->height * h->components;
     h->bytes = (h->width < 0 || h->height < 0 || bytes > INT32_MAX) ? -1 : static_cast<int32_t>(bytes);
@@ -169,51 +156,52 @@ void tgaFree(tgaImage* image) {
     image->data = nullptr;
 }
 
-void tgaError(const char* message, const char* detail, FILE* stream, tgaImage* image, bool alwaysLog) {
+void tgaError(const char* message, const char* detail, tgaImage* image, bool alwaysLog) {
     if (o_debug || alwaysLog) {
         std::string text = formatText("TGA LOAD ERROR::%s - %s\n", message, detail);
         logMessage(1, "%s", text.c_str());
     }
-    if (stream) std::fclose(stream);
     tgaFree(image);
 }
 
 int tgaLoad(const char* path, tgaImage* image, uint32_t flags) {
     tgaFree(image);
-    FILE* stream = std::fopen(path, "rb");
-    if (!stream) {
-        tgaError("File not found", path, nullptr, image);
+    RecordReader in;
+    if (!in.open(path)) {
+        tgaError("File not found", path, image);
         return 0;
     }
-    if (!tgaReadHeader(stream, &image->header)) {
-        tgaError(kTgaTextTruncated, path, stream, image, true);
+    return tgaLoadFrom(in, path, image, flags);
+}
+
+int tgaLoadFrom(RecordReader& in, const char* name, tgaImage* image, uint32_t flags) {
+    tgaFree(image);
+    if (!tgaReadHeader(in, &image->header)) {
+        tgaError(kTgaTextTruncated, name, image, true);
         return 0;
     }
     std::string text;
     if (const char* refusal = chooseFormat(image, flags, &text)) {
-        tgaError(refusal, path, stream, image);
+        tgaError(refusal, name, image);
         return 0;
     }
     const tgaHeader& h = image->header;
     if (h.width <= 0 || h.height <= 0 || h.bytes < 0) {
-        tgaError(kTgaTextBadSize, path, stream, image, true);
+        tgaError(kTgaTextBadSize, name, image, true);
         return 0;
     }
     const long offset = pixelDataOffset(h);
     if (offset < 0) {
-        tgaError(kTgaTextBadColourMap, path, stream, image, true);
+        tgaError(kTgaTextBadColourMap, name, image, true);
         return 0;
     }
-    const long size = fileSize(stream);
-    if (size < 0 || size - offset < minimumPixelBytes(h) ||
-        std::fseek(stream, offset, SEEK_SET) != 0) {
-        tgaError(kTgaTextTruncated, path, stream, image, true);
+    if (in.size() - offset < minimumPixelBytes(h) || !in.seek(offset)) {
+        tgaError(kTgaTextTruncated, name, image, true);
         return 0;
     }
-    if (const char* failure = tgaReadImageData(image, stream)) {
-        tgaError(failure, path, stream, image, true);
+    if (const char* failure = tgaReadImageData(image, in)) {
+        tgaError(failure, name, image, true);
         return 0;
     }
-    std::fclose(stream);
     return 1;
 }

@@ -53,7 +53,7 @@ bool loadForUpload(const char* path, tgaImage* image, uint32_t flags) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (image->header.width <= maxSize && image->header.height <= maxSize) return true;
-    tgaError(kTgaTextTooLarge, path, nullptr, image, true);
+    tgaError(kTgaTextTooLarge, path, image, true);
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the viewer asks of the edition loaders, their key handlers and renderers, the character
-// models and the animation holder. Each edition's loader brings its own definitions in place of
-// the ones in EditionHooks.cpp; until then nothing loads and every view stays empty.
+// models and the animation holder. Each edition defines its own in its folder
+// (QV_initial_loader/QV2_Loader, QV3_Loader, QV3_ArcDirectory, QV4_Loader, QV2_Model, QV_Model_Anim).
 #include <cstdint>
 
 // Loading the current entry of a list (a map or model directory, an archive, a model file).

@@ -6,7 +6,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/GlobalObjects.h"
+#include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"

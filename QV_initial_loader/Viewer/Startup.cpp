@@ -8,7 +8,7 @@
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FileLists.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
-#include "QV_initial_loader/Viewer/GlobalObjects.h"
+#include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"

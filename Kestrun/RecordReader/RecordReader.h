@@ -1,0 +1,94 @@
+#pragma once
+// The one bounds-checked reader every format loader reads through. It knows the size of what it
+// reads, seeks only absolutely, answers whether count x size bytes fit before anything is
+// allocated, and keeps the last count and error for the caller to log in its own module: it never
+// logs itself. Records are fixed-width little-endian and byte-packed; the host must be too.
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+static_assert(std::endian::native == std::endian::little, "records are read as they lie on disk");
+
+class RecordReader {
+public:
+    RecordReader() = default;
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // A file opened for reading; false with lastError() set when it cannot be opened or sized.
+    bool open(const char* path);
+    // The caller's bytes, which must outlive the reader (tests and fuzz targets read this way).
+    bool openMemory(const void* data, size_t size);
+    void close();
+    bool isOpen() const { return file_ || memory_; }
+
+    int64_t size() const { return size_; }
+    int64_t tell() const { return position_; }
+    int64_t remaining() const { return size_ - position_; }
+
+    // Absolute; false (position unchanged, lastError EINVAL) outside [0, size].
+    bool seek(int64_t at);
+
+    // Whether count records of `each` bytes lie wholly inside the data from `at`: by division,
+    // so no product can overflow. Negative counts and offsets never fit.
+    bool fits(int64_t at, int64_t count, int64_t each) const {
+        return at >= 0 && at <= size_ && count >= 0 && each > 0 && count <= (size_ - at) / each;
+    }
+    bool fitsHere(int64_t count, int64_t each) const { return fits(position_, count, each); }
+
+    // Reads up to `bytes` bytes; the number read (== bytes when whole). A short read reads what
+    // there is, zero-fills nothing and sets lastError (EIO past the end, or the stream's errno).
+    int64_t readBytes(void* dest, int64_t bytes);
+    // Whole-or-nothing forms: true only when every byte arrived.
+    bool readExact(void* dest, int64_t bytes) { return bytes >= 0 && readBytes(dest, bytes) == bytes; }
+
+    template <class R>
+    bool read(R& record) {
+        static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
+        return readExact(&record, static_cast<int64_t>(sizeof(R)));
+    }
+    template <class R>
+    bool readAt(int64_t at, R& record) { return seek(at) && read(record); }
+
+    // count records into out, sized only after fits() agreed; false leaves out empty.
+    template <class R>
+    bool readArray(std::vector<R>& out, int64_t count) {
+        static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
+        out.clear();
+        if (!fitsHere(count, static_cast<int64_t>(sizeof(R)))) {
+            lastCount_ = 0;
+            lastError_ = kErrorDoesNotFit;
+            return false;
+        }
+        out.resize(static_cast<size_t>(count));
+        if (count == 0) return true;
+        if (!readExact(out.data(), count * static_cast<int64_t>(sizeof(R)))) {
+            out.clear();
+            return false;
+        }
+        return true;
+    }
+
+    int64_t lastCount() const { return lastCount_; }
+    int lastError() const { return lastError_; }
+    // Text of the last error, for the "REASON: " of a log line.
+    const char* lastErrorText() const;
+
+    // lastError() of a request that does not fit the data.
+    static constexpr int kErrorDoesNotFit = -2;
+
+private:
+    std::FILE* file_ = nullptr;
+    const uint8_t* memory_ = nullptr;
+    int64_t size_ = 0;
+    int64_t position_ = 0;
+    int64_t lastCount_ = 0;
+    int lastError_ = 0;
+};
+
+// The size in bytes of the file named, in 64 bits; -1 when it cannot be examined.
+int64_t fileSize64(const char* path);

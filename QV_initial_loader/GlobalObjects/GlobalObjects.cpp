@@ -1,0 +1,11 @@
+#include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
+
+#include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Renderer/TexMgr.h"
+
+// One translation unit, so this is the order of construction (and the reverse of destruction).
+// The constants quatIdentity and the axis vectors need no run-time construction or destruction
+// and stay with the math code.
+Matrix4 g_identityMatrix;
+Camera viewCam;
+TexMgr g_texMgr;

@@ -1,3 +1,0 @@
-#include "QV_initial_loader/Viewer/GlobalObjects.h"
-
-Matrix4 g_identityMatrix;

@@ -1,0 +1,40 @@
+// qv_fuzz_seeds <root>: writes every fuzz target's seeds into root/<target>/seed_<n>.
+#include <cstdio>
+#include <string>
+
+#include "tools/fuzz_seeds/FuzzSeeds.h"
+#include "tools/writers/ByteWriter.h"
+
+FuzzSeedList tgaFuzzSeeds();
+
+namespace {
+
+struct TargetSeeds {
+    const char* target;   // the fuzz target's name under fuzz/
+    FuzzSeedWriter write;
+};
+
+// Each reader's fuzz target adds its seeds here.
+const TargetSeeds kTargets[] = {
+    {"fuzz_tga", tgaFuzzSeeds},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <root>\n", argv[0]);
+        return 2;
+    }
+    for (const TargetSeeds& target : kTargets) {
+        const FuzzSeedList seeds = target.write();
+        for (size_t n = 0; n < seeds.size(); ++n) {
+            const std::string path = std::string(argv[1]) + "/" + target.target + "/seed_" + std::to_string(n);
+            if (!writeFileBytes(path, seeds[n])) {
+                std::fprintf(stderr, "qv_fuzz_seeds: could not write %s\n", path.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
