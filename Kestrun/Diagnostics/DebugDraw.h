@@ -8,7 +8,7 @@
 
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Vector3.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 
 // One colour per axis (matrix row), two sets.
 inline constexpr float kJointAxisPalette[2][3][3] = {

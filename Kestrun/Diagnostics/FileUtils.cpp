@@ -7,10 +7,10 @@
 
 #include "Kestrun/Log/LogMessage.h"
 
-int32_t GetFileSizeByName(const char* path) {
+int64_t GetFileSizeByName(const char* path) {
     struct stat status;
     if (!path || stat(path, &status) != 0) return -1;
-    return static_cast<int32_t>(status.st_size);
+    return static_cast<int64_t>(status.st_size);
 }
 
 int GetBaseName(const char* path, char* dst, size_t dstSize) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Size in bytes of the file named, or -1 when its status cannot be obtained.
-int32_t GetFileSizeByName(const char* path);
+int64_t GetFileSizeByName(const char* path);
 
 // Writes the file name of path, without its directory (split at '/' and '\\') and without its
 // extension, into dst, cut to fit dstSize bytes with its NUL. 0 when a pointer is null or

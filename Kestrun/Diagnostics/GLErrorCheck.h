@@ -5,7 +5,7 @@
 #include <GL/glu.h>
 
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 #include "platform/win32.h"
 
 // At most this many pending errors are logged per call; the code read after them is dropped.

@@ -4,7 +4,8 @@
 // slot, which starts out at the entry's own resolver and holds the driver's address once the first
 // call has found it. Nothing needs setting up before the first call.
 //
-// The GL headers are included here, before the names are bound to the slots, so that their own
+// Include it in every source that calls an entry beyond OpenGL 1.1, anywhere among its includes:
+// it reads the GL headers itself, before the names are bound to the slots, so their own
 // declarations of the same names are read (once) without being bent by the macros below.
 #include "platform/Win32Types.h"
 

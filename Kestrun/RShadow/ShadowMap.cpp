@@ -10,7 +10,7 @@
 #include "Kestrun/Renderer/RenderTargetFlags.h"
 #include "Kestrun/Renderer/RenderTargetState.h"
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 #include "platform/WglConstants.h"
 #include "platform/win32.h"
 // The table's names last: they stand for its slots from here on.
@@ -77,7 +77,7 @@ void ShadowMap::init(const char* name, uint32_t flagsArg, LightAttr* lightArg) {
         g_texMgr.TexRender(targetIndex);
         applyRenderTargetDefaults(rt->width, rt->height);
     }
-    checkGLError(__LINE__, __FILE__, "After setting basic render data in ShadowMap::init()");
+    checkGLError(80, "RShadow", "After setting basic render data in ShadowMap::init()");
     mapSize = size;
 
     if (rt && rt->height != 0) {
@@ -99,9 +99,9 @@ void ShadowMap::init(const char* name, uint32_t flagsArg, LightAttr* lightArg) {
     gluPerspective(light->viewAngle, light->aspect, 1.0, 1000.0);
     glGetFloatv(GL_PROJECTION_MATRIX, lightProj);
     glPopMatrix();
-    checkGLError(__LINE__, __FILE__, "After setting matrix data in ShadowMap::init()");
+    checkGLError(102, "RShadow", "After setting matrix data in ShadowMap::init()");
     recompute(light->position, vec3Add(light->position, light->direction));
-    checkGLError(__LINE__, __FILE__, "After calling recompute() in ShadowMap::init()");
+    checkGLError(104, "RShadow", "After calling recompute() in ShadowMap::init()");
     if (inPbuffer) g_texMgr.TexRender(-1);
 }
 
@@ -141,7 +141,7 @@ void ShadowMap::setTexMatrixParams(GLuint first, GLenum programTarget) {
 void ShadowMap::setMatrixParams(GLuint first, GLenum programTarget) { setRowParams(paramMatrix, first, programTarget); }
 
 void ShadowMap::render() {
-    checkGLError(__LINE__, __FILE__, "Before Setting Render Target in ShadowMap::render()");
+    checkGLError(144, "RShadow", "Before Setting Render Target in ShadowMap::render()");
     const RenderTarget* rt = target();
     if (!rt) {
         logMessage(1, "ShadowMap::render - The texNum is invalid.  No Pbuffer has been created");
@@ -149,7 +149,7 @@ void ShadowMap::render() {
     }
     if (usesPbuffer()) {
         g_texMgr.TexRender(targetIndex);
-        checkGLError(__LINE__, __FILE__, "After Setting Render Target in ShadowMap::render()");
+        checkGLError(152, "RShadow", "After Setting Render Target in ShadowMap::render()");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glShadeModel(GL_FLAT);
     }
@@ -206,7 +206,7 @@ void ShadowMap::loadShadowMapTex(int unit, GLenum textureTarget) {
     glEnable(textureTarget);
     const RenderTarget* rt = target();
     if (usesPbuffer() && rt && !wglBindTexImageARB(rt->pbuffer, WGL_FRONT_LEFT_ARB)) {
-        checkGLError(__LINE__, __FILE__, "In ShadowMap::loadShadowMapTex()");
+        checkGLError(209, "RShadow", "In ShadowMap::loadShadowMapTex()");
         logMessage(1, "\nWE WERE NOT ABLE TO BIND THE TEXTURE!!!!!\n");
     }
 }

@@ -101,9 +101,3 @@ const char* RecordReader::lastErrorText() const {
     if (lastError_ == EIO) return "the data end before the record does";
     return std::strerror(lastError_);
 }
-
-int64_t fileSize64(const char* path) {
-    struct stat status;
-    if (!path || stat(path, &status) != 0) return -1;
-    return static_cast<int64_t>(status.st_size);
-}

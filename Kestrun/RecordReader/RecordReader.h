@@ -89,6 +89,3 @@ private:
     int64_t lastCount_ = 0;
     int lastError_ = 0;
 };
-
-// The size in bytes of the file named, in 64 bits; -1 when it cannot be examined.
-int64_t fileSize64(const char* path);

@@ -5,7 +5,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
 #include "Kestrun/Tga/TgaText.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 #include "platform/win32.h"
 
 namespace {

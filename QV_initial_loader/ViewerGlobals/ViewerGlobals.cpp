@@ -1,4 +1,4 @@
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 
 bool o_debug = false;
 uint32_t fontBase = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
@@ -148,6 +149,16 @@ TEST(GetFileSizeByName, SizesAndMissingFiles) {
     EXPECT_EQ(GetFileSizeByName("empty.bin"), 0);
     EXPECT_EQ(GetFileSizeByName("five.bin"), 5);
     EXPECT_EQ(GetFileSizeByName(nullptr), -1);
+}
+
+TEST(GetFileSizeByName, SizesBeyondTwoGigabytes) {
+    qvtest::ScopedTempCwd cwd;
+    FILE* f = std::fopen("sparse.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    const int64_t size = (int64_t{3} << 30) + 7;   // a hole: nothing is written to disk
+    ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(size)), 0);
+    std::fclose(f);
+    EXPECT_EQ(GetFileSizeByName("sparse.bin"), size);
 }
 
 TEST(DumpBits, DigitsOfTheLowBytes) {

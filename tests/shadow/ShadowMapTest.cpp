@@ -11,7 +11,7 @@
 #include "Kestrun/RShadow/ShadowMap.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "Kestrun/ShaderObj/ShaderObj.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 #include "platform/win32.h"
 #include "tests/platform/TestWindow.h"
 #include "tests/shader/ArbProgramFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Kestrun/Tga/Tga.h"
-#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "Kestrun/Host/HostGlobals.h"
 #include "tests/support/TempDir.h"
 #include "tests/tga/TgaFixture.h"
 

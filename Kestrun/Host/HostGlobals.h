@@ -1,6 +1,7 @@
 #pragma once
-// The viewer's globals that the engine reads: the trace switch, the bitmap font, the GL context
-// with its device context, and the display mode. The viewer sets them; the engine only reads.
+// What the engine reads from the program that hosts it: the trace switch, the bitmap font, the GL
+// context with its device context, and the display mode. The host (the viewer, in
+// QV_initial_loader/ViewerGlobals) defines and sets them; the engine only reads.
 #include <cstdint>
 
 #include "platform/Win32Types.h"

@@ -1,0 +1,23 @@
+# Fails when anything under Kestrun/ includes a header of the viewer or the editions, or when an
+# engine library links one of their libraries: the engine reads its host only through
+# Kestrun/Host/HostGlobals.h.
+file(GLOB_RECURSE sources "${ROOT}/Kestrun/*.h" "${ROOT}/Kestrun/*.cpp" "${ROOT}/Kestrun/*.inc")
+set(offenders "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]QV_initial_loader/")
+  if(hits)
+    list(APPEND offenders "${source}: ${hits}")
+  endif()
+endforeach()
+file(GLOB_RECURSE lists "${ROOT}/Kestrun/CMakeLists.txt")
+foreach(list IN LISTS lists)
+  file(STRINGS "${list}" hits REGEX "[ \t(]qv_(viewer|qv[0-9]|model|global)[a-z0-9_]*")
+  if(hits)
+    list(APPEND offenders "${list}: ${hits}")
+  endif()
+endforeach()
+if(offenders)
+  string(REPLACE ";" "\n" text "${offenders}")
+  message(FATAL_ERROR "the engine depends on the viewer:\n${text}")
+endif()
+message(STATUS "the engine includes and links nothing of the viewer")
