@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
@@ -121,11 +123,24 @@ int TexMgr::DeleteTextureById(GLuint id) {
 void TexMgr::checkResident() {
     const size_t n = textures.size();
     if (n == 0) return;
-    std::unique_ptr<GLuint[]> names(new GLuint[n]);
-    // A failing query leaves the flags as they are: every texture then counts as not resident.
-    std::unique_ptr<GLboolean[]> resident(new GLboolean[n]());
-    for (size_t i = 0; i < n; ++i) names[i] = textures[i].id;
-    if (glAreTexturesResident(static_cast<GLsizei>(n), names.get(), resident.get())) return;
+    // Only live names go to the query: a deleted name or 0 would leave GL_INVALID_VALUE pending,
+    // and the next error check would end the program. A dead name counts as not resident.
+    std::vector<GLuint> live;
+    std::vector<size_t> liveIndex;
+    std::vector<GLboolean> resident(n, GL_FALSE);
+    for (size_t i = 0; i < n; ++i) {
+        if (textures[i].id != 0 && glIsTexture(textures[i].id)) {
+            live.push_back(textures[i].id);
+            liveIndex.push_back(i);
+        }
+    }
+    std::vector<GLboolean> liveResident(live.size(), GL_FALSE);
+    const bool allLiveResident =
+        live.empty() || glAreTexturesResident(static_cast<GLsizei>(live.size()), live.data(), liveResident.data());
+    clearGLErrors(0, "Renderer", "TexMgr::checkResident()");
+    for (size_t k = 0; k < live.size(); ++k)
+        resident[liveIndex[k]] = allLiveResident ? GL_TRUE : liveResident[k];
+    if (allLiveResident && live.size() == n) return;
     logMessage(1, "------------------------------------\nERROR: Could not get information on "
                   "resident textures\n---------------------------------");
     for (size_t i = 0; i < n; ++i)

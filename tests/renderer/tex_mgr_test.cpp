@@ -178,15 +178,19 @@ TEST_F(TexMgrTest, CheckResidentReportsOnlyWhenTheQueryFails) {
     mgr.AddTexture("b", b, 0);
     mgr.checkResident();
     EXPECT_FALSE(std::filesystem::exists("Error.txt"));
-    // A texture deleted behind the manager's back fails the query.
+    // A texture deleted behind the manager's back, and a record of name 0, are reported as not
+    // resident without leaving an error for the next check to end the program with.
     glDeleteTextures(1, &b);
+    mgr.AddTexture("none", 0, 0);
     mgr.checkResident();
-    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const std::string log = qvtest::readFile("Error.txt");
     EXPECT_EQ(log.rfind("------------------------------------\nERROR: Could not get information on "
                         "resident textures\n---------------------------------\n", 0), 0u);
     EXPECT_NE(log.find("TexMgr::checkResident - Texture ID is no longer resident (b - ID: " +
                        std::to_string(b) + " )\n"), std::string::npos);
+    EXPECT_NE(log.find("(none - ID: 0 )"), std::string::npos);
+    EXPECT_EQ(log.find("(a - ID:"), std::string::npos);
 }
 
 TEST_F(TexMgrTest, ReleaseAllDeletesEveryTextureAndEmptiesBothLists) {

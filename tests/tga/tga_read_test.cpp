@@ -124,6 +124,22 @@ TEST(TgaRead, SkipsTheImageIdAndColourMapBeforeThePixels) {
     tgaFree(&image);
 }
 
+// ImageMagick orders rows by the origin bit, so this file is made by hand: with the top-left bit
+// set the rows still reach OpenGL in file order.
+TEST(TgaRead, TopLeftOriginKeepsTheFileRowOrder) {
+    qvtest::ScopedTempCwd cwd;
+    FileHeader h;
+    h.width = 1;
+    h.height = 2;
+    h.descriptor = 0x20;
+    qvtest::writeFile("top.tga", tgaFile(h, std::string("\x01\x02\x03\x04\x05\x06", 6)));
+    tgaImage image = {};
+    ASSERT_EQ(tgaLoad("top.tga", &image, 0), 1);
+    EXPECT_EQ(image.header.image_descriptor, 0x20);
+    EXPECT_EQ(pixelsOf(image), std::string("\x03\x02\x01\x06\x05\x04", 6));
+    tgaFree(&image);
+}
+
 TEST(TgaRead, GreyscaleFollowsTheFlags) {
     qvtest::ScopedTempCwd cwd;
     DebugOn debug;
