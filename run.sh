@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the viewer on the project's own sample data, in run/.
-# With no X display it runs the viewer on a private Xvfb for a few seconds, saves a screenshot
-# as run/screenshot.png and ends the viewer with ESC.
+# The optimised build (build-release/) writes the sample data tree into run/data and runs the
+# viewer there. With an X display the viewer is yours to fly; without one it runs a tour of every
+# view on a private Xvfb, saves one picture per view as run/view-*.png and ends with ESC.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 qv_install_packages
-qv_build
+qv_build_release
 
 RUN_DIR="$QV_ROOT/run"
 DATA_DIR="$RUN_DIR/data"
-mkdir -p "$DATA_DIR/qv2" "$DATA_DIR/qv3" "$DATA_DIR/qv4"
+rm -rf "$DATA_DIR"
+mkdir -p "$RUN_DIR"
+"$QV_RELEASE_BUILD/qv_sample_data" "$DATA_DIR"
 
-# The sample data directories hold no edition's files yet, so the viewer runs in test mode:
-# the joint axes at the origin and the overlay.
+# Test mode (the joint axes, the test actor and the archive directory listing) stays one line away:
+# o_test_mode 1.
 cat >"$RUN_DIR/default.cfg" <<CFG
 d_dispmode 2
 d_fullscreen 1
@@ -26,36 +29,45 @@ d_screen_color 0.2 0.4 0.2
 o_qv2_data_dir $DATA_DIR/qv2/
 o_qv3_data_dir $DATA_DIR/qv3/
 o_qv4_data_dir $DATA_DIR/qv4/
-o_test_mode 1
-o_movementrate 10.0
+o_num_scenes 15
+o_qv2_anim 1
+o_test_mode 0
+o_movementrate 100.0
 CFG
 
-# The build carries the sanitizers: the GL driver's own leaks are not ours, and it draws on one
-# thread so the leak check at exit can stop the program reliably.
-export LSAN_OPTIONS="suppressions=$QV_ROOT/tests/lsan.supp:print_suppressions=0"
-export LP_NUM_THREADS=0
 cd "$RUN_DIR"
-
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$QV_BUILD/qv_viewer"
+  exec "$QV_RELEASE_BUILD/qv_viewer"
 fi
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
+rm -f "$RUN_DIR"/view-*.png
 
-"$QV_BUILD/qv_viewer" </dev/null &
+"$QV_RELEASE_BUILD/qv_viewer" </dev/null &
 viewer=$!
-sleep 3
-# Look down at the axes from the side, then step back from them (DOWN moves the eye backwards).
-xdotool mousemove 482 404
-sleep 0.5
-xdotool keydown Down
-sleep 0.4
-xdotool keyup Down
-sleep 1
-import -window root "$RUN_DIR/screenshot.png"
+
+# Keys are polled a few times a second: hold each briefly.
+hold() { xdotool keydown "$1"; sleep "${2:-0.4}"; xdotool keyup "$1"; sleep 1; }
+shot() { sleep 1; import -window root "$RUN_DIR/view-$1.png"; echo "run: view $1 in $RUN_DIR/view-$1.png"; }
+
+sleep 4
+shot 1-edition2-level
+hold F4
+shot 2-edition2-model
+hold F5
+hold F4
+hold F10
+shot 3-edition3-level
+hold Control_R
+shot 3b-edition3-level-next-archive
+hold F4
+hold F6
+shot 4-edition3-model
+hold F11
+shot 5-edition4
 xdotool key Escape
 status=0
 wait "$viewer" || status=$?
-echo "run: viewer ended with exit code $status; screenshot in $RUN_DIR/screenshot.png"
+echo "run: viewer ended with exit code $status; pictures in $RUN_DIR/view-*.png"
 exit "$status"
