@@ -96,12 +96,11 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
         return INVALID_HANDLE_VALUE;
     }
     std::string path(pattern);
-    size_t split = path.find_last_of("/\\");
+    size_t split = path.find_last_of('/');
     std::string directory = split == std::string::npos ? std::string(".")
                             : split == 0                ? std::string("/")
                                                         : path.substr(0, split);
     std::string namePattern = split == std::string::npos ? path : path.substr(split + 1);
-    std::replace(directory.begin(), directory.end(), '\\', '/');
 
     DIR* dir = opendir(directory.c_str());
     if (!dir) {

@@ -1,7 +1,7 @@
 #pragma once
 // Directory enumeration with wildcard patterns. Names match '*' and '?' ignoring case and come in
-// name order ignoring case; "." and ".." are listed like any other entry. Either '/' or '\\'
-// separates the directory from the pattern. A symbolic link is reported as what it is, never as
+// name order ignoring case; "." and ".." are listed like any other entry. The last '/' separates
+// the directory from the pattern; a '\\' is part of a name, as in every other file call. A symbolic link is reported as what it is, never as
 // the directory it may point to, so a walk over the entries cannot loop.
 #include "platform/Win32Types.h"
 

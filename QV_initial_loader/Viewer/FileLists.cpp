@@ -8,7 +8,7 @@
 
 bool endsWithSeparator(const char* path) {
     size_t length = path != nullptr ? std::strlen(path) : 0;
-    return length > 0 && (path[length - 1] == '/' || path[length - 1] == '\\');
+    return length > 0 && path[length - 1] == '/';
 }
 
 namespace {

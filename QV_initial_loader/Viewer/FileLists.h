@@ -30,5 +30,5 @@ void FreeFilelist(LONG count, char*** list);
 // dir joined with name, with a separator between them when dir ends with none.
 std::string joinDataPath(const char* dir, const char* name);
 
-// True when path ends with a directory separator ('/' or '\\').
+// True when path ends with the directory separator '/'.
 bool endsWithSeparator(const char* path);

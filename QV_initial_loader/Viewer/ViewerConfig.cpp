@@ -150,6 +150,9 @@ void storeValue(const ConfigKey& key, const char* value, float& zdist) {
         size_t length = std::min(std::strlen(value), static_cast<size_t>(kConfigTextLimit));
         std::memcpy(text, value, length);
         text[length] = '\0';
+        // Every path built from a data directory is opened as it stands, so the Windows separator
+        // becomes this system's here, once.
+        std::replace(text, text + length, '\\', '/');
         break;
     }
     case ValueKind::Bool:

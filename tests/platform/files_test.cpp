@@ -63,8 +63,9 @@ TEST(FindFiles, PatternOfOtherCaseListsInNameOrder) {
         qvtest::writeFile(cwd.path() / name, "x");
     EXPECT_EQ(names(list((cwd.path() / "bg*.arc").string())),
               (std::vector<std::string>{"BG01.ARC", "bg02.arc", "Bg10.Arc"}));
-    // The directory may be given with either separator.
-    EXPECT_EQ(names(list(cwd.path().string() + "\\CHR*.ARC")), std::vector<std::string>{"chr01.arc"});
+    // A backslash separates nothing: the file calls that open what is found read it as a name.
+    EXPECT_TRUE(list(cwd.path().string() + "\\CHR*.ARC").empty());
+    EXPECT_EQ(names(list(cwd.path().string() + "/CHR*.ARC")), std::vector<std::string>{"chr01.arc"});
     EXPECT_EQ(names(list("bg0?.*")), (std::vector<std::string>{"BG01.ARC", "bg02.arc", "bg03.txt"}));
 }
 

@@ -2,11 +2,14 @@
 // generic file that WriteDefaultConfig writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "QV_initial_loader/Viewer/FileLists.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "tests/support/TempDir.h"
 
@@ -77,6 +80,8 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
          }},
         {"mixed separator run", "o_qv3_data_dir \t  /data/q3/\n",
          [](const ReadResult&) { EXPECT_STREQ(o_qv3_data_dir, "/data/q3/"); }},
+        {"backslashes in a directory become slashes", "o_qv2_data_dir C:\\Program Files\\q2\\\n",
+         [](const ReadResult&) { EXPECT_STREQ(o_qv2_data_dir, "C:/Program Files/q2/"); }},
         {"trailing blanks stay in a directory", "o_qv4_data_dir /data/q4/  \n",
          [](const ReadResult&) { EXPECT_STREQ(o_qv4_data_dir, "/data/q4/  "); }},
         {"Windows line ends", "o_debug 1\r\no_qv4_data_dir /q4/\r\nd_refresh 75\r\n",
@@ -150,6 +155,26 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
         ASSERT_TRUE(result.opened);
         c.check(result);
     }
+}
+
+TEST_F(ConfigReader, DirectoryWrittenWithBackslashesListsPathsThatOpen) {
+    qvtest::ScopedTempCwd cwd;
+    std::filesystem::create_directory(cwd.path() / "q3");
+    qvtest::writeFile(cwd.path() / "q3" / "bg01.arc", "x");
+    std::string windowsStyle = (cwd.path() / "q3").string() + "/";
+    std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
+    qvtest::writeFile(cwd.path() / "default.cfg", "o_qv3_data_dir " + windowsStyle + "\n");
+    resetConfigDefaults();
+    float zdist = 0.0f;
+    ASSERT_TRUE(ReadConfig(zdist));
+
+    char** list = nullptr;
+    LONG count = GetDirectoryFilelist(o_qv3_data_dir, "bg*.arc", &list);
+    ASSERT_EQ(count, 1);
+    const std::string listed = list[0];
+    FreeFilelist(count, &list);
+    EXPECT_EQ(listed, (cwd.path() / "q3" / "bg01.arc").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(listed));
 }
 
 TEST_F(ConfigReader, LongLineIsReadInPiecesThatAreBothInvalid) {
