@@ -238,10 +238,10 @@ float clampPositive(float value, float replacement) {
     return static_cast<double>(value) >= 1e-7 ? value : replacement;
 }
 
-void offerGenericConfig() {
+void offerGenericConfig(int error) {
     char reason[512];
     std::snprintf(reason, sizeof reason, "init( ) - ERROR: Couldn't load default.cfg - REASON: %s",
-                  std::strerror(errno));
+                  std::strerror(error));
     logMessage(1, "%s", reason);
     MessageBoxA(nullptr, reason, "FATAL ERROR: Config", MB_OK);
     if (MessageBoxA(nullptr, "Do you want to create a generic 'default.cfg'?", "NOTICE", MB_YESNO) == IDYES) {
@@ -256,12 +256,20 @@ bool ReadConfig(float& zdist) {
     zdist = 1000.0f;
     FILE* file = std::fopen("default.cfg", "r");
     if (file == nullptr) {
-        offerGenericConfig();
+        offerGenericConfig(errno);
         return false;
     }
     char line[kLinePieceLimit + 1];
     while (readTextLine(file, line)) applyLine(line, zdist);
+    // A file that opens but cannot be read to its end (a directory, a device error) is no
+    // configuration: running on with defaults would hide that the user's settings were lost.
+    const bool readFailed = std::ferror(file) != 0;
+    const int readError = errno;
     std::fclose(file);
+    if (readFailed) {
+        offerGenericConfig(readError);
+        return false;
+    }
 
     zdist = clampPositive(zdist, 100.0f);
     o_movementrate = clampPositive(o_movementrate, 0.01f);

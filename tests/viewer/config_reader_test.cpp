@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -175,6 +176,36 @@ TEST_F(ConfigReader, DirectoryWrittenWithBackslashesListsPathsThatOpen) {
     FreeFilelist(count, &list);
     EXPECT_EQ(listed, (cwd.path() / "q3" / "bg01.arc").string());
     EXPECT_TRUE(std::filesystem::is_regular_file(listed));
+}
+
+TEST_F(ConfigReader, ConfigThatCannotBeReadIsTakenAsMissing) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory of that name", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "Is a directory"},
+        {"a read error", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/proc/self/mem", f); },
+         "Input/output error"},
+    };
+    // The Yes/No box reads its answer here: no answer is No, so nothing is written.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd cwd;
+        c.make(cwd.path() / "default.cfg");
+        resetConfigDefaults();
+        float zdist = 0.0f;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadConfig(zdist));
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        const std::string reason = std::string("init( ) - ERROR: Couldn't load default.cfg - REASON: ") + c.reason;
+        EXPECT_TRUE(contains(boxes, "[FATAL ERROR: Config]\n" + reason));
+        EXPECT_TRUE(contains(boxes, "Do you want to create a generic 'default.cfg'?"));
+        EXPECT_TRUE(contains(qvtest::readFile(cwd.path() / "Error.txt"), reason));
+    }
 }
 
 TEST_F(ConfigReader, LongLineIsReadInPiecesThatAreBothInvalid) {
