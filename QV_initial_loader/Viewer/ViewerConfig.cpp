@@ -132,7 +132,22 @@ int32_t parseInteger(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-float parseFloat(const char* text) { return static_cast<float>(std::strtod(text, nullptr)); }
+// A number at text, as the C library reads one; a value with no finite float (inf, nan, beyond
+// float range) is as invalid as no number at all, since nothing downstream can draw or move by it.
+bool readFiniteFloat(const char* text, char** end, float& value) {
+    float parsed = std::strtof(text, end);
+    if (*end == text || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+// No valid number reads as 0.0.
+float parseFloat(const char* text) {
+    char* end = nullptr;
+    float value = 0.0f;
+    readFiniteFloat(text, &end, value);
+    return value;
+}
 
 void storeValue(const ConfigKey& key, const char* value, float& zdist) {
     switch (key.kind) {
@@ -169,9 +184,7 @@ void storeValue(const ConfigKey& key, const char* value, float& zdist) {
         const char* cursor = value;
         for (int i = 0; i < 3; ++i) {
             char* end = nullptr;
-            float component = std::strtof(cursor, &end);
-            if (end == cursor) break;
-            colour[i] = component;
+            if (!readFiniteFloat(cursor, &end, colour[i])) break;
             cursor = end;
         }
         break;
@@ -233,7 +246,7 @@ void applyLine(char* rawLine, float& zdist) {
     storeValue(*setting, value, zdist);
 }
 
-// Replacement for a value below 1e-7 or not a number.
+// Replacement for a value below 1e-7 or not a number (a non-finite one reads as 0.0).
 float clampPositive(float value, float replacement) {
     return static_cast<double>(value) >= 1e-7 ? value : replacement;
 }

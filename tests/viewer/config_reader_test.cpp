@@ -178,6 +178,26 @@ TEST_F(ConfigReader, DirectoryWrittenWithBackslashesListsPathsThatOpen) {
     EXPECT_TRUE(std::filesystem::is_regular_file(listed));
 }
 
+TEST_F(ConfigReader, NonFiniteNumbersAreInvalidLikeWords) {
+    for (const char* number : {"inf", "-INFINITY", "nan", "1e39", "-1e39"}) {
+        SCOPED_TRACE(number);
+        std::string text;
+        for (const char* key : {"d_zdist", "o_movementrate", "o_mouse_rate", "o_throttle_keys", "o_anim_frame_rate"})
+            text += std::string(key) + " " + number + "\n";
+        text += std::string("d_screen_color 1 ") + number + " 0.5\n";
+        ReadResult r = readConfigText(text);
+        EXPECT_FLOAT_EQ(r.zdist, 100.0f);
+        EXPECT_FLOAT_EQ(o_movementrate, 0.01f);
+        EXPECT_FLOAT_EQ(o_mouse_rate, 0.01f);
+        EXPECT_FLOAT_EQ(o_throttle_keys, 0.0f);
+        EXPECT_FLOAT_EQ(o_anim_frame_rate, 0.0f);
+        EXPECT_FLOAT_EQ(d_screen_color[0], 1.0f);
+        EXPECT_FLOAT_EQ(d_screen_color[1], 0.4f) << "reading stops at the invalid number";
+        EXPECT_FLOAT_EQ(d_screen_color[2], 0.2f);
+    }
+    EXPECT_FLOAT_EQ(readConfigText("d_zdist 3.4e38\n").zdist, 3.4e38f) << "the largest floats stay";
+}
+
 TEST_F(ConfigReader, ConfigThatCannotBeReadIsTakenAsMissing) {
     struct Case {
         const char* name;
