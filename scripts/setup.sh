@@ -4,7 +4,9 @@
 set -euo pipefail
 
 QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# build/: the tests' build, with the sanitizers. build-release/: the optimised build users run.
 QV_BUILD="$QV_ROOT/build"
+QV_RELEASE_BUILD="$QV_ROOT/build-release"
 
 QV_PACKAGES=(
   cmake g++ make
@@ -38,11 +40,22 @@ qv_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The sanitizer build of everything, tests included.
 qv_build() {
   if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
     cmake -S "$QV_ROOT" -B "$QV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
   fi
   cmake --build "$QV_BUILD" -j "$(nproc)"
+}
+
+# The optimised build without sanitizers or tests: the viewer, the sample-data writer and the
+# benchmarks.
+qv_build_release() {
+  if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF \
+      -DQV_BUILD_TESTS=OFF
+  fi
+  cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" "$@"
 }
 
 # Starts Xvfb on a display number the server picks itself (so parallel runs never collide);

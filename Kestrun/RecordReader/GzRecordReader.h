@@ -3,9 +3,10 @@
 // stream has no size known up front, so only forward reads are offered; a short or failed read
 // is a failure the caller logs, never garbage.
 #include <cstdint>
-#include <type_traits>
 
-class GzRecordReader {
+#include "Kestrun/RecordReader/RecordReader.h"
+
+class GzRecordReader : public RecordReads<GzRecordReader> {
 public:
     GzRecordReader() = default;
     ~GzRecordReader();
@@ -18,12 +19,6 @@ public:
 
     // The decompressed bytes delivered, or a negative count when the stream failed.
     int64_t readBytes(void* dest, int64_t bytes);
-    bool readExact(void* dest, int64_t bytes) { return bytes >= 0 && readBytes(dest, bytes) == bytes; }
-    template <class R>
-    bool read(R& record) {
-        static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
-        return readExact(&record, static_cast<int64_t>(sizeof(R)));
-    }
 
     // Decompressed bytes read so far.
     int64_t tell() const { return position_; }

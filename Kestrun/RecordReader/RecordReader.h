@@ -12,7 +12,23 @@
 
 static_assert(std::endian::native == std::endian::little, "records are read as they lie on disk");
 
-class RecordReader {
+// The whole-or-nothing record reads, the same over every source: Source supplies
+// readBytes(dest, bytes), which returns the bytes delivered.
+template <class Source>
+class RecordReads {
+public:
+    // True only when every byte arrived.
+    bool readExact(void* dest, int64_t bytes) {
+        return bytes >= 0 && static_cast<Source*>(this)->readBytes(dest, bytes) == bytes;
+    }
+    template <class R>
+    bool read(R& record) {
+        static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
+        return readExact(&record, static_cast<int64_t>(sizeof(R)));
+    }
+};
+
+class RecordReader : public RecordReads<RecordReader> {
 public:
     RecordReader() = default;
     ~RecordReader();
@@ -43,14 +59,7 @@ public:
     // Reads up to `bytes` bytes; the number read (== bytes when whole). A short read reads what
     // there is, zero-fills nothing and sets lastError (EIO past the end, or the stream's errno).
     int64_t readBytes(void* dest, int64_t bytes);
-    // Whole-or-nothing forms: true only when every byte arrived.
-    bool readExact(void* dest, int64_t bytes) { return bytes >= 0 && readBytes(dest, bytes) == bytes; }
 
-    template <class R>
-    bool read(R& record) {
-        static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
-        return readExact(&record, static_cast<int64_t>(sizeof(R)));
-    }
     template <class R>
     bool readAt(int64_t at, R& record) { return seek(at) && read(record); }
 

@@ -3,7 +3,7 @@
 // file does not set it. d_dispmode and o_debug live with the engine's viewer globals.
 #include <cstdint>
 
-#include "Kestrun/Host/HostGlobals.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 constexpr int kConfigTextSize = 260;   // a directory value keeps at most 256 characters
 constexpr int kConfigTextLimit = 256;

@@ -1,4 +1,4 @@
-#include "Kestrun/Host/HostGlobals.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 bool o_debug = false;
 uint32_t fontBase = 0;

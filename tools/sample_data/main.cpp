@@ -5,6 +5,8 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV4Samples(const std::string& editionDir);
+
 namespace {
 
 struct EditionSamples {
@@ -16,7 +18,7 @@ struct EditionSamples {
 const EditionSamples kEditions[] = {
     {"qv2", nullptr},
     {"qv3", nullptr},
-    {"qv4", nullptr},
+    {"qv4", writeQV4Samples},
 };
 
 } // namespace
