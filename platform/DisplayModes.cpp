@@ -3,6 +3,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -152,6 +153,19 @@ bool switchTo(PrimaryOutput& primary, const OutputMode& mode) {
     return accepted;
 }
 
+// A change lasts for this run only, as a Windows full-screen change does: however the process
+// ends normally (returning from main, exit, a quit that skips the program's own restore), the
+// mode it started in comes back. Registered after the connection opened, so it runs while the
+// connection is still there.
+void restoreAtExit() {
+    if (changedMode) ChangeDisplaySettings(nullptr, 0);
+}
+
+void restoreWhenTheProcessEnds() {
+    static const bool registered = std::atexit(restoreAtExit) == 0;
+    (void)registered;
+}
+
 } // namespace
 
 BOOL WINAPI EnumDisplaySettings(LPCSTR, DWORD modeNumber, LPDEVMODE mode) {
@@ -207,5 +221,6 @@ LONG WINAPI ChangeDisplaySettings(LPDEVMODE mode, DWORD flags) {
     if (chosen->id == primary.currentMode) return DISP_CHANGE_SUCCESSFUL;
     if (!switchTo(primary, *chosen)) return DISP_CHANGE_FAILED;
     changedMode = true;
+    restoreWhenTheProcessEnds();
     return DISP_CHANGE_SUCCESSFUL;
 }

@@ -43,7 +43,8 @@ using LPDEVMODE = DEVMODE*;
 // Mode numbers from 0 list the output's modes until FALSE; ENUM_CURRENT_SETTINGS gives the mode
 // in use, ENUM_REGISTRY_SETTINGS the mode the program started in. The device name is ignored.
 BOOL WINAPI EnumDisplaySettings(LPCSTR deviceName, DWORD modeNumber, LPDEVMODE mode);
-// CDS_TEST only checks the mode; CDS_FULLSCREEN switches to it for this run; no mode returns to
-// the mode the program started in. A mode the output lacks: DISP_CHANGE_BADMODE; a change the
+// CDS_TEST only checks the mode; CDS_FULLSCREEN switches to it for this run (the mode the program
+// started in comes back when the process ends, also when the program never asks for it); no mode
+// returns to the mode the program started in. A mode the output lacks: DISP_CHANGE_BADMODE; a change the
 // server refuses: DISP_CHANGE_FAILED.
 LONG WINAPI ChangeDisplaySettings(LPDEVMODE mode, DWORD flags);

@@ -35,17 +35,21 @@ FILETIME toFileTime(const timespec& t) {
 WIN32_FIND_DATAA describe(const std::string& directory, const std::string& name) {
     WIN32_FIND_DATAA data{};
     std::memcpy(data.cFileName, name.c_str(), std::min(name.size(), sizeof(data.cFileName) - 1));
+    const std::string path = directory + "/" + name;
     struct stat info{};
-    if (lstat((directory + "/" + name).c_str(), &info) != 0) {
+    if (lstat(path.c_str(), &info) != 0) {
         data.dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
         return data;
     }
-    if (S_ISDIR(info.st_mode))
-        data.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-    else if (S_ISLNK(info.st_mode))
-        data.dwFileAttributes = FILE_ATTRIBUTE_REPARSE_POINT;
-    else
-        data.dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    // A link stands for what it points to, as a Windows directory link does, and carries the
+    // reparse-point mark; one that points nowhere is a plain entry with the mark.
+    const bool link = S_ISLNK(info.st_mode);
+    if (link) {
+        struct stat target{};
+        if (stat(path.c_str(), &target) == 0) info = target;
+    }
+    data.dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    if (link) data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     uint64_t size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data.nFileSizeLow = static_cast<DWORD>(size);
@@ -88,6 +92,14 @@ bool matchesWildcardIgnoringCase(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
+bool identifyFile(const char* path, FileIdentity& identity) {
+    struct stat info{};
+    if (!path || stat(path, &info) != 0) return false;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
 } // namespace qvplatform
 
 HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
@@ -96,12 +108,11 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
         return INVALID_HANDLE_VALUE;
     }
     std::string path(pattern);
-    size_t split = path.find_last_of("/\\");
+    size_t split = path.find_last_of('/');
     std::string directory = split == std::string::npos ? std::string(".")
                             : split == 0                ? std::string("/")
                                                         : path.substr(0, split);
     std::string namePattern = split == std::string::npos ? path : path.substr(split + 1);
-    std::replace(directory.begin(), directory.end(), '\\', '/');
 
     DIR* dir = opendir(directory.c_str());
     if (!dir) {

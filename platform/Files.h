@@ -1,8 +1,11 @@
 #pragma once
 // Directory enumeration with wildcard patterns. Names match '*' and '?' ignoring case and come in
-// name order ignoring case; "." and ".." are listed like any other entry. Either '/' or '\\'
-// separates the directory from the pattern. A symbolic link is reported as what it is, never as
-// the directory it may point to, so a walk over the entries cannot loop.
+// name order ignoring case; "." and ".." are listed like any other entry. The last '/' separates
+// the directory from the pattern; a '\\' is part of a name, as in every other file call. A symbolic
+// link is reported as what it points to (a directory or a file) with FILE_ATTRIBUTE_REPARSE_POINT
+// added, as Windows reports its links; a walk that follows them cuts loops by identifyFile.
+#include <cstdint>
+
 #include "platform/Win32Types.h"
 
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
@@ -42,4 +45,16 @@ inline BOOL FindNextFile(HANDLE search, LPWIN32_FIND_DATAA found) { return FindN
 namespace qvplatform {
 // Wildcard match ('*' any run, '?' one character), ignoring ASCII case.
 bool matchesWildcardIgnoringCase(const char* pattern, const char* name);
+
+// What tells one file or directory from another by whatever path it is reached (links followed):
+// the stand-in for the volume serial number and file index of GetFileInformationByHandle.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator<(const FileIdentity& other) const {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+// False when path names nothing that can be reached.
+bool identifyFile(const char* path, FileIdentity& identity);
 } // namespace qvplatform

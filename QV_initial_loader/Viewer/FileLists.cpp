@@ -1,6 +1,7 @@
 #include "QV_initial_loader/Viewer/FileLists.h"
 
 #include <cstring>
+#include <set>
 
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
@@ -8,7 +9,7 @@
 
 bool endsWithSeparator(const char* path) {
     size_t length = path != nullptr ? std::strlen(path) : 0;
-    return length > 0 && (path[length - 1] == '/' || path[length - 1] == '\\');
+    return length > 0 && path[length - 1] == '/';
 }
 
 namespace {
@@ -99,19 +100,36 @@ void walkEntries(const std::string& pattern, auto visit) {
     }
 }
 
-} // namespace
+// Directories already walked, by identity: links are followed, so one that leads back into the
+// walk, or to a directory reached before, is not walked again and no walk can loop.
+using VisitedDirectories = std::set<qvplatform::FileIdentity>;
 
-void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
+bool firstVisit(const std::string& dir, VisitedDirectories& visited) {
+    qvplatform::FileIdentity identity;
+    // What cannot be identified cannot be enumerated either; the walk reports that itself.
+    if (!qvplatform::identifyFile(dir.c_str(), identity)) return true;
+    return visited.insert(identity).second;
+}
+
+// Walks into the child directory unless it is too long for the lists or was walked before.
+template <typename Walk>
+void walkInto(const char* walker, const char* dir, const std::string& child, VisitedDirectories& visited,
+              Walk walk) {
+    if (child.size() > kMaxListedPath || !firstVisit(child, visited)) return;
+    if (o_debug) logMessage(1, "%s( %s ) - Switching to directory '%s'", walker, dir, child.c_str());
+    walk(child.c_str());
+}
+
+void listDirectoriesHolding(const char* dir, const char* extension, std::vector<std::string>& collector,
+                            VisitedDirectories& visited) {
     std::string pattern = walkPattern(dir);
     std::string prefix = joinDataPath(dir, "");
     bool holdsMatch = false;
     walkEntries(pattern, [&](const WIN32_FIND_DATAA& entry) {
         if (isDirectory(entry) && entry.cFileName[0] != '.') {
-            std::string child = prefix + entry.cFileName;
-            if (o_debug) {
-                logMessage(1, "GetQV2DirectoryListAux( %s ) - Switching to directory '%s'", dir, child.c_str());
-            }
-            if (child.size() <= kMaxListedPath) GetQV2DirectoryListAux(child.c_str(), extension, collector);
+            walkInto("GetQV2DirectoryListAux", dir, prefix + entry.cFileName, visited, [&](const char* child) {
+                listDirectoriesHolding(child, extension, collector, visited);
+            });
             return true;
         }
         if (endsWithExtension(entry.cFileName, extension)) {
@@ -123,7 +141,8 @@ void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<
     if (holdsMatch) appendPath(collector, prefix);
 }
 
-void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
+void listFilesOutsideDemo(const char* dir, const char* extension, std::vector<std::string>& collector,
+                          VisitedDirectories& visited) {
     std::string pattern = walkPattern(dir);
     std::string prefix = joinDataPath(dir, "");
     walkEntries(pattern, [&](const WIN32_FIND_DATAA& entry) {
@@ -134,16 +153,28 @@ void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vec
                 }
                 return true;
             }
-            std::string child = prefix + entry.cFileName;
-            if (o_debug) {
-                logMessage(1, "GetQV2DirectoryFilelistAux( %s ) - Switching to directory '%s'", dir, child.c_str());
-            }
-            if (child.size() <= kMaxListedPath) GetQV2DirectoryFilelistAux(child.c_str(), extension, collector);
+            walkInto("GetQV2DirectoryFilelistAux", dir, prefix + entry.cFileName, visited, [&](const char* child) {
+                listFilesOutsideDemo(child, extension, collector, visited);
+            });
             return true;
         }
         if (endsWithExtension(entry.cFileName, extension)) appendPath(collector, prefix + entry.cFileName);
         return true;
     });
+}
+
+} // namespace
+
+void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
+    VisitedDirectories visited;
+    firstVisit(dir, visited);
+    listDirectoriesHolding(dir, extension, collector, visited);
+}
+
+void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
+    VisitedDirectories visited;
+    firstVisit(dir, visited);
+    listFilesOutsideDemo(dir, extension, collector, visited);
 }
 
 LONG GetQV2DirectoryFilelist(const char* dataDir, const char* extension, char*** list, bool wantFiles) {

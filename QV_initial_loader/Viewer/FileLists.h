@@ -20,7 +20,8 @@ LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list);
 // outside directories whose name begins with "demo". Returns the count.
 LONG GetQV2DirectoryFilelist(const char* dataDir, const char* extension, char*** list, bool wantFiles);
 
-// The recursive walks behind GetQV2DirectoryFilelist; they append to collector.
+// The recursive walks behind GetQV2DirectoryFilelist; they append to collector. Links to
+// directories are walked like directories; each directory is walked once, however it is reached.
 void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 
@@ -30,5 +31,5 @@ void FreeFilelist(LONG count, char*** list);
 // dir joined with name, with a separator between them when dir ends with none.
 std::string joinDataPath(const char* dir, const char* name);
 
-// True when path ends with a directory separator ('/' or '\\').
+// True when path ends with the directory separator '/'.
 bool endsWithSeparator(const char* path);

@@ -116,10 +116,10 @@ void runTestStartup() {
     logMessage(1, "After Frame Apply");
 }
 
-bool chooseStartMode() {
+StartLoad chooseStartMode() {
     if (numQV3SceneFiles == 0 && numQV2SceneDirs == 0 && numQV2ModelDirs == 0 && numQV3ModelFiles == 0 &&
         numQV4Files == 0) {
-        return false;
+        return {};
     }
     reportList(qv3ModelFiles, numQV3ModelFiles, "No QV3 Model Files Found - Model Mode Not Available");
     reportList(qv3SceneFiles, numQV3SceneFiles, "No QV3 Level Files Found - Scene Mode Not Available");
@@ -131,22 +131,23 @@ bool chooseStartMode() {
     if (numQV2SceneDirs > 0) {
         setModes(1, 0, 0, 1, 0, 1, 0, 0);
         badDirCount = 0;
-        Load_QV2_SceneFile(qv2SceneDirs[curQV2SceneDir]);
-    } else if (numQV2ModelDirs > 0) {
+        return {Load_QV2_SceneFile, qv2SceneDirs[curQV2SceneDir]};
+    }
+    if (numQV2ModelDirs > 0) {
         setModes(1, 0, 0, 0, 1, 1, 0, 0);
         badDirCount = 0;
-        Load_QV2_ModelFile(qv2ModelDirs[curQV2ModelDir]);
-    } else if (numQV3SceneFiles > 0) {
-        setModes(0, 1, 0, 1, 0, 0, 1, 0);
-        Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
-    } else if (numQV3ModelFiles > 0) {
-        setModes(0, 1, 0, 0, 1, 0, 0, 1);
-        Load_QV3_ModelFile(qv3ModelFiles[curQV3ModelFile]);
-    } else {
-        setModes(0, 0, 1, 0, 0, 0, 0, 1);
-        Load_QV4_File(qv4Files[curQV4File]);
+        return {Load_QV2_ModelFile, qv2ModelDirs[curQV2ModelDir]};
     }
-    return true;
+    if (numQV3SceneFiles > 0) {
+        setModes(0, 1, 0, 1, 0, 0, 1, 0);
+        return {Load_QV3_SceneFile, qv3SceneFiles[curQV3SceneFile]};
+    }
+    if (numQV3ModelFiles > 0) {
+        setModes(0, 1, 0, 0, 1, 0, 0, 1);
+        return {Load_QV3_ModelFile, qv3ModelFiles[curQV3ModelFile]};
+    }
+    setModes(0, 0, 1, 0, 0, 0, 0, 1);
+    return {Load_QV4_File, qv4Files[curQV4File]};
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
@@ -165,10 +166,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     buildStartupLists();
     if (o_test_mode) {
         runTestStartup();
-    } else if (!chooseStartMode()) {
-        MessageBoxA(nullptr, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue", "ERROR", MB_OK);
-        ShutdownViewer();
-        std::exit(1);
+    } else {
+        const StartLoad start = chooseStartMode();
+        if (start.load == nullptr) {
+            MessageBoxA(nullptr, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue", "ERROR", MB_OK);
+            ShutdownViewer();
+            std::exit(1);
+        }
+        start.load(start.path);
     }
 
     BuildFont();

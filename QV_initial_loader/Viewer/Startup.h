@@ -9,6 +9,13 @@ void buildStartupLists();
 // actor with its first animation.
 void runTestStartup();
 
-// Outside test mode: the warning for each empty list, then the first non-empty edition and view
-// is chosen and its first entry loaded. False when no edition has any level or model data.
-bool chooseStartMode();
+// The edition loader the start calls, and the list entry it loads.
+struct StartLoad {
+    void (*load)(const char* path) = nullptr;
+    const char* path = nullptr;
+};
+
+// Outside test mode: the warning for each empty list, then the mode flags of the first edition and
+// view with data, and its loader with the list's current entry, which WinMain calls. No loader
+// (and no warning) when no edition has any level or model data.
+StartLoad chooseStartMode();

@@ -132,7 +132,22 @@ int32_t parseInteger(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-float parseFloat(const char* text) { return static_cast<float>(std::strtod(text, nullptr)); }
+// A number at text, as the C library reads one; a value with no finite float (inf, nan, beyond
+// float range) is as invalid as no number at all, since nothing downstream can draw or move by it.
+bool readFiniteFloat(const char* text, char** end, float& value) {
+    float parsed = std::strtof(text, end);
+    if (*end == text || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+// No valid number reads as 0.0.
+float parseFloat(const char* text) {
+    char* end = nullptr;
+    float value = 0.0f;
+    readFiniteFloat(text, &end, value);
+    return value;
+}
 
 void storeValue(const ConfigKey& key, const char* value, float& zdist) {
     switch (key.kind) {
@@ -150,6 +165,9 @@ void storeValue(const ConfigKey& key, const char* value, float& zdist) {
         size_t length = std::min(std::strlen(value), static_cast<size_t>(kConfigTextLimit));
         std::memcpy(text, value, length);
         text[length] = '\0';
+        // Every path built from a data directory is opened as it stands, so the Windows separator
+        // becomes this system's here, once.
+        std::replace(text, text + length, '\\', '/');
         break;
     }
     case ValueKind::Bool:
@@ -166,9 +184,7 @@ void storeValue(const ConfigKey& key, const char* value, float& zdist) {
         const char* cursor = value;
         for (int i = 0; i < 3; ++i) {
             char* end = nullptr;
-            float component = std::strtof(cursor, &end);
-            if (end == cursor) break;
-            colour[i] = component;
+            if (!readFiniteFloat(cursor, &end, colour[i])) break;
             cursor = end;
         }
         break;
@@ -230,15 +246,15 @@ void applyLine(char* rawLine, float& zdist) {
     storeValue(*setting, value, zdist);
 }
 
-// Replacement for a value below 1e-7 or not a number.
+// Replacement for a value below 1e-7 or not a number (a non-finite one reads as 0.0).
 float clampPositive(float value, float replacement) {
     return static_cast<double>(value) >= 1e-7 ? value : replacement;
 }
 
-void offerGenericConfig() {
+void offerGenericConfig(int error) {
     char reason[512];
     std::snprintf(reason, sizeof reason, "init( ) - ERROR: Couldn't load default.cfg - REASON: %s",
-                  std::strerror(errno));
+                  std::strerror(error));
     logMessage(1, "%s", reason);
     MessageBoxA(nullptr, reason, "FATAL ERROR: Config", MB_OK);
     if (MessageBoxA(nullptr, "Do you want to create a generic 'default.cfg'?", "NOTICE", MB_YESNO) == IDYES) {
@@ -253,12 +269,20 @@ bool ReadConfig(float& zdist) {
     zdist = 1000.0f;
     FILE* file = std::fopen("default.cfg", "r");
     if (file == nullptr) {
-        offerGenericConfig();
+        offerGenericConfig(errno);
         return false;
     }
     char line[kLinePieceLimit + 1];
     while (readTextLine(file, line)) applyLine(line, zdist);
+    // A file that opens but cannot be read to its end (a directory, a device error) is no
+    // configuration: running on with defaults would hide that the user's settings were lost.
+    const bool readFailed = std::ferror(file) != 0;
+    const int readError = errno;
     std::fclose(file);
+    if (readFailed) {
+        offerGenericConfig(readError);
+        return false;
+    }
 
     zdist = clampPositive(zdist, 100.0f);
     o_movementrate = clampPositive(o_movementrate, 0.01f);

@@ -32,8 +32,8 @@ extern float d_screen_color[3];
 void resetConfigDefaults();
 
 // Reads "default.cfg" from the current directory into the settings; the far-plane distance, which
-// is no global, comes back through zdist. When the file cannot be opened the user is told, offered
-// the generic file, and the result is false.
+// is no global, comes back through zdist. When the file cannot be opened or read to its end the
+// user is told, offered the generic file, and the result is false.
 bool ReadConfig(float& zdist);
 
 // Writes the generic "default.cfg" into the current directory.

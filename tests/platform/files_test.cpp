@@ -63,23 +63,41 @@ TEST(FindFiles, PatternOfOtherCaseListsInNameOrder) {
         qvtest::writeFile(cwd.path() / name, "x");
     EXPECT_EQ(names(list((cwd.path() / "bg*.arc").string())),
               (std::vector<std::string>{"BG01.ARC", "bg02.arc", "Bg10.Arc"}));
-    // The directory may be given with either separator.
-    EXPECT_EQ(names(list(cwd.path().string() + "\\CHR*.ARC")), std::vector<std::string>{"chr01.arc"});
+    // A backslash separates nothing: the file calls that open what is found read it as a name.
+    EXPECT_TRUE(list(cwd.path().string() + "\\CHR*.ARC").empty());
+    EXPECT_EQ(names(list(cwd.path().string() + "/CHR*.ARC")), std::vector<std::string>{"chr01.arc"});
     EXPECT_EQ(names(list("bg0?.*")), (std::vector<std::string>{"BG01.ARC", "bg02.arc", "bg03.txt"}));
 }
 
-TEST(FindFiles, DirectoriesAreMarkedAndDotEntriesListed) {
+TEST(FindFiles, DirectoriesAndLinksAreMarkedAndDotEntriesListed) {
     qvtest::ScopedTempCwd cwd;
     fs::create_directory(cwd.path() / "maps");
-    qvtest::writeFile(cwd.path() / "a.map", "x");
+    qvtest::writeFile(cwd.path() / "a.map", "abc");
     fs::create_directory_symlink(cwd.path(), cwd.path() / "loop");
-    std::vector<Listed> all = list((cwd.path() / "*").string());
-    ASSERT_EQ(names(all), (std::vector<std::string>{".", "..", "a.map", "loop", "maps"}));
-    EXPECT_TRUE(all[0].directory);
-    EXPECT_TRUE(all[1].directory);
-    EXPECT_FALSE(all[2].directory);
-    EXPECT_FALSE(all[3].directory) << "a link to a directory must not be walked into";
-    EXPECT_TRUE(all[4].directory);
+    fs::create_symlink(cwd.path() / "a.map", cwd.path() / "filelink");
+    fs::create_symlink(cwd.path() / "missing", cwd.path() / "dangling");
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA data{};
+    HANDLE search = FindFirstFileA((cwd.path() / "*").string().c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const DWORD a = data.dwFileAttributes;
+        found.push_back(std::string(data.cFileName) + ((a & FILE_ATTRIBUTE_DIRECTORY) ? " dir" : " file") +
+                        ((a & FILE_ATTRIBUTE_REPARSE_POINT) ? " link" : "") + " " +
+                        std::to_string(data.nFileSizeLow));
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    // A link is what it points to, marked as a link: a directory link is walked like a directory.
+    EXPECT_EQ(found, (std::vector<std::string>{". dir 0", ".. dir 0", "a.map file 3", "dangling file link 0",
+                                               "filelink file link 3", "loop dir link 0", "maps dir 0"}));
+
+    qvplatform::FileIdentity direct, throughLink, other;
+    ASSERT_TRUE(qvplatform::identifyFile(cwd.path().c_str(), direct));
+    ASSERT_TRUE(qvplatform::identifyFile((cwd.path() / "loop").c_str(), throughLink));
+    ASSERT_TRUE(qvplatform::identifyFile((cwd.path() / "maps").c_str(), other));
+    EXPECT_FALSE(direct < throughLink || throughLink < direct) << "one directory, two paths";
+    EXPECT_TRUE(direct < other || other < direct);
+    EXPECT_FALSE(qvplatform::identifyFile((cwd.path() / "dangling").c_str(), other));
 }
 
 TEST(FindFiles, NothingFoundIsAnInvalidHandle) {

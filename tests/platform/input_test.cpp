@@ -4,7 +4,9 @@
 
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -283,4 +285,18 @@ TEST(DisplaySettings, FullScreenChangeAndRestore) {
     EXPECT_EQ(ChangeDisplaySettings(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(current().dmPelsWidth, 1024u);
     EXPECT_EQ(current().dmPelsHeight, 768u);
+}
+
+TEST(DisplaySettings, ChangeLastsOnlyAsLongAsTheProcess) {
+    ExtraModes extra;
+    ASSERT_TRUE(extra.ok());
+    extra.add(800, 600);
+    for (const char* end : {"return", "exit"}) {
+        SCOPED_TRACE(end);
+        const int status = std::system((std::string(QV_MODE_EXIT_DEMO) + " 800 600 " + end).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the switch to 800 x 600 took effect";
+        EXPECT_EQ(current().dmPelsWidth, 1024u);
+        EXPECT_EQ(current().dmPelsHeight, 768u);
+    }
 }

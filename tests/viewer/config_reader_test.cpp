@@ -2,11 +2,15 @@
 // generic file that WriteDefaultConfig writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "QV_initial_loader/Viewer/FileLists.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "tests/support/TempDir.h"
 
@@ -77,6 +81,8 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
          }},
         {"mixed separator run", "o_qv3_data_dir \t  /data/q3/\n",
          [](const ReadResult&) { EXPECT_STREQ(o_qv3_data_dir, "/data/q3/"); }},
+        {"backslashes in a directory become slashes", "o_qv2_data_dir C:\\Program Files\\q2\\\n",
+         [](const ReadResult&) { EXPECT_STREQ(o_qv2_data_dir, "C:/Program Files/q2/"); }},
         {"trailing blanks stay in a directory", "o_qv4_data_dir /data/q4/  \n",
          [](const ReadResult&) { EXPECT_STREQ(o_qv4_data_dir, "/data/q4/  "); }},
         {"Windows line ends", "o_debug 1\r\no_qv4_data_dir /q4/\r\nd_refresh 75\r\n",
@@ -149,6 +155,76 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
         ReadResult result = readConfigText(c.text);
         ASSERT_TRUE(result.opened);
         c.check(result);
+    }
+}
+
+TEST_F(ConfigReader, DirectoryWrittenWithBackslashesListsPathsThatOpen) {
+    qvtest::ScopedTempCwd cwd;
+    std::filesystem::create_directory(cwd.path() / "q3");
+    qvtest::writeFile(cwd.path() / "q3" / "bg01.arc", "x");
+    std::string windowsStyle = (cwd.path() / "q3").string() + "/";
+    std::replace(windowsStyle.begin(), windowsStyle.end(), '/', '\\');
+    qvtest::writeFile(cwd.path() / "default.cfg", "o_qv3_data_dir " + windowsStyle + "\n");
+    resetConfigDefaults();
+    float zdist = 0.0f;
+    ASSERT_TRUE(ReadConfig(zdist));
+
+    char** list = nullptr;
+    LONG count = GetDirectoryFilelist(o_qv3_data_dir, "bg*.arc", &list);
+    ASSERT_EQ(count, 1);
+    const std::string listed = list[0];
+    FreeFilelist(count, &list);
+    EXPECT_EQ(listed, (cwd.path() / "q3" / "bg01.arc").string());
+    EXPECT_TRUE(std::filesystem::is_regular_file(listed));
+}
+
+TEST_F(ConfigReader, NonFiniteNumbersAreInvalidLikeWords) {
+    for (const char* number : {"inf", "-INFINITY", "nan", "1e39", "-1e39"}) {
+        SCOPED_TRACE(number);
+        std::string text;
+        for (const char* key : {"d_zdist", "o_movementrate", "o_mouse_rate", "o_throttle_keys", "o_anim_frame_rate"})
+            text += std::string(key) + " " + number + "\n";
+        text += std::string("d_screen_color 1 ") + number + " 0.5\n";
+        ReadResult r = readConfigText(text);
+        EXPECT_FLOAT_EQ(r.zdist, 100.0f);
+        EXPECT_FLOAT_EQ(o_movementrate, 0.01f);
+        EXPECT_FLOAT_EQ(o_mouse_rate, 0.01f);
+        EXPECT_FLOAT_EQ(o_throttle_keys, 0.0f);
+        EXPECT_FLOAT_EQ(o_anim_frame_rate, 0.0f);
+        EXPECT_FLOAT_EQ(d_screen_color[0], 1.0f);
+        EXPECT_FLOAT_EQ(d_screen_color[1], 0.4f) << "reading stops at the invalid number";
+        EXPECT_FLOAT_EQ(d_screen_color[2], 0.2f);
+    }
+    EXPECT_FLOAT_EQ(readConfigText("d_zdist 3.4e38\n").zdist, 3.4e38f) << "the largest floats stay";
+}
+
+TEST_F(ConfigReader, ConfigThatCannotBeReadIsTakenAsMissing) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory of that name", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "Is a directory"},
+        {"a read error", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/proc/self/mem", f); },
+         "Input/output error"},
+    };
+    // The Yes/No box reads its answer here: no answer is No, so nothing is written.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd cwd;
+        c.make(cwd.path() / "default.cfg");
+        resetConfigDefaults();
+        float zdist = 0.0f;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadConfig(zdist));
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        const std::string reason = std::string("init( ) - ERROR: Couldn't load default.cfg - REASON: ") + c.reason;
+        EXPECT_TRUE(contains(boxes, "[FATAL ERROR: Config]\n" + reason));
+        EXPECT_TRUE(contains(boxes, "Do you want to create a generic 'default.cfg'?"));
+        EXPECT_TRUE(contains(qvtest::readFile(cwd.path() / "Error.txt"), reason));
     }
 }
 

@@ -116,6 +116,24 @@ TEST(QV2DirectoryWalk, ListsEveryFileOutsideDemoDirectoriesDepthFirst) {
                                               data + "/Demo/kept.anm", data + "/z.anm"}));
 }
 
+TEST(QV2DirectoryWalk, FollowsLinksToDirectoriesOnceWithoutLooping) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    const std::string outside = (cwd.path() / "outside").string();
+    touch(data + "/real/r.map");
+    touch(data + "/real/r.anm");
+    touch(outside + "/o.map");
+    touch(outside + "/o.anm");
+    fs::create_directory_symlink(data + "/real", data + "/a_alias");  // met before real itself
+    fs::create_directory_symlink(data, data + "/loop");
+    fs::create_directory_symlink(data, data + "/real/up");
+    fs::create_directory_symlink(outside, data + "/out.map");         // a directory, named like a map
+    fs::create_symlink(outside + "/o.anm", data + "/zz.anm");         // a link to a file is a file
+
+    EXPECT_EQ(walk(data, ".map", false), (Paths{data + "/a_alias/", data + "/out.map/"}));
+    EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/a_alias/r.anm", data + "/out.map/o.anm", data + "/zz.anm"}));
+}
+
 TEST(QV2DirectoryWalk, LeavesOutPathsTooLongForTheLoaders) {
     qvtest::ScopedTempCwd cwd;
     const std::string data = (cwd.path() / "data").string();
