@@ -69,6 +69,11 @@ public:
 
     // Marks every vertex set the draw can read safely and logs each one it cannot.
     void validateForDraw();
+    // The CPU half of the draw: a primitive's palette, and one checked set's reordered palette,
+    // skinned positions and widened indices.
+    void buildPalette(const qv4_vertex_prim& prim, std::vector<Matrix4>& palette) const;
+    void skinSet(const std::vector<Matrix4>& palette, const qv4_vertex_data& set, std::vector<Matrix4>& setPalette,
+                 std::vector<Vector4>& positions, std::vector<uint32_t>& indexList) const;
 };
 
 extern qv4_model g_qv4Model;

@@ -73,62 +73,69 @@ void qv4_model::validateForDraw() {
     }
 }
 
+void qv4_model::buildPalette(const qv4_vertex_prim& prim, std::vector<Matrix4>& palette) const {
+    const size_t n1 = prim.seqData1.size();
+    palette.assign(n1 + prim.seqData2.size(), Matrix4());
+    for (size_t i = 0; i < n1; ++i) palette[i] = dynamic.matSet1[prim.seqData1[i]];
+    for (size_t j = 0; j < prim.seqData2.size(); ++j) {
+        const int16_t b = prim.seqData2[j];
+        palette[n1 + j] = mat4Multiply(dynamic.matSet1[dynamic.boneJoint(b)], dynamic.matSet2[b]);
+    }
+}
+
+void qv4_model::skinSet(const std::vector<Matrix4>& palette, const qv4_vertex_data& set, std::vector<Matrix4>& setPalette,
+                        std::vector<Vector4>& positions, std::vector<uint32_t>& indexList) const {
+    setPalette.assign(palette.size(), Matrix4());
+    for (int32_t i = 0; i < set.m_lNumSeqReorder; ++i) setPalette[i] = palette[set.seqReorder[i]];
+    indexList.assign(set.indices.begin(), set.indices.end());   // sign-extended, then widened
+    positions.resize(set.verts.size());
+    if (!palette.empty()) {
+        qv4SkinVertices(setPalette.data(), set.verts.data(), static_cast<int64_t>(set.verts.size()), positions.data());
+        return;
+    }
+    // No palette to move them by: the stored bind-pose positions.
+    for (size_t i = 0; i < set.verts.size(); ++i) {
+        const float* p = set.verts[i].position;
+        positions[i] = Vector4(p[0], p[1], p[2], 1.0f);
+    }
+}
+
 void qv4_model::render() {
     if (!primsLoaded) return;
     std::vector<Matrix4> palette, setPalette;
     std::vector<Vector4> positions;
     std::vector<uint32_t> indexList;
     for (qv4_vertex_prim& prim : prims) {
-        const size_t n1 = prim.seqData1.size();
-        const size_t k = n1 + prim.seqData2.size();
-        palette.assign(k, Matrix4());
-        for (size_t i = 0; i < n1; ++i) palette[i] = dynamic.matSet1[prim.seqData1[i]];
-        for (size_t j = 0; j < prim.seqData2.size(); ++j) {
-            const int16_t b = prim.seqData2[j];
-            palette[n1 + j] = mat4Multiply(dynamic.matSet1[dynamic.boneJoint(b)], dynamic.matSet2[b]);
-        }
+        buildPalette(prim, palette);
         const int32_t texNumber = prim.texIDs.empty() ? -1 : prim.texIDs[0];
         const GLuint texture =
             texNumber >= 0 && static_cast<size_t>(texNumber) < glTextures.size() ? glTextures[texNumber] : 0;
 
         for (qv4_vertex_data& set : prim.vertSets) {
             if (!set.drawable) continue;
-            setPalette.assign(k, Matrix4());
-            for (int32_t i = 0; i < set.m_lNumSeqReorder; ++i) setPalette[i] = palette[set.seqReorder[i]];
-            indexList.assign(set.indices.begin(), set.indices.end());   // sign-extended, then widened
-            positions.resize(set.verts.size());
-            if (k >= 1) {
-                qv4SkinVertices(setPalette.data(), set.verts.data(), static_cast<int64_t>(set.verts.size()),
-                                positions.data());
-            } else {
-                // No palette to move them by: the stored bind-pose positions.
-                for (size_t i = 0; i < set.verts.size(); ++i) {
-                    const float* p = set.verts[i].position;
-                    positions[i] = Vector4(p[0], p[1], p[2], 1.0f);
-                }
-            }
+            skinSet(palette, set, setPalette, positions, indexList);
 
             glFrontFace(GL_CCW);
-            checkGLError(112, "QV4_Loader", "Before Render");
+            checkGLError(119, "QV4_Loader", "Before Render");
             glActiveTextureARB(GL_TEXTURE0_ARB);
-            checkGLError(114, "QV4_Loader", "Before 1");
+            checkGLError(121, "QV4_Loader", "Before 1");
             glBindTexture(GL_TEXTURE_2D, texture);
-            checkGLError(116, "QV4_Loader", "Before 2");
+            checkGLError(123, "QV4_Loader", "Before 2");
             glEnable(GL_TEXTURE_2D);
             glEnableClientState(GL_VERTEX_ARRAY);
-            checkGLError(119, "QV4_Loader", "Before 3");
+            checkGLError(126, "QV4_Loader", "Before 3");
             glVertexPointer(4, GL_FLOAT, 16, positions.data());
             glClientActiveTextureARB(GL_TEXTURE0_ARB);
-            checkGLError(122, "QV4_Loader", "Before 4");
+            checkGLError(129, "QV4_Loader", "Before 4");
             const bool textured = set.header.vertexSize == 64 && !set.verts.empty();
             if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            checkGLError(125, "QV4_Loader", "Before 5");
+            checkGLError(132, "QV4_Loader", "Before 5");
             if (textured) glTexCoordPointer(2, GL_FLOAT, 64, &set.verts[0].u);
-            checkGLError(127, "QV4_Loader", "Before 6");
+            checkGLError(134, "QV4_Loader", "Before 6");
             glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indexList.size()), GL_UNSIGNED_INT, indexList.data());
-            checkGLError(129, "QV4_Loader", "Before 7");
+            checkGLError(136, "QV4_Loader", "Before 7");
             glDisableClientState(GL_VERTEX_ARRAY);
-            checkGLError(131, "QV4_Loader", "Before 8");
+            checkGLError(138, "QV4_Loader", "Before 8");
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_ALPHA_TEST);
         }
