@@ -2,6 +2,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
 // The constants quatIdentity and the axis vectors need no run-time construction or destruction
@@ -9,3 +10,4 @@
 Matrix4 g_identityMatrix;
 Camera viewCam;
 TexMgr g_texMgr;
+SceneMap g_sceneQuery;

@@ -61,7 +61,9 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
     return 1;
 }
 
-int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) {
+int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) { return getArcItem(file, number, offset, nullptr); }
+
+int getArcItem(RecordReader& file, int32_t number, int32_t* offset, int32_t* size) {
     if (number < 0) {
         logMessage(1, "getArcOffset:TERMINAL ERROR: Invalid file number (%d).... Exiting function", number);
         return 0;
@@ -85,5 +87,6 @@ int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) {
         return 0;
     }
     if (offset) *offset = r.offset;
+    if (size) *size = r.size;
     return 1;
 }

@@ -30,3 +30,6 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index);
 // The file offset of item number when the index names a non-empty record for it: 1 and offset
 // written; otherwise 0 (logged) and offset unchanged.
 int getArcOffset(RecordReader& file, int32_t number, int32_t* offset);
+
+// getArcOffset that also gives the item's size from its record (size may be null).
+int getArcItem(RecordReader& file, int32_t number, int32_t* offset, int32_t* size);
