@@ -2,6 +2,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
@@ -11,3 +12,4 @@ Matrix4 g_identityMatrix;
 Camera viewCam;
 TexMgr g_texMgr;
 SceneMap g_sceneQuery;
+qv3_arcfile g_arcFile;
