@@ -5,6 +5,8 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV3SceneSamples(const std::string& editionDir);
+
 namespace {
 
 struct EditionSamples {
@@ -15,7 +17,7 @@ struct EditionSamples {
 // Each edition adds its writer here.
 const EditionSamples kEditions[] = {
     {"qv2", nullptr},
-    {"qv3", nullptr},
+    {"qv3", writeQV3SceneSamples},
     {"qv4", nullptr},
 };
 
