@@ -2,6 +2,8 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
@@ -10,4 +12,6 @@
 Matrix4 g_identityMatrix;
 Camera viewCam;
 TexMgr g_texMgr;
+SceneMap g_sceneQuery;
+qv3_arcfile g_arcFile;
 qv4_model g_qv4Model;

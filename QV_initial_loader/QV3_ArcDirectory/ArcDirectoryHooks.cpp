@@ -1,8 +1,19 @@
+#include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 
-#include "Kestrun/Log/LogMessage.h"
-
-// The archive directory is not read yet: test mode reports it unread.
+// Test mode reads the directory into the global one and lists every section and entry.
 void loadTestArchiveDirectory(const char* path) {
-    logMessage(1, "TESTING ERROR:  Unable to load the arc data from %s   - Res: %ld,", path, -1L);
+    const int result = g_arcFile.Load(path);
+    if (result < 1) {
+        logMessage(1, "TESTING ERROR:  Unable to load the arc data from %s   - Res: %ld,", path, static_cast<long>(result));
+        return;
+    }
+    logMessage(1, "TEST: Success - Loaded %ld bytes for %s", static_cast<long>(result), path);
+    for (const qv3_arc_section_header& section : g_arcFile.sections) {
+        logMessage(1, "Arc Basename [%s]", section.text());
+        long position = 0;
+        for (const qv3_arc_filename& entry : section.files)
+            logMessage(1, "\t%2ld\t%2d\t%d\t%s", position++, entry.valueA, entry.valueB, entry.text());
+    }
 }

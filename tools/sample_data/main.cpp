@@ -5,6 +5,7 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV3SceneSamples(const std::string& editionDir);
 bool writeQV4Samples(const std::string& editionDir);
 
 namespace {
@@ -14,10 +15,10 @@ struct EditionSamples {
     SampleWriter write;
 };
 
-// Each edition adds its writer here.
+// Each edition adds its writers here; several may write into one folder.
 const EditionSamples kEditions[] = {
     {"qv2", nullptr},
-    {"qv3", nullptr},
+    {"qv3", writeQV3SceneSamples},
     {"qv4", writeQV4Samples},
 };
 

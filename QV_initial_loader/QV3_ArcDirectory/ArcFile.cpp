@@ -1,0 +1,201 @@
+#include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
+
+#include <cstring>
+
+#include "Kestrun/Log/LogMessage.h"
+
+namespace {
+
+constexpr int kHeadBytes = 8;
+
+// A count the stream could not deliver is no count at all: a negative result of the gzip read
+// must stay a failure, never turn into a positive byte count.
+int64_t delivered(int64_t got) { return got < 0 ? 0 : got; }
+
+// The record's name: recordSize - 8 bytes holding a zero within them. False when recordSize
+// leaves no room for one; name then stays empty. got receives the bytes read.
+bool readName(GzRecordReader& stream, int16_t recordSize, std::vector<char>& name, int64_t& got) {
+    name.clear();
+    got = 0;
+    if (recordSize < kHeadBytes + 1) return false;
+    const int64_t bytes = recordSize - kHeadBytes;
+    name.assign(static_cast<size_t>(bytes), 0);
+    got = delivered(stream.readBytes(name.data(), bytes));
+    return true;
+}
+
+bool terminated(const std::vector<char>& name) { return std::memchr(name.data(), 0, name.size()) != nullptr; }
+
+} // namespace
+
+int qv3_arc_filename::Load(GzRecordReader* stream) {
+    if (!stream) return 0;
+    struct {
+        int16_t first, recordSize, valueA, valueB;
+    } head{};
+    const int64_t got = delivered(stream->readBytes(&head, kHeadBytes));
+    if (got != kHeadBytes) {
+        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename data (%ld of %ld bytes read) - REASON: %s",
+                   static_cast<long>(got), static_cast<long>(kHeadBytes), stream->lastErrorText());
+        return static_cast<int>(-got);
+    }
+    int64_t nameGot = 0;
+    if (!readName(*stream, head.recordSize, name, nameGot)) {
+        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: Record size %d leaves no room for a name", head.recordSize);
+        return -kHeadBytes;
+    }
+    if (nameGot != head.recordSize - kHeadBytes) {
+        logMessage(1,
+                   "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename string (%ld of %ld bytes read) - REASON: %s",
+                   static_cast<long>(nameGot), static_cast<long>(head.recordSize - kHeadBytes), stream->lastErrorText());
+        name.clear();
+        return static_cast<int>(-(kHeadBytes + nameGot));
+    }
+    if (!terminated(name)) {
+        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: The file name of %ld bytes is not terminated",
+                   static_cast<long>(nameGot));
+        name.clear();
+        return static_cast<int>(-(kHeadBytes + nameGot));
+    }
+    first = head.first;
+    recordSize = head.recordSize;
+    valueA = head.valueA;
+    valueB = head.valueB;
+    return static_cast<int>(kHeadBytes + nameGot);
+}
+
+int qv3_arc_section_header::Load(GzRecordReader* stream) {
+    if (!stream) return 0;
+    struct {
+        int16_t first, recordSize;
+        int32_t numFiles;
+    } head{};
+    const int64_t got = delivered(stream->readBytes(&head, kHeadBytes));
+    if (got != kHeadBytes) {
+        logMessage(1,
+                   "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section header (%ld of %ld bytes read) - REASON: %s",
+                   static_cast<long>(got), static_cast<long>(kHeadBytes), stream->lastErrorText());
+        return static_cast<int>(-got);
+    }
+    int64_t nameGot = 0;
+    if (!readName(*stream, head.recordSize, name, nameGot)) {
+        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Record size %d leaves no room for a name",
+                   head.recordSize);
+        return -kHeadBytes;
+    }
+    if (nameGot != head.recordSize - kHeadBytes) {
+        logMessage(1,
+                   "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section name (%ld of %ld bytes read) - REASON: %s",
+                   static_cast<long>(nameGot), static_cast<long>(head.recordSize - kHeadBytes), stream->lastErrorText());
+        name.clear();
+        return static_cast<int>(-(kHeadBytes + nameGot));
+    }
+    int total = static_cast<int>(kHeadBytes + nameGot);
+    if (!terminated(name) || head.numFiles < 0 || head.numFiles > kMaxArcFiles) {
+        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Section name not terminated or file count %ld refused",
+                   static_cast<long>(head.numFiles));
+        name.clear();
+        return -total;
+    }
+    first = head.first;
+    recordSize = head.recordSize;
+    numFiles = head.numFiles;
+    files.clear();
+    // Entries are added as they are read, so a count the stream cannot back costs nothing.
+    for (int32_t i = 0; i < numFiles; ++i) {
+        files.emplace_back();
+        const int result = files.back().Load(stream);
+        if (result <= 0) {
+            logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Unable to load complete filename %ld of %ld - %ld bytes read",
+                       static_cast<long>(i), static_cast<long>(numFiles), static_cast<long>(-result));
+            return result - total;
+        }
+        total += result;
+    }
+    return total;
+}
+
+int qv3_arcfile::Load(const char* filePath) {
+    if (!filePath) return 0;
+    GzRecordReader stream;
+    if (!stream.open(filePath)) {
+        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Unable to open compressed file for reading", filePath);
+        return 0;
+    }
+    uint8_t header[16] = {};
+    const int64_t got = delivered(stream.readBytes(header, sizeof header));
+    if (got != static_cast<int64_t>(sizeof header)) {
+        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Unable to read arc file header (%ld of %ld bytes read) - %s",
+                   filePath, static_cast<long>(got), 16L, stream.lastErrorText());
+        return static_cast<int>(-got);
+    }
+    uint32_t marker;
+    std::memcpy(&marker, header, 4);
+    if (marker != kArcFileMarker) {
+        logMessage(1,
+                   "qv3_arcfile::Load( %s ) - ERROR: Does not appear to be the arc file - expected marker of 0x20030417, got "
+                   "0x%08x",
+                   filePath, marker);
+        return -16;
+    }
+    struct {
+        uint32_t first;
+        int32_t numSections;
+        uint32_t last;
+    } data{};
+    const int64_t dataGot = delivered(stream.readBytes(&data, 12));
+    if (dataGot != 12) {
+        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Unable to read arc data header (%ld of %ld bytes read) - %s",
+                   filePath, static_cast<long>(dataGot), 12L, stream.lastErrorText());
+        return static_cast<int>(-(16 + dataGot));
+    }
+    dataFirst = data.first;
+    numSections = data.numSections;
+    dataLast = data.last;
+    sections.clear();
+    if (numSections < 0 || numSections > kMaxArcSections) {
+        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Section count %ld refused", filePath,
+                   static_cast<long>(numSections));
+        return -28;
+    }
+    for (int32_t i = 0; i < numSections; ++i) {
+        sections.emplace_back();
+        const int result = sections.back().Load(&stream);
+        if (result < 1) {
+            logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Didn't load %ld of %ld arc section(%ld)", filePath,
+                       static_cast<long>(i), static_cast<long>(numSections), static_cast<long>(result));
+            return result - 16;
+        }
+    }
+    path = filePath;
+    return 16;
+}
+
+bool qv3_arc_filename::endsWith(const char* ext) const {
+    const char* at = std::strstr(text(), ext);
+    logMessage(1, "TEST: name to check is: %s, ext is %s and is at %s", text(), ext, at ? at : "NULL");
+    const size_t n = std::strlen(text()), m = std::strlen(ext);
+    return n >= m && std::strcmp(text() + n - m, ext) == 0;
+}
+
+long qv3_arc_section_header::countExt(const char* ext) const {
+    long count = 0;
+    for (const qv3_arc_filename& f : files)
+        if (f.endsWith(ext)) ++count;
+    return count;
+}
+
+bool qv3_dropList::buildList(const qv3_arc_section_header& section, const char* ext) {
+    logMessage(1, "START - qv3_dropList::buildList - EXT [%s]", ext);
+    entries.clear();
+    const long wanted = section.countExt(ext);
+    logMessage(1, "START - qv3_dropList::buildList - Num Filenames: %ld", wanted);
+    entries.reserve(static_cast<size_t>(wanted));
+    for (const qv3_arc_filename& f : section.files) {
+        if (!f.endsWith(ext)) continue;
+        entries.push_back(f);
+        logMessage(1, "START - qv3_dropList::buildList - Found: %ld\tChecking [%s]", static_cast<long>(entries.size()),
+                   f.text());
+    }
+    return true;
+}

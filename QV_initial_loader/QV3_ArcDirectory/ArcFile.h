@@ -1,0 +1,68 @@
+#pragma once
+// The gzip-compressed archive directory "arc.arc": sections, each a name and a list of file
+// names with two 16-bit values apiece. Read front to back through the gzip stream.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kestrun/RecordReader/GzRecordReader.h"
+
+// The directory's first four decompressed bytes.
+constexpr uint32_t kArcFileMarker = 0x20030417;
+// Counts above these are refused as damage rather than read entry by entry to the stream's end.
+constexpr int32_t kMaxArcSections = 1 << 16;
+constexpr int32_t kMaxArcFiles = 1 << 20;
+
+class qv3_arc_filename {
+public:
+    // Bytes consumed (above 0), 0 without a stream, negative after a failed or refused read.
+    int Load(GzRecordReader* stream);
+    // The name's last strlen(ext) characters are ext exactly (logged).
+    bool endsWith(const char* ext) const;
+    const char* text() const { return name.empty() ? "" : name.data(); }
+
+    int16_t first = 0;
+    int16_t recordSize = 0;   // 8 + name bytes
+    int16_t valueA = 0;
+    int16_t valueB = 0;
+    std::vector<char> name;   // recordSize - 8 bytes, zero-terminated within them
+};
+
+class qv3_arc_section_header {
+public:
+    int Load(GzRecordReader* stream);
+    // Entries whose names end with ext.
+    long countExt(const char* ext) const;
+    const char* text() const { return name.empty() ? "" : name.data(); }
+
+    int16_t first = 0;
+    int16_t recordSize = 0;
+    int32_t numFiles = 0;
+    std::vector<char> name;
+    std::vector<qv3_arc_filename> files;
+};
+
+class qv3_arcfile {
+public:
+    qv3_arcfile() = default;
+    explicit qv3_arcfile(const char* path) { Load(path); }
+
+    // 16 after a whole read; 0 without a path or when it cannot be opened; negative after a
+    // failed read (the bytes consumed until then).
+    int Load(const char* path);
+
+    uint32_t dataFirst = 0;
+    int32_t numSections = 0;
+    uint32_t dataLast = 0;
+    std::vector<qv3_arc_section_header> sections;
+    std::string path;   // empty until a load succeeds
+};
+
+// The entries of one section whose names end with an extension.
+class qv3_dropList {
+public:
+    bool buildList(const qv3_arc_section_header& section, const char* ext);
+    std::vector<qv3_arc_filename> entries;
+};
+
+extern qv3_arcfile g_arcFile;

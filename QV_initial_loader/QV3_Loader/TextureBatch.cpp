@@ -1,0 +1,215 @@
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Tga/Tga.h"
+#include "QV_initial_loader/QV3_Loader/TexturePixels.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+namespace {
+constexpr int64_t kSubHeaderSize = sizeof(qv3_tex_sub_header);
+
+// The bytes of the sub header at `at` that could be read (the rest of sub stays zero).
+int64_t readSubHeader(RecordReader& in, int64_t at, qv3_tex_sub_header& sub) {
+    sub = {};
+    return in.seek(at) ? in.readBytes(&sub, kSubHeaderSize) : 0;
+}
+} // namespace
+
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos) {
+    int64_t segment = batchPos + static_cast<int64_t>(sizeof(qv3_tex_batch_header));
+    for (int32_t i = 0; i < k; ++i) {
+        const int64_t got = readSubHeader(in, segment, sub);
+        if (got != kSubHeaderSize) {
+            logMessage(1,
+                       "SceneMap::loadTex:ERROR: Couldn't read enough bytes for texture header while iterating "
+                       "through textures - texture #%d in (%d of %d bytes read)\nTry debug anyways...",
+                       i, static_cast<int>(got), static_cast<int>(kSubHeaderSize));
+            dumpTexSubHeader(sub);
+            return false;
+        }
+        // Each segment must move the walk forward by at least its own header.
+        if (sub.texHeaderSegSize < kSubHeaderSize) {
+            logMessage(1, "SceneMap::loadTex:ERROR: Texture segment #%d has an invalid size (%ld) - walk stopped", i,
+                       static_cast<long>(sub.texHeaderSegSize));
+            dumpTexSubHeader(sub);
+            return false;
+        }
+        segment += sub.texHeaderSegSize;
+    }
+    const int64_t got = readSubHeader(in, segment, sub);
+    if (got != kSubHeaderSize) {
+        logMessage(1,
+                   "SceneMap::loadTex:ERROR: Couldn't read enough bytes for actual used texture header (%d of "
+                   "%d)\nTry debug anyways...",
+                   static_cast<int>(got), static_cast<int>(kSubHeaderSize));
+        dumpTexSubHeader(sub);
+        return false;
+    }
+    if (o_debug) dumpTexSubHeader(sub);
+    const int64_t extra = static_cast<int64_t>(sub.texHeaderSegSize) - sub.texSize;
+    pixelPos = segment + (extra == kTexGapSegmentExtra ? kTexGapSegmentExtra : kSubHeaderSize);
+    return true;
+}
+
+void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height) {
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = bgra + 4 * (static_cast<int64_t>(y) * width + x);
+            p[0] = 0;
+            p[1] = 0;
+            p[2] = static_cast<uint8_t>(255 * (((y / 32) + (x / 32)) % 2));
+            p[3] = 255;
+        }
+    }
+}
+
+bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
+                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra) {
+    bgra.clear();
+    if (bpp > 32 || bpp < 0) {
+        logMessage(1, "SceneMap::loadTex:ERROR: Texture depth of %d bits is not supported", bpp);
+        return false;
+    }
+    if (sub.width > kMaxTexSide || sub.height > kMaxTexSide) {
+        logMessage(1, "SceneMap::loadTex:ERROR: Texture size %d x %d is beyond %d - not loaded",
+                   static_cast<int>(sub.width), static_cast<int>(sub.height), static_cast<int>(kMaxTexSide));
+        return false;
+    }
+    const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
+    try {
+        bgra.assign(static_cast<size_t>(pixels * 4), 0);
+    } catch (const std::bad_alloc&) {
+        logMessage(1, "SceneMap::loadTex:ERROR: Unable to allocate memory for texture");
+        return false;
+    }
+
+    if (!readPixels) {
+        fillCheckerboard(bgra.data(), sub.width, sub.height);
+    } else {
+        const int64_t stored = pixels * bpp / 8;
+        const int64_t got = in.seek(pixelPos) ? in.readBytes(bgra.data(), stored) : 0;
+        if (got != stored) {
+            // What was not there stays zero: black and transparent.
+            logMessage(1, "SceneMap::loadTex:ERROR: Only read %ld of %ld bytes of texture pixels - the rest is zero",
+                       static_cast<long>(got > 0 ? got : 0), static_cast<long>(stored));
+        }
+    }
+
+    const bool as16 = conversion == TexConversion::Scene ? bpp != 32 : bpp == 16;
+    if (as16) {
+        if (o_debug) logMessage(1, "sceneMap::loadTex - Converting texture w/ %d bpp", bpp);
+        convert16To32InPlace(bgra.data(), pixels);
+    } else if (conversion == TexConversion::Actor && bpp == 24) {
+        convert24To32InPlace(bgra.data(), pixels);
+    }
+    return true;
+}
+
+GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id == 0) {
+        logMessage(1,
+                   "SceneMap::loadTex: ERROR: Couldn't generate more textures!!!!! glGenTextures returned %d as the "
+                   "tex ID",
+                   static_cast<int>(id));
+        return 0;
+    }
+    if (dumpName) {
+        const std::string path = dumpName(id);
+        if (!path.empty()) saveTexture(sub, bgra.data(), path.c_str());
+    }
+    const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
+    swapRedBlue(bgra.data(), pixels);
+
+    // Errors before this one are not the upload's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sub.width, sub.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgra.data());
+    // A driver that refuses the image must not end the viewer: the texture is dropped instead.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        logMessage(1, "SceneMap::loadTex:ERROR: The driver refused the %d x %d texture (GL error 0x%04x)",
+                   static_cast<int>(sub.width), static_cast<int>(sub.height), static_cast<unsigned>(error));
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDeleteTextures(1, &id);
+        return 0;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    return id;
+}
+
+int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path) {
+    // The buffer holds 4 bytes a pixel whatever the stored depth, so the file says 32 bits.
+    tgaImage image{};
+    image.data = pixels;
+    image.header.image_type = 2;
+    image.header.width = static_cast<int16_t>(sub.width);
+    image.header.height = static_cast<int16_t>(sub.height);
+    image.header.pixel_depth = 32;
+    image.header.components = 4;
+    image.header.bytes = static_cast<int32_t>(static_cast<int64_t>(sub.width) * sub.height * 4);
+    logMessage(1,
+               "saveTexture:\n----------------------------------------------------------------------------\tTexData: "
+               "W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d",
+               static_cast<int>(sub.width), static_cast<int>(sub.height), image.header.bytes,
+               static_cast<int>(image.header.pixel_depth), image.header.components);
+    return tgaSave(path, &image, false, false);
+}
+
+void dumpTexBatchHeader(const qv3_tex_batch_header& h) {
+    logMessage(1, "\n]==---==[ T E X T U R E   B A T C H   H E A D E R (size: %d)]==---==[",
+               static_cast<int>(sizeof h));
+    dumpLong("h->texBatchSegMarker", h.texBatchSegMarker);
+    dumpLong("h->f1", h.f1);
+    dumpLong("h->texBatchHeaderSize", h.texBatchHeaderSize);
+    dumpLong("h->texBatchSize", h.texBatchSize);
+    dumpLong("h->f2", h.f2);
+    dumpLong("h->numBatchedTex", h.numBatchedTex);
+    dumpLongArray("h->fa3", h.fa3, 2);
+}
+
+void dumpTexSubHeader(const qv3_tex_sub_header& h) {
+    logMessage(1, "\n]==---==[ T E X T U R E   S U B   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    dumpLong("h->texHeaderSegMarker", h.texHeaderSegMarker);
+    dumpLong("h->f4", h.f4);
+    dumpShort("h->width", h.width);
+    dumpShort("h->height", h.height);
+    dumpChar("h->bpp", h.bpp);
+    dumpChar("h->endFillerSize", h.endFillerSize);
+    dumpShort("h->f5", h.f5);
+    dumpLong("h->texSize", h.texSize);
+    dumpLong("h->texHeaderSegSize", h.texHeaderSegSize);
+    dumpLong("h->f6", h.f6);
+    dumpWord("h->q1", h.q1);
+    dumpLong("h->q2", h.q2);
+    dumpLongArray("h->fa7", h.fa7, 3);
+    dumpLongArray("h->fa8", h.fa8, 12);
+}
+
+void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels) + static_cast<int64_t>(y) * width;
+        for (int32_t x = 0; x < width / 2; ++x) std::swap(row[x], row[width - 1 - x]);
+    }
+}
+
+void flipImageVertical(int32_t width, int32_t height, uint8_t* pixels) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int32_t y = 0; y < height / 2; ++y) {
+        std::swap_ranges(pixels + y * rowBytes, pixels + (y + 1) * rowBytes,
+                         pixels + static_cast<size_t>(height - 1 - y) * rowBytes);
+    }
+}

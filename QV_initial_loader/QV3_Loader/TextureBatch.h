@@ -1,0 +1,56 @@
+#pragma once
+// Decoding one texture of an edition-3 texture batch, shared by the scene and the actor
+// decoders: the segment walk, the pixel fill and conversion to blue, green, red, alpha, the TGA
+// dump and the upload. Parsing and decoding need no GL context; only uploadTexture does.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
+
+// Sides beyond this are refused before any pixel buffer is sized (the stored width and height
+// are 16-bit, so a damaged header could otherwise ask for 16 GiB).
+constexpr int32_t kMaxTexSide = 4096;
+
+// Reads the sub header of texture k of the batch at batchPos, walking the k segments before it,
+// and where its pixels start. False after logging (the sub header read so far is dumped).
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos);
+
+// How stored pixels become 4-byte ones.
+enum class TexConversion {
+    Scene,   // 32 bits as stored; every other depth read as 16-bit
+    Actor,   // 16 and 24 bits converted; every other depth as stored
+};
+
+// Sizes bgra to width x height x 4 and fills it: with readPixels the width x height x bpp / 8
+// stored bytes from pixelPos (a short read zero-fills the rest and logs), else the red and
+// black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
+// beyond kMaxTexSide; nothing is allocated then.
+bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
+                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra);
+
+// 32 x 32 squares, black at the top left and red beside it, all opaque.
+void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height);
+
+// The TGA file a new texture is dumped to, given its GL texture name; empty: no dump.
+using TexDumpName = std::function<std::string(GLuint)>;
+
+// A new GL texture of the decoded pixels: dumped first when dumpName gives a file, then
+// exchanged to red, green, blue, alpha and uploaded (linear filters, repeat, replace). 0 when no
+// texture name could be had or the driver refused the image (logged; nothing is left behind).
+GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
+
+// Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit
+// TGA file, whatever depth it was stored in; 1 written, 0 not.
+int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path);
+
+void dumpTexBatchHeader(const qv3_tex_batch_header& h);
+void dumpTexSubHeader(const qv3_tex_sub_header& h);
+
+// Mirror a 4-byte-a-pixel image in place.
+void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels);
+void flipImageVertical(int32_t width, int32_t height, uint8_t* pixels);

@@ -1,0 +1,124 @@
+// The gzip archive directory: whole, damaged and hostile streams made by the writer, and the
+// test-mode listing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
+#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV3ArcDirectoryWriter.h"
+
+namespace {
+
+std::string errorLog() { return qvtest::readFile("Error.txt"); }
+
+const std::vector<QV3ArcDirSection> kSections = {
+    {"bg", {{"bgaa.arc", 1, 2}, {"bgcc.arc", -3, 400}}},
+    {"chr", {{"chrpl.arc", 7, 8}}},
+    {"misc", {{"readme", 0, 0}, {"arc", 5, 5}, {"UPPER.ARC", 1, 1}}},
+};
+
+} // namespace
+
+TEST(ArcDirectory, ReadsEverySectionAndTestModeListsThem) {
+    qvtest::ScopedTempCwd cwd;
+    ASSERT_TRUE(writeFileBytes("arc.arc", gzipBytes(qv3ArcDirectoryBytes(kSections))));
+    loadTestArchiveDirectory("arc.arc");
+    ASSERT_EQ(g_arcFile.sections.size(), 3u);
+    EXPECT_EQ(g_arcFile.path, "arc.arc");
+    EXPECT_EQ(g_arcFile.sections[2].files.size(), 3u);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("TEST: Success - Loaded 16 bytes for arc.arc"), std::string::npos);
+    EXPECT_NE(log.find("Arc Basename [bg]\n\t 0\t 1\t2\tbgaa.arc\n\t 1\t-3\t400\tbgcc.arc\nArc Basename [chr]"),
+              std::string::npos)
+        << log;
+
+    // The extension filter is exact and case-sensitive.
+    qv3_dropList list;
+    EXPECT_TRUE(list.buildList(g_arcFile.sections[2], ".arc"));
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_TRUE(list.buildList(g_arcFile.sections[0], ".arc"));
+    EXPECT_EQ(list.entries.size(), 2u);
+    EXPECT_NE(errorLog().find("TEST: name to check is: arc, ext is .arc and is at NULL"), std::string::npos);
+}
+
+struct DamagedDirectory {
+    const char* what;
+    int result;       // 1: any negative
+    const char* line;
+};
+
+class ArcDirectoryDamaged : public ::testing::TestWithParam<DamagedDirectory> {};
+
+TEST_P(ArcDirectoryDamaged, FailsWithItsResultAndLine) {
+    const DamagedDirectory& c = GetParam();
+    qvtest::ScopedTempCwd cwd;
+    const std::string what = c.what;
+    ByteWriter raw;
+    raw.bytes(qv3ArcDirectoryBytes(kSections));
+    // Offsets: file header 0-15, data header 16-27, section "bg" head at 28, its name at 36.
+    const size_t firstFile = 28 + 8 + 3;
+    std::vector<uint8_t> bytes = raw.data();
+    if (what == "missing file") {
+    } else if (what == "shorter than the file header") {
+        bytes.resize(10);
+    } else if (what == "wrong marker") {
+        raw.patchI32(0, 0x20030418);
+        bytes = raw.data();
+    } else if (what == "no sections") {
+        raw.patchI32(20, 0);
+        bytes = raw.data();
+    } else if (what == "negative section count") {
+        raw.patchI32(20, -1);
+        bytes = raw.data();
+    } else if (what == "name cut short in the third section") {
+        bytes.resize(bytes.size() - 5);
+    } else if (what == "record size below nine") {
+        raw.patchI16(firstFile + 2, 8);
+        bytes = raw.data();
+    } else if (what == "negative record size") {
+        raw.patchI16(30, -100);
+        bytes = raw.data();
+    } else if (what == "unterminated name") {
+        raw.patchI16(firstFile + 2, 8 + 8);   // "bgaa.arc" without its zero
+        bytes = raw.data();
+    }
+    std::vector<uint8_t> file = gzipBytes(bytes);
+    if (what == "truncated stream") file.resize(file.size() / 2);
+    if (what != "missing file") {
+        ASSERT_TRUE(writeFileBytes("arc.arc", file));
+    }
+    qv3_arcfile directory;
+    const int result = directory.Load("arc.arc");
+    if (c.result == 1) {
+        EXPECT_LT(result, 0);
+    } else {
+        EXPECT_EQ(result, c.result);
+    }
+    EXPECT_NE(errorLog().find(c.line), std::string::npos) << errorLog();
+    if (result != 16) {
+        EXPECT_TRUE(directory.path.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArcDirectoryDamaged,
+    ::testing::Values(
+        DamagedDirectory{"missing file", 0, "qv3_arcfile::Load( arc.arc ) - ERROR: Unable to open compressed file"},
+        DamagedDirectory{"shorter than the file header", -10, "Unable to read arc file header (10 of 16 bytes read)"},
+        DamagedDirectory{"wrong marker", -16, "expected marker of 0x20030417, got 0x20030418"},
+        DamagedDirectory{"no sections", 16, ""},
+        DamagedDirectory{"negative section count", 1, "Section count -1 refused"},
+        DamagedDirectory{"name cut short in the third section", 1,
+                         "Unable to load complete filename 2 of 3"},
+        DamagedDirectory{"record size below nine", 1, "Record size 8 leaves no room for a name"},
+        DamagedDirectory{"negative record size", 1, "Record size -100 leaves no room for a name"},
+        DamagedDirectory{"unterminated name", 1, "is not terminated"},
+        DamagedDirectory{"truncated stream", 1, "ERROR: Didn't load"}),
+    [](const ::testing::TestParamInfo<DamagedDirectory>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) if (ch == ' ') ch = '_';
+        return name;
+    });

@@ -1,0 +1,32 @@
+#include "tests/qv3_scene/SceneFixture.h"
+
+#include "tests/support/TempDir.h"
+
+// Present only in sanitized builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace qv3test {
+
+QV3Scene quadScene(int prims) {
+    QV3Scene scene;
+    for (int i = 0; i < prims; ++i) {
+        QV3ScenePrim p;
+        p.verts = qv3SceneQuad(static_cast<float>(i), 0, static_cast<float>(i) + 1, 1, 0);
+        scene.prims.push_back(p);
+    }
+    return scene;
+}
+
+std::string errorLog() { return qvtest::readFile("Error.txt"); }
+bool logHas(const std::string& text) { return errorLog().find(text) != std::string::npos; }
+
+DriverAllocations::DriverAllocations() {
+    if (__lsan_disable) __lsan_disable();
+}
+
+DriverAllocations::~DriverAllocations() {
+    if (__lsan_enable) __lsan_enable();
+}
+
+} // namespace qv3test

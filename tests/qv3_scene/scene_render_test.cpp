@@ -1,0 +1,179 @@
+// Scenes drawn through SceneMap::render under the frame loop's scale, read back with glReadPixels:
+// texture decoding and search, the alpha test of 16-bit texels, the checkerboard and the parity
+// rule of transformed primitives.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "tests/qv3_scene/SceneFixture.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/ByteWriter.h"
+
+namespace {
+
+constexpr int kSide = 64;
+using Rgb = std::array<int, 3>;
+
+class SceneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        glViewport(0, 0, kSide, kSide);
+        drawStaticPrims = drawVarPrims = 1;
+    }
+    void TearDown() override {
+        for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+        drawStaticPrims = drawVarPrims = 1;
+    }
+
+    // Loads scene number of the archive and draws it as the frame loop does.
+    void draw(const QV3ArcWriter& arc, int32_t number) {
+        ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+        SceneMap map;
+        ASSERT_EQ(map.loadArcScene("bgtest.arc", number), 1) << qv3test::errorLog();
+        frame(map);
+    }
+    void frame(const SceneMap& map) {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScalef(0.1f, -0.1f, -0.1f);
+        {
+            qv3test::DriverAllocations driver;
+            map.render();
+            glFinish();
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    Rgb pixel(int x, int y) {
+        uint8_t p[4];
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+
+    qvtest::ScopedTempCwd cwd;
+    qvtest::GlTestContext gl{kSide, kSide};
+};
+
+const Rgb kBackground = {0, 0, 255};
+
+// One scene whose single quad covers the view, with the given local textures and selector.
+QV3ArcWriter oneQuadArchive(std::vector<QV3TexImage> textures, QV3SceneTexSelect select,
+                            std::optional<int32_t> renderFlag2 = std::nullopt) {
+    QV3Scene scene;
+    scene.localTextures = std::move(textures);
+    QV3ScenePrim p;
+    p.tex = select;
+    p.renderFlag2 = renderFlag2;
+    p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
+    scene.prims = {p};
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
+    return arc;
+}
+
+} // namespace
+
+TEST_F(SceneRender, UniformThirtyTwoBitTextureShowsItsColour) {
+    draw(oneQuadArchive({qv3UniformTexture32(8, 8, 10, 200, 30, 255)}, {}), 0);
+    EXPECT_EQ(pixel(32, 32), (Rgb{30, 200, 10}));
+    EXPECT_EQ(pixel(2, 61), (Rgb{30, 200, 10}));
+    ASSERT_EQ(g_texMgr.textures.size(), 1u);
+    EXPECT_EQ(g_texMgr.textures[0].name, "32_3_0");
+}
+
+TEST_F(SceneRender, SixteenBitTexelWithoutAlphaBitIsDiscardedByTheAlphaTest) {
+    draw(oneQuadArchive({qv3UniformTexture16(4, 4, qv3Pixel16(255, 0, 0, false))}, {}, 0x30000), 0);
+    EXPECT_EQ(pixel(32, 32), kBackground);
+    TearDown();
+    draw(oneQuadArchive({qv3UniformTexture16(4, 4, qv3Pixel16(255, 0, 0, true))}, {}, 0x30000), 0);
+    EXPECT_EQ(pixel(32, 32), (Rgb{248, 0, 0}));
+}
+
+TEST_F(SceneRender, NoStoredPixelsGiveTheRedAndBlackCheckerboard) {
+    QV3SceneTexSelect none;
+    none.texRenderModifier = 0;
+    draw(oneQuadArchive({qv3UniformTexture32(64, 64, 0, 255, 0, 255)}, none), 0);
+    const Rgb a = pixel(16, 16), b = pixel(48, 16), c = pixel(16, 48), d = pixel(48, 48);
+    EXPECT_EQ(a, d);
+    EXPECT_EQ(b, c);
+    EXPECT_NE(a, b);
+    for (const Rgb& p : {a, b}) EXPECT_TRUE(p == (Rgb{255, 0, 0}) || p == (Rgb{0, 0, 0}));
+}
+
+TEST_F(SceneRender, SwitchStatesShowTheTransformsTheParityRuleSelects) {
+    QV3Scene scene;
+    scene.localTextures = {qv3UniformTexture32(2, 2, 0, 255, 0, 255), qv3UniformTexture32(2, 2, 0, 0, 255, 255)};
+    // Both quads cover the left half; transform 3 moves its quad to the right half.
+    scene.transforms = {qv3SceneTranslation(2, 0, 0, 0), qv3SceneTranslation(3, 10, 0, 0)};
+    for (int32_t n : {2, 3}) {
+        QV3ScenePrim p;
+        p.tex = QV3SceneTexSelect{3, n - 2, 1};
+        p.transformNum = n;
+        p.verts = qv3SceneQuad(-10, -10, 0, 10, 0);
+        scene.prims.push_back(p);
+    }
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
+    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    SceneMap map;
+    ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
+    struct State {
+        uint8_t var, stat;
+        Rgb left, right;
+    };
+    const Rgb green = {0, 255, 0}, red = {255, 0, 0};
+    for (const State& s : {State{1, 1, kBackground, kBackground}, State{1, 0, green, kBackground},
+                           State{0, 1, kBackground, red}, State{0, 0, kBackground, kBackground}}) {
+        drawVarPrims = s.var;
+        drawStaticPrims = s.stat;
+        frame(map);
+        EXPECT_EQ(pixel(16, 32), s.left) << int(s.var) << int(s.stat);
+        EXPECT_EQ(pixel(48, 32), s.right) << int(s.var) << int(s.stat);
+    }
+}
+
+TEST_F(SceneRender, TextureOnlyItemsAreSearchedNearestFirstAndSubstitutedWhenMissing) {
+    const QV3TexImage red = qv3UniformTexture32(2, 2, 0, 0, 255, 255), green = qv3UniformTexture32(2, 2, 0, 255, 0, 255),
+                      white = qv3UniformTexture32(2, 2, 255, 255, 255, 255),
+                      grey = qv3UniformTexture32(2, 2, 80, 80, 80, 255);
+    struct Case {
+        QV3SceneTexSelect select;
+        Rgb colour;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, {0, 255, 0}, "fits the correct size for just textures"},   // the nearer item
+        {{1, -1, 1}, {80, 80, 80}, "Assuming it is last texture"},
+        {{2, 0, 1}, {255, 255, 255}, "NOTE: Index 3"},   // the one-texture item
+        // No item holds 9 textures: texture 9 + base 5 of the scene's own batch, its first.
+        {{1, 9, 1}, {255, 0, 0}, "Substituting texture number 14 (9)"},
+    };
+    for (const Case& c : cases) {
+        QV3Scene scene;
+        scene.localTexBase = 5;
+        scene.localTextures = {red};
+        QV3ScenePrim p;
+        p.tex = c.select;
+        p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
+        scene.prims = {p};
+        QV3ArcWriter arc;
+        arc.addItem(qv3TexBatchBytes({white, white, white}), 0x200000);   // farther from the scene
+        arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
+        arc.addItem(qv3TexBatchBytes({red, green, grey}));                // right behind it
+        arc.addItem(qv3TexBatchBytes({white}));
+        draw(arc, 1);
+        EXPECT_EQ(pixel(32, 32), c.colour) << c.line;
+        EXPECT_TRUE(qv3test::logHas(c.line)) << c.line;
+        TearDown();
+    }
+}
