@@ -5,6 +5,8 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV3ActorSamples(const std::string& editionDir);
+
 namespace {
 
 struct EditionSamples {
@@ -16,6 +18,7 @@ struct EditionSamples {
 const EditionSamples kEditions[] = {
     {"qv2", nullptr},
     {"qv3", nullptr},
+    {"qv3", writeQV3ActorSamples},
     {"qv4", nullptr},
 };
 
