@@ -6,6 +6,8 @@
 #include "tools/writers/ByteWriter.h"
 
 FuzzSeedList tgaFuzzSeeds();
+FuzzSeedList qv3ActorFuzzSeeds();
+FuzzSeedList qvAnimFuzzSeeds();
 
 namespace {
 
@@ -17,6 +19,8 @@ struct TargetSeeds {
 // Each reader's fuzz target adds its seeds here.
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
+    {"fuzz_qv3_actor", qv3ActorFuzzSeeds},
+    {"fuzz_qv_anim", qvAnimFuzzSeeds},
 };
 
 } // namespace
