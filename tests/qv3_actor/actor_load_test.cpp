@@ -229,7 +229,7 @@ TEST(ActorTexture, DamagedSubHeadersAreRefused) {
     }
 }
 
-TEST(ActorDraw, MeshFileNames) {
+TEST(ActorMesh, FileNames) {
     EXPECT_EQ(actorMeshFileName("C:\\data\\chr.arc", 4096, 2), "qv3_model_chr.arc_4096_2.txt");
     EXPECT_EQ(actorMeshFileName("C:\\data\\a.arc", 4096, 2), "qv3_model_a.arc_4096_2.txt");
     EXPECT_EQ(actorMeshFileName("C:\\my data\\x y.arc", 4096, 2), "qv3_model_4096_2.txt");
