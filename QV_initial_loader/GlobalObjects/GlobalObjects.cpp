@@ -3,8 +3,10 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
 // The constants quatIdentity and the axis vectors need no run-time construction or destruction
@@ -14,4 +16,6 @@ Camera viewCam;
 TexMgr g_texMgr;
 SceneMap g_sceneQuery;
 qv3_arcfile g_arcFile;
+QV3_Actor g_qv3Actor;
 qv4_model g_qv4Model;
+QV_Anim_Loader g_animLoader;

@@ -7,6 +7,8 @@
 
 FuzzSeedList tgaFuzzSeeds();
 FuzzSeedList qv4ModelFuzzSeeds();
+FuzzSeedList qv3ActorFuzzSeeds();
+FuzzSeedList qvAnimFuzzSeeds();
 
 namespace {
 
@@ -19,6 +21,8 @@ struct TargetSeeds {
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
     {"fuzz_qv4_model", qv4ModelFuzzSeeds},
+    {"fuzz_qv3_actor", qv3ActorFuzzSeeds},
+    {"fuzz_qv_anim", qvAnimFuzzSeeds},
 };
 
 } // namespace

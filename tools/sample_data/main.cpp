@@ -6,6 +6,7 @@
 #include "tools/writers/ByteWriter.h"
 
 bool writeQV3SceneSamples(const std::string& editionDir);
+bool writeQV3ActorSamples(const std::string& editionDir);
 bool writeQV4Samples(const std::string& editionDir);
 
 namespace {
@@ -19,6 +20,7 @@ struct EditionSamples {
 const EditionSamples kEditions[] = {
     {"qv2", nullptr},
     {"qv3", writeQV3SceneSamples},
+    {"qv3", writeQV3ActorSamples},
     {"qv4", writeQV4Samples},
 };
 
