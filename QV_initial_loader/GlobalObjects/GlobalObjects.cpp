@@ -2,10 +2,12 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
 // The constants quatIdentity and the axis vectors need no run-time construction or destruction
 // and stay with the math code.
 Matrix4 g_identityMatrix;
 Camera viewCam;
+qv2_tex_index g_qv2TexIndex;
 TexMgr g_texMgr;
