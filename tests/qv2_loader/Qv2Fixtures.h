@@ -33,3 +33,15 @@ std::string logText(const char* file);
 int countOf(const std::string& text, const std::string& what);
 
 } // namespace qv2test
+
+#include "tools/writers/QV2MapWriter.h"
+
+namespace qv2test {
+
+// A one-triangle primitive of the given stride on material 1, at x.
+QV2StaticPrim triangleStatic(float x, int32_t stride = 20);
+QV2VarPrim triangleVar(float x, int32_t stride = 32);
+// A map of one block (group) with the given numbers of primitives per index, materials {0, 7}.
+QV2Map blockMap(int main, int sub, int multi, int32_t group = 0, bool withTextures = false);
+
+} // namespace qv2test
