@@ -2,6 +2,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
@@ -13,6 +14,7 @@
 // and stay with the math code.
 Matrix4 g_identityMatrix;
 Camera viewCam;
+qv2_tex_index g_qv2TexIndex;
 TexMgr g_texMgr;
 SceneMap g_sceneQuery;
 qv3_arcfile g_arcFile;

@@ -5,6 +5,7 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV2Samples(const std::string& editionDir);
 bool writeQV3SceneSamples(const std::string& editionDir);
 bool writeQV3ActorSamples(const std::string& editionDir);
 bool writeQV4Samples(const std::string& editionDir);
@@ -18,7 +19,7 @@ struct EditionSamples {
 
 // Each edition adds its writers here; several may write into one folder.
 const EditionSamples kEditions[] = {
-    {"qv2", nullptr},
+    {"qv2", writeQV2Samples},
     {"qv3", writeQV3SceneSamples},
     {"qv3", writeQV3ActorSamples},
     {"qv4", writeQV4Samples},
