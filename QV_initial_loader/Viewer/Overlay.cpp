@@ -22,6 +22,7 @@ namespace {
 constexpr int kFontLists = 128;
 constexpr float kOverlayWidth = 1024.0f;
 constexpr float kOverlayHeight = 768.0f;
+GLboolean overlayTexturing = GL_FALSE;   // texturing as the scene left it, restored after the text
 }
 
 void setStatusLine(const char* format, ...) {
@@ -51,6 +52,9 @@ void BeginOverlay() {
     glPushMatrix();
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
+    // Bitmap text is textured like any fragment: the last texture a renderer bound would tint it.
+    overlayTexturing = glIsEnabled(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
 }
 
 void EndOverlay() {
@@ -61,6 +65,7 @@ void EndOverlay() {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
+    if (overlayTexturing) glEnable(GL_TEXTURE_2D);
 }
 
 void PrintText(float x, float y, const char* text, const float colour[3]) {

@@ -9,6 +9,7 @@
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
+#include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
@@ -17,8 +18,15 @@ constexpr int kSize = 128;
 
 class ActorDraw : public testing::Test {
 protected:
-    static void SetUpTestSuite() { context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize); }
-    static void TearDownTestSuite() { context_.reset(); }
+    // The driver keeps memory it allocates while drawing: untracked while the context lives.
+    static void SetUpTestSuite() {
+        driver_ = std::make_unique<qvtest::DriverAllocations>();
+        context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize);
+    }
+    static void TearDownTestSuite() {
+        context_.reset();
+        driver_.reset();
+    }
 
     void SetUp() override {
         ASSERT_TRUE(context_->ok());
@@ -86,11 +94,13 @@ protected:
         return rgba[0] > 200 && rgba[1] < 50 && rgba[2] < 50;
     }
 
+    static std::unique_ptr<qvtest::DriverAllocations> driver_;
     static std::unique_ptr<qvtest::GlTestContext> context_;
     GLuint texture_ = 0;
     QV3_Actor actor_;
 };
 
+std::unique_ptr<qvtest::DriverAllocations> ActorDraw::driver_;
 std::unique_ptr<qvtest::GlTestContext> ActorDraw::context_;
 
 } // namespace

@@ -54,7 +54,8 @@ PrivateXServer::PrivateXServer() {
     // threads reliably.
     setenv("LP_NUM_THREADS", "0", 1);
     // Servers that start at the same moment can race for a display number: start one at a time.
-    int lock = open("/tmp/qv-viewer-test-xvfb.lock", O_RDWR | O_CREAT, 0666);
+    // Not inherited: a server holding it would keep every other test program waiting.
+    int lock = open("/tmp/qv-viewer-test-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
         int fds[2];

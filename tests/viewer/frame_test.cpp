@@ -1,9 +1,11 @@
 // Frames of the real window, driven through the message queue with real key and pointer events:
 // the key throttle, mouse look, and what the overlay puts on the screen.
+#include <GL/gl.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -195,15 +197,18 @@ void frameWithKeyHeld(qvtest::FakeInput& input, unsigned long keysym, void (*run
 }
 
 TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
+    // The sample data: every switch below loads a real file.
     const fs::path data = cwd_->path() / "switch-data";
-    fs::create_directories(data / "town");
-    for (const char* name : {"bg01.arc", "chr01.arc", "m.bin", "town/a.map"}) qvtest::writeFile(data / name, "");
-    const std::string dir = data.string() + "/";
-    numQV3SceneFiles = GetDirectoryFilelist(dir.c_str(), "bg*.arc", &qv3SceneFiles);
-    numQV3ModelFiles = GetDirectoryFilelist(dir.c_str(), "chr*.arc", &qv3ModelFiles);
-    numQV4Files = GetDirectoryFilelist(dir.c_str(), "*.bin", &qv4Files);
-    numQV2SceneDirs = GetQV2DirectoryFilelist(dir.c_str(), ".map", &qv2SceneDirs, false);
-    ASSERT_EQ(numQV2SceneDirs, 1);
+    ASSERT_EQ(std::system((std::string(QV_SAMPLE_DATA_PROGRAM) + " " + data.string()).c_str()), 0);
+    const std::string qv2 = (data / "qv2/").string(), qv3 = (data / "qv3/").string(), qv4 = (data / "qv4/").string();
+    numQV3SceneFiles = GetDirectoryFilelist(qv3.c_str(), "bg*.arc", &qv3SceneFiles);
+    numQV3ModelFiles = GetDirectoryFilelist(qv3.c_str(), "chr*.arc", &qv3ModelFiles);
+    numQV4Files = GetDirectoryFilelist(qv4.c_str(), "*.bin", &qv4Files);
+    numQV2SceneDirs = GetQV2DirectoryFilelist(qv2.c_str(), ".map", &qv2SceneDirs, false);
+    ASSERT_GE(numQV2SceneDirs, 1);
+    ASSERT_GE(numQV3SceneFiles, 1);
+    ASSERT_GE(numQV3ModelFiles, 1);
+    ASSERT_GE(numQV4Files, 1);
 
     // As after an edition-4 start: no view flag, and F11 refused while auxModeModel is set.
     qv2Mode = qv3Mode = 0;
@@ -256,6 +261,7 @@ TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     EXPECT_EQ(sceneMode, 1);
     EXPECT_EQ(modelMode, 0);
 
+    DeleteAllData();
     DeleteAllFileLists();
     qv2Mode = qv3Mode = sceneMode = modelMode = auxModeModel = 0;
 }
@@ -309,7 +315,16 @@ TEST_F(ViewerWindow, TestModeScreenShowsTheFrameRateLineAndTheAxes) {
     mousePitch = 20;
     viewCam.eye = Vector3(-10.0f, 10.0f, -40.0f);
     input_->movePointer(512, 384);
+    // A renderer leaves a blue texture bound with texturing on: the text stays white all the same.
+    GLuint blue = 0;
+    const uint8_t texel[4] = {0, 0, 255, 255};
+    glGenTextures(1, &blue);
+    glBindTexture(GL_TEXTURE_2D, blue);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glEnable(GL_TEXTURE_2D);
     runFrames(5);
+    glDeleteTextures(1, &blue);
 
     // The FPS line's baseline is 708 of 768 up: its glyphs fill rows 40 to 60 from the top.
     const int white = input_->countPixels(0, 40, 200, 22, 255, 255, 255, 40);

@@ -136,7 +136,14 @@ TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
         EXPECT_FALSE(contains(end.errorOutput, "Not Available"));
         EXPECT_EQ(contains(log("Error.txt"), kShutdownTrace), c.shutdownRuns);
         EXPECT_TRUE(contains(log("Test.txt"), " QUAT VALS:"));
-        EXPECT_TRUE(contains(log("Error.txt"), "After Attach\nAfter Anim Load\nAfter Frame Apply\n"));
+        // The test actor's loaders log between these when they run.
+        const std::string errors = log("Error.txt");
+        const size_t attach = errors.find("After Attach\n");
+        const size_t animation = errors.find("After Anim Load\n");
+        ASSERT_NE(attach, std::string::npos);
+        ASSERT_NE(animation, std::string::npos);
+        EXPECT_LT(attach, animation);
+        EXPECT_NE(errors.find("After Anim Load\nAfter Frame Apply\n"), std::string::npos);
     }
 }
 
