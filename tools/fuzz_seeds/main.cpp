@@ -6,6 +6,9 @@
 #include "tools/writers/ByteWriter.h"
 
 FuzzSeedList tgaFuzzSeeds();
+FuzzSeedList qv3ArcIndexFuzzSeeds();
+FuzzSeedList qv3SceneFuzzSeeds();
+FuzzSeedList qv3ArcDirectoryFuzzSeeds();
 
 namespace {
 
@@ -17,6 +20,9 @@ struct TargetSeeds {
 // Each reader's fuzz target adds its seeds here.
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
+    {"fuzz_qv3_arc_index", qv3ArcIndexFuzzSeeds},
+    {"fuzz_qv3_scene", qv3SceneFuzzSeeds},
+    {"fuzz_qv3_arc_directory", qv3ArcDirectoryFuzzSeeds},
 };
 
 } // namespace
