@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
@@ -103,8 +101,12 @@ int main() {
     double read = 1e9, load = 1e9;
     for (int round = 0; round < 3; ++round) {
         Clock::time_point t = Clock::now();
-        std::ifstream in(kPath, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes(file.size());
+        std::FILE* in = std::fopen(kPath, "rb");
+        if (in) {
+            if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
+            std::fclose(in);
+        }
         read = std::min(read, secondsSince(t));
         for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
         SceneMap map;
