@@ -12,19 +12,44 @@ constexpr int kHeadBytes = 8;
 // must stay a failure, never turn into a positive byte count.
 int64_t delivered(int64_t got) { return got < 0 ? 0 : got; }
 
-// The record's name: recordSize - 8 bytes holding a zero within them. False when recordSize
-// leaves no room for one; name then stays empty. got receives the bytes read.
-bool readName(GzRecordReader& stream, int16_t recordSize, std::vector<char>& name, int64_t& got) {
-    name.clear();
-    got = 0;
-    if (recordSize < kHeadBytes + 1) return false;
-    const int64_t bytes = recordSize - kHeadBytes;
-    name.assign(static_cast<size_t>(bytes), 0);
-    got = delivered(stream.readBytes(name.data(), bytes));
-    return true;
-}
-
 bool terminated(const std::vector<char>& name) { return std::memchr(name.data(), 0, name.size()) != nullptr; }
+
+// The texts of one record kind's failed reads.
+struct RecordTexts {
+    const char* headLine;   // (count read, 8, reason)
+    const char* nameLine;   // (count read, name bytes, reason)
+    const char* owner;      // "qv3_arc_filename::Load( )" ...
+};
+
+// Reads an 8-byte head whose second short is the record size, then the name behind it, which
+// must hold a zero within its bytes. The bytes consumed, or minus them after a logged failure
+// (name then empty).
+template <class Head>
+int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& name, const RecordTexts& texts) {
+    static_assert(sizeof(Head) == kHeadBytes);
+    name.clear();
+    const int64_t got = delivered(stream.readBytes(&head, kHeadBytes));
+    if (got != kHeadBytes) {
+        logMessage(1, texts.headLine, static_cast<long>(got), static_cast<long>(kHeadBytes), stream.lastErrorText());
+        return -got;
+    }
+    if (head.recordSize < kHeadBytes + 1) {
+        logMessage(1, "%s - ERROR: Record size %d leaves no room for a name", texts.owner, head.recordSize);
+        return -kHeadBytes;
+    }
+    const int64_t bytes = head.recordSize - kHeadBytes;
+    name.assign(static_cast<size_t>(bytes), 0);
+    const int64_t nameGot = delivered(stream.readBytes(name.data(), bytes));
+    if (nameGot != bytes || !terminated(name)) {
+        if (nameGot != bytes)
+            logMessage(1, texts.nameLine, static_cast<long>(nameGot), static_cast<long>(bytes), stream.lastErrorText());
+        else
+            logMessage(1, "%s - ERROR: The name of %ld bytes is not terminated", texts.owner, static_cast<long>(bytes));
+        name.clear();
+        return -(kHeadBytes + nameGot);
+    }
+    return kHeadBytes + nameGot;
+}
 
 } // namespace
 
@@ -33,35 +58,17 @@ int qv3_arc_filename::Load(GzRecordReader* stream) {
     struct {
         int16_t first, recordSize, valueA, valueB;
     } head{};
-    const int64_t got = delivered(stream->readBytes(&head, kHeadBytes));
-    if (got != kHeadBytes) {
-        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename data (%ld of %ld bytes read) - REASON: %s",
-                   static_cast<long>(got), static_cast<long>(kHeadBytes), stream->lastErrorText());
-        return static_cast<int>(-got);
-    }
-    int64_t nameGot = 0;
-    if (!readName(*stream, head.recordSize, name, nameGot)) {
-        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: Record size %d leaves no room for a name", head.recordSize);
-        return -kHeadBytes;
-    }
-    if (nameGot != head.recordSize - kHeadBytes) {
-        logMessage(1,
-                   "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename string (%ld of %ld bytes read) - REASON: %s",
-                   static_cast<long>(nameGot), static_cast<long>(head.recordSize - kHeadBytes), stream->lastErrorText());
-        name.clear();
-        return static_cast<int>(-(kHeadBytes + nameGot));
-    }
-    if (!terminated(name)) {
-        logMessage(1, "qv3_arc_filename::Load( ) - ERROR: The file name of %ld bytes is not terminated",
-                   static_cast<long>(nameGot));
-        name.clear();
-        return static_cast<int>(-(kHeadBytes + nameGot));
-    }
+    const RecordTexts texts = {
+        "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename data (%ld of %ld bytes read) - REASON: %s",
+        "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename string (%ld of %ld bytes read) - REASON: %s",
+        "qv3_arc_filename::Load( )"};
+    const int64_t result = loadHeadAndName(*stream, head, name, texts);
+    if (result <= 0) return static_cast<int>(result);
     first = head.first;
     recordSize = head.recordSize;
     valueA = head.valueA;
     valueB = head.valueB;
-    return static_cast<int>(kHeadBytes + nameGot);
+    return static_cast<int>(result);
 }
 
 int qv3_arc_section_header::Load(GzRecordReader* stream) {
@@ -70,30 +77,15 @@ int qv3_arc_section_header::Load(GzRecordReader* stream) {
         int16_t first, recordSize;
         int32_t numFiles;
     } head{};
-    const int64_t got = delivered(stream->readBytes(&head, kHeadBytes));
-    if (got != kHeadBytes) {
-        logMessage(1,
-                   "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section header (%ld of %ld bytes read) - REASON: %s",
-                   static_cast<long>(got), static_cast<long>(kHeadBytes), stream->lastErrorText());
-        return static_cast<int>(-got);
-    }
-    int64_t nameGot = 0;
-    if (!readName(*stream, head.recordSize, name, nameGot)) {
-        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Record size %d leaves no room for a name",
-                   head.recordSize);
-        return -kHeadBytes;
-    }
-    if (nameGot != head.recordSize - kHeadBytes) {
-        logMessage(1,
-                   "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section name (%ld of %ld bytes read) - REASON: %s",
-                   static_cast<long>(nameGot), static_cast<long>(head.recordSize - kHeadBytes), stream->lastErrorText());
-        name.clear();
-        return static_cast<int>(-(kHeadBytes + nameGot));
-    }
-    int total = static_cast<int>(kHeadBytes + nameGot);
-    if (!terminated(name) || head.numFiles < 0 || head.numFiles > kMaxArcFiles) {
-        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Section name not terminated or file count %ld refused",
-                   static_cast<long>(head.numFiles));
+    const RecordTexts texts = {
+        "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section header (%ld of %ld bytes read) - REASON: %s",
+        "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section name (%ld of %ld bytes read) - REASON: %s",
+        "qv3_arc_section_header::Load( )"};
+    const int64_t result = loadHeadAndName(*stream, head, name, texts);
+    if (result <= 0) return static_cast<int>(result);
+    int total = static_cast<int>(result);
+    if (head.numFiles < 0 || head.numFiles > kMaxArcFiles) {
+        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: File count %ld refused", static_cast<long>(head.numFiles));
         name.clear();
         return -total;
     }

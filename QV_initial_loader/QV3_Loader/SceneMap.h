@@ -103,7 +103,7 @@ private:
     bool walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePrimitive>& work,
                   qv3_scene_render_header& render, qv3_scene_shader_header& shader);
     void selectTexture(RecordReader& file, const qv3_scene_tex_header& tex);
-    bool findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, int64_t& batchPos, int32_t& k,
+    bool findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, int64_t& batchPos, int64_t& k,
                           int32_t& record);
 };
 

@@ -1,23 +1,10 @@
 #include <GL/gl.h>
 
-#include <vector>
-
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
-
-namespace {
-
-// 0, 1, 2, ... for the longest strip drawn so far; a strip draws from its front.
-const GLuint* stripIndices(size_t count) {
-    static std::vector<GLuint> indices;
-    for (size_t i = indices.size(); i < count; ++i) indices.push_back(static_cast<GLuint>(i));
-    return indices.data();
-}
-
-} // namespace
 
 bool sceneTransformDrawn(int32_t transformNum, bool drawVar, bool drawStatic) {
     if (transformNum == 0) return true;
@@ -34,10 +21,9 @@ void scenePrimitive::draw() const {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_DST_COLOR);
     }
-    // Never more indices than vertices, whatever count says.
+    // Never more vertices than the strip holds, whatever count says.
     const size_t wanted = static_cast<size_t>(count) + 2;
     const size_t n = wanted < verts.size() ? wanted : verts.size();
-    const GLuint* indices = stripIndices(n);
 
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glBindTexture(GL_TEXTURE_2D, texID);
@@ -52,7 +38,8 @@ void scenePrimitive::draw() const {
     glTexCoordPointer(2, GL_FLOAT, sizeof(qv3_scene_vertex), base + 24);
     checkGLError(102, "QV3_Loader", "scenePrimitive::draw - After client size pointer initialization");
 
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(n), GL_UNSIGNED_INT, indices);
+    // The strip's vertices in order, as an index list 0, 1, 2, ... would give them.
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(n));
     checkGLError(103, "QV3_Loader", "scenePrimitive::draw - After draw command");
 
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -44,7 +44,7 @@ void SceneMap::selectTexture(RecordReader& file, const qv3_scene_tex_header& tex
 
 // Where the batch lies and which of its textures the selector means. False when the search
 // failed (logged). record is the index record searched out, -1 for the scene's own batch.
-bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, int64_t& batchPos, int32_t& k,
+bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, int64_t& batchPos, int64_t& k,
                                 int32_t& record) {
     record = -1;
     if (tex.texNumLoc != kLocalTextures) {
@@ -77,11 +77,11 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
             }
         }
         if (record >= 0) return true;
-        const int32_t substitute = tex.texNum + mainHeader.maybeLocalTexBaseIndex;
-        logMessage(1, "ERROR: Couldn't find a correct texture segment.  Substituting texture number %d (%d)", substitute,
-                   tex.texNum);
+        const int64_t substitute = static_cast<int64_t>(tex.texNum) + mainHeader.maybeLocalTexBaseIndex;
+        logMessage(1, "ERROR: Couldn't find a correct texture segment.  Substituting texture number %ld (%d)",
+                   static_cast<long>(substitute), tex.texNum);
         tex.texNumLoc = kLocalTextures;
-        tex.texNum = substitute;
+        tex.texNum = static_cast<int32_t>(static_cast<uint32_t>(substitute));
     }
     if (localTexBase == -1) {
         localTexBase = tex.texNum;
@@ -91,7 +91,7 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
             mainHeader.maybeLocalTexBaseIndex = static_cast<uint16_t>(localTexBase & 0xFFFF);
         }
     }
-    k = tex.texNum - mainHeader.maybeLocalTexBaseIndex;
+    k = static_cast<int64_t>(tex.texNum) - mainHeader.maybeLocalTexBaseIndex;
     batchPos = static_cast<int64_t>(sceneOffset) + mainHeader.texSegOffset;
     return true;
 }
@@ -99,7 +99,8 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
 GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHeader) {
     qv3_scene_tex_header tex = texHeader;
     int64_t batchPos = 0;
-    int32_t k = 0, record = -1;
+    int64_t k = 0;
+    int32_t record = -1;
     if (!findTextureBatch(file, tex, batchPos, k, record)) return 0;
 
     qv3_tex_batch_header batch{};
@@ -114,7 +115,8 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     }
     if (o_debug) dumpTexBatchHeader(batch);
     if (k >= batch.numBatchedTex) {
-        logMessage(1, "SceneMap::loadTex:ERROR: Texture Number is out of range [%d of %d]", k, batch.numBatchedTex - 1);
+        logMessage(1, "SceneMap::loadTex:ERROR: Texture Number is out of range [%ld of %ld]", static_cast<long>(k),
+                   static_cast<long>(batch.numBatchedTex) - 1);
         return 0;
     }
     if (tex.texNum == -1) {
@@ -127,7 +129,7 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
 
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
-    if (!readTexSegment(file, batchPos, k, sub, pixelPos)) return 0;
+    if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos)) return 0;
     std::vector<uint8_t> pixels;
     if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels))
         return 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
 namespace {
@@ -58,4 +59,18 @@ TEST(PixelConvert, TwentyFourBitAlphaAndTheRedBlueExchange) {
     EXPECT_EQ(px, (std::vector<uint8_t>{0, 9, 9, 0, 0, 0, 9, 255, 5, 9, 9, 255}));
     swapRedBlue(px.data(), 3);
     EXPECT_EQ(px, (std::vector<uint8_t>{9, 9, 0, 0, 9, 0, 0, 255, 9, 9, 5, 255}));
+}
+
+TEST(PixelConvert, FlipsMirrorWholePixels) {
+    // 3 x 2 pixels, each pixel's four bytes its number.
+    std::vector<uint8_t> px;
+    for (uint8_t i = 0; i < 6; ++i) px.insert(px.end(), 4, i);
+    std::vector<uint8_t> h = px, v = px;
+    flipImageHorizontal(3, 2, h.data());
+    flipImageVertical(3, 2, v.data());
+    const uint8_t horizontal[6] = {2, 1, 0, 5, 4, 3}, vertical[6] = {3, 4, 5, 0, 1, 2};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(h[4 * i + 1], horizontal[i]);
+        EXPECT_EQ(v[4 * i + 3], vertical[i]);
+    }
 }

@@ -177,3 +177,22 @@ TEST_F(SceneRender, TextureOnlyItemsAreSearchedNearestFirstAndSubstitutedWhenMis
         TearDown();
     }
 }
+
+TEST_F(SceneRender, EquallyNearTextureItemsKeepTheLowerRecord) {
+    // The item before the scene is as large as the scene, so both items lie as far from it.
+    constexpr int64_t kSize = qv3test::kSceneItemSize;
+    QV3Scene scene;
+    QV3ScenePrim p;
+    p.tex = QV3SceneTexSelect{1, 1, 1};
+    p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
+    scene.prims = {p};
+    const QV3TexImage red = qv3UniformTexture32(2, 2, 0, 0, 255, 255), green = qv3UniformTexture32(2, 2, 0, 255, 0, 255);
+    QV3ArcWriter arc;
+    arc.addItem(qv3TexBatchBytes({green, red}), kSize);
+    arc.addItem(qv3SceneBytes(scene), kSize);
+    arc.addItem(qv3TexBatchBytes({red, green}));
+    ASSERT_EQ(arc.itemOffset(1) - arc.itemOffset(0), arc.itemOffset(2) - arc.itemOffset(1));
+    draw(arc, 1);
+    EXPECT_EQ(pixel(32, 32), (Rgb{255, 0, 0}));
+    EXPECT_TRUE(qv3test::logHas("NOTE: Index 2"));
+}

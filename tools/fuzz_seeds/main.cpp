@@ -9,6 +9,9 @@ FuzzSeedList tgaFuzzSeeds();
 FuzzSeedList qv4ModelFuzzSeeds();
 FuzzSeedList qv3ActorFuzzSeeds();
 FuzzSeedList qvAnimFuzzSeeds();
+FuzzSeedList qv3ArcIndexFuzzSeeds();
+FuzzSeedList qv3SceneFuzzSeeds();
+FuzzSeedList qv3ArcDirectoryFuzzSeeds();
 
 namespace {
 
@@ -23,6 +26,9 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv4_model", qv4ModelFuzzSeeds},
     {"fuzz_qv3_actor", qv3ActorFuzzSeeds},
     {"fuzz_qv_anim", qvAnimFuzzSeeds},
+    {"fuzz_qv3_arc_index", qv3ArcIndexFuzzSeeds},
+    {"fuzz_qv3_scene", qv3SceneFuzzSeeds},
+    {"fuzz_qv3_arc_directory", qv3ArcDirectoryFuzzSeeds},
 };
 
 } // namespace

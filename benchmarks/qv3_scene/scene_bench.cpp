@@ -1,0 +1,168 @@
+// A generated edition-3 scene of 50,000 triangles with 64 textures of 256 x 256 (half 16-bit,
+// half 32-bit), measured side by side with minimal references in the same run: the load against
+// reading the archive's bytes, texture decoding against a plain loop writing the same RGBA
+// bytes, and a frame of SceneMap::render against a loop drawing the same arrays. Prints ratios
+// (the machine is shared; times alone mean little). Needs an X display.
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
+#include "tools/writers/QV3SceneWriter.h"
+
+namespace {
+
+constexpr int kTextures = 64;
+constexpr int kSide = 256;
+constexpr int kPrims = 500;
+constexpr int kStripVerts = 102;   // 100 triangles each
+constexpr const char* kPath = "qv3_scene_bench.arc";
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+QV3Scene benchScene() {
+    QV3Scene scene;
+    for (int t = 0; t < kTextures; ++t) {
+        const uint8_t a[4] = {static_cast<uint8_t>(t * 4), 90, 200, 255}, b[4] = {10, static_cast<uint8_t>(t * 3), 40, 255};
+        scene.localTextures.push_back(t % 2 ? qv3CheckerTexture16(kSide, kSide, 8, 0xFC00, static_cast<uint16_t>(0x8000 | t))
+                                            : qv3CheckerTexture32(kSide, kSide, 8, a, b));
+    }
+    for (int p = 0; p < kPrims; ++p) {
+        QV3ScenePrim prim;
+        if (p < kTextures) prim.tex = QV3SceneTexSelect{3, p, 1};
+        for (int v = 0; v < kStripVerts; ++v) {
+            const float x = static_cast<float>(v / 2) * 0.2f - 5.0f, y = static_cast<float>(v % 2) * 0.2f + p * 0.02f - 5.0f;
+            prim.verts.push_back({x, y, 0, x, y});
+        }
+        scene.prims.push_back(prim);
+    }
+    return scene;
+}
+
+// The minimal draw of the same arrays.
+void referenceFrame(const SceneMap& map) {
+    glPushMatrix();
+    glMultMatrixf(map.mainHeader.defaultTransform.transMat);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (const scenePrimitive& p : map.prims) {
+        glBindTexture(GL_TEXTURE_2D, p.texID);
+        const uint8_t* base = reinterpret_cast<const uint8_t*>(p.verts.data());
+        glVertexPointer(3, GL_FLOAT, 36, base);
+        glTexCoordPointer(2, GL_FLOAT, 36, base + 24);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, p.count + 2);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glPopMatrix();
+}
+
+template <class Frame>
+double timeFrames(int frames, Frame frame) {
+    const Clock::time_point t = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        glScalef(0.1f, -0.1f, -0.1f);
+        frame();
+        glFinish();
+    }
+    return secondsSince(t) / frames;
+}
+
+} // namespace
+
+int main() {
+    qvtest::GlTestContext gl(128, 128);
+    if (!gl.ok()) {
+        std::fputs("qv3_scene_bench: no GL context (needs an X display)\n", stderr);
+        return 1;
+    }
+    glViewport(0, 0, 128, 128);
+    QV3SceneLayout layout;
+    const QV3Scene scene = benchScene();
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(scene, &layout), 0x100000 + 0x1000);
+    const std::vector<uint8_t> file = arc.bytes();
+    writeFileBytes(kPath, file);
+
+    // Load against a plain read of the archive's bytes.
+    double read = 1e9, load = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        Clock::time_point t = Clock::now();
+        std::vector<uint8_t> bytes(file.size());
+        std::FILE* in = std::fopen(kPath, "rb");
+        if (in) {
+            if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
+            std::fclose(in);
+        }
+        read = std::min(read, secondsSince(t));
+        for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+        SceneMap map;
+        t = Clock::now();
+        map.loadArcScene(kPath, 0);
+        load = std::min(load, secondsSince(t));
+    }
+
+    // Decoding every texture from memory against a loop writing the same bytes.
+    RecordReader mem;
+    mem.openMemory(file.data(), file.size());
+    const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
+    std::vector<qv3_tex_sub_header> subs(kTextures);
+    std::vector<int64_t> at(kTextures);
+    for (int t = 0; t < kTextures; ++t) readTexSegment(mem, batch, t, subs[t], at[t]);
+    double decode = 1e9, plain = 1e9;
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> reference(static_cast<size_t>(kSide) * kSide * 4);
+    for (int round = 0; round < 5; ++round) {
+        Clock::time_point t = Clock::now();
+        for (int i = 0; i < kTextures; ++i)
+            decodeTexPixels(mem, subs[i], at[i], subs[i].bpp, TexConversion::Scene, true, out);
+        decode = std::min(decode, secondsSince(t));
+        t = Clock::now();
+        for (int i = 0; i < kTextures; ++i) {
+            const uint8_t* src = file.data() + at[i];
+            uint8_t* dst = reference.data();
+            const int n = kSide * kSide;
+            if (subs[i].bpp == 32) {
+                for (int p = 0; p < 4 * n; ++p) dst[p] = src[p];
+            } else {
+                for (int p = 0; p < n; ++p) {
+                    const unsigned v = src[2 * p] | (src[2 * p + 1] << 8);
+                    dst[4 * p] = static_cast<uint8_t>((v & 31) << 3);
+                    dst[4 * p + 1] = static_cast<uint8_t>(((v >> 5) & 31) << 3);
+                    dst[4 * p + 2] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
+                    dst[4 * p + 3] = (v & 0x8000) ? 255 : 0;
+                }
+            }
+        }
+        plain = std::min(plain, secondsSince(t));
+        if (std::memcmp(out.data(), reference.data(), reference.size()) != 0) std::fputs("decode mismatch\n", stderr);
+    }
+
+    // A frame of render against the minimal draw.
+    SceneMap map;
+    map.loadArcScene(kPath, 0);
+    double frame = 1e9, minimal = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        frame = std::min(frame, timeFrames(10, [&] { map.render(); }));
+        minimal = std::min(minimal, timeFrames(10, [&] { referenceFrame(map); }));
+    }
+    std::remove(kPath);
+    std::printf("qv3 scene: %d triangles, %d textures of %d x %d\n", kPrims * (kStripVerts - 2), kTextures, kSide, kSide);
+    std::printf("load / read of the bytes:      %.2f\n", load / read);
+    std::printf("decode / plain RGBA loop:      %.2f\n", decode / plain);
+    std::printf("render frame / minimal frame:  %.2f\n", frame / minimal);
+    return 0;
+}
