@@ -13,16 +13,7 @@ using Pixel = std::array<uint8_t, 4>;
 
 template <class F>
 QV4Image picture(QV4TexFormat format, int size, F colour) {
-    QV4Image image;
-    image.format = format;
-    image.width = size;
-    image.height = size;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Pixel p = colour(x, y);
-            image.rgba.insert(image.rgba.end(), p.begin(), p.end());
-        }
-    return image;
+    return qv4Picture(format, size, size, colour);
 }
 
 QV4TextureRecord record(const QV4Image& image) {
