@@ -23,14 +23,14 @@ QV4TextureRecord record(const QV4Image& image) {
 }
 
 // A joint's pose from its parent's: turned about an axis, then moved.
-struct JointSpec {
+struct JointPlacement {
     int parent;
     float tx, ty, tz;
     float degrees, ax, ay, az;
 };
 
-void addJoints(QV4Skeleton& s, const std::vector<JointSpec>& joints) {
-    for (const JointSpec& j : joints) {
+void addJoints(QV4Skeleton& s, const std::vector<JointPlacement>& joints) {
+    for (const JointPlacement& j : joints) {
         const QV4Matrix local = qv4RotationTranslation(j.degrees, j.ax, j.ay, j.az, j.tx, j.ty, j.tz);
         s.joints.push_back(j.parent < 0 ? local : qv4Multiply(s.joints[static_cast<size_t>(j.parent)], local));
         s.parents.push_back(j.parent < 0 ? 255 : static_cast<uint8_t>(j.parent));
