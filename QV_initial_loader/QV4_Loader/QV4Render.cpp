@@ -11,14 +11,6 @@
 
 namespace {
 
-// rows 0 to 2 of m applied to p, then scaled by weight: the same products, in the same order, as
-// mat4TransformPoint followed by vec3Scale.
-inline void addWeighted(const Matrix4& m, const float* p, float weight, float& x, float& y, float& z) {
-    x += (((m.m[0] * p[0] + m.m[1] * p[1]) + m.m[2] * p[2]) + m.m[3]) * weight;
-    y += (((m.m[4] * p[0] + m.m[5] * p[1]) + m.m[6] * p[2]) + m.m[7]) * weight;
-    z += (((m.m[8] * p[0] + m.m[9] * p[1]) + m.m[10] * p[2]) + m.m[11]) * weight;
-}
-
 bool selectorFits(float selector, int64_t slots) {
     const float s = (selector - 34.0f) / 3.0f;
     return s > -1.0f && s < static_cast<float>(slots);   // false for NaN
@@ -48,13 +40,39 @@ const char* setFault(const qv4_vertex_prim& prim, const qv4_vertex_data& set, co
 
 } // namespace
 
-void qv4SkinVertices(const Matrix4* palette, const qv4_vertex* verts, int64_t count, Vector4* out) {
+namespace {
+
+// Four floats in one SSE register.
+typedef float Float4 __attribute__((vector_size(16)));
+
+// A palette slot by columns: column j holds elements j, 4 + j and 8 + j of the row-major matrix.
+struct SlotColumns {
+    Float4 c[4];
+};
+
+} // namespace
+
+void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out) {
+    // By columns each product is four vector steps; per component they are the products and sums
+    // of mat4TransformPoint in its order, ((m0 x + m1 y) + m2 z) + m3, so the results are the same.
+    std::vector<SlotColumns> columns(static_cast<size_t>(slots));
+    for (int64_t k = 0; k < slots; ++k)
+        for (int j = 0; j < 4; ++j) {
+            const float* m = palette[k].m;
+            columns[k].c[j] = Float4{m[j], m[4 + j], m[8 + j], 0.0f};
+        }
     for (int64_t i = 0; i < count; ++i) {
         const qv4_vertex& v = verts[i];
-        float x = 0, y = 0, z = 0;
-        for (int b = 0; b < 4; ++b)
-            addWeighted(palette[qv4SelectorSlot(v.selectors[b])], v.position, v.weights[b], x, y, z);
-        out[i] = Vector4(x, y, z, 1.0f);
+        const Float4 x = {v.position[0], v.position[0], v.position[0], v.position[0]};
+        const Float4 y = {v.position[1], v.position[1], v.position[1], v.position[1]};
+        const Float4 z = {v.position[2], v.position[2], v.position[2], v.position[2]};
+        Float4 sum = {0, 0, 0, 0};
+        for (int b = 0; b < 4; ++b) {
+            const SlotColumns& m = columns[static_cast<size_t>(qv4SelectorSlot(v.selectors[b]))];
+            const float w = v.weights[b];
+            sum += (((m.c[0] * x + m.c[1] * y) + m.c[2] * z) + m.c[3]) * Float4{w, w, w, w};
+        }
+        out[i] = Vector4(sum[0], sum[1], sum[2], 1.0f);
     }
 }
 
@@ -90,7 +108,7 @@ void qv4_model::skinSet(const std::vector<Matrix4>& palette, const qv4_vertex_da
     indexList.assign(set.indices.begin(), set.indices.end());   // sign-extended, then widened
     positions.resize(set.verts.size());
     if (!palette.empty()) {
-        qv4SkinVertices(setPalette.data(), set.verts.data(), static_cast<int64_t>(set.verts.size()), positions.data());
+        qv4SkinVertices(setPalette.data(), static_cast<int64_t>(setPalette.size()), set.verts.data(), static_cast<int64_t>(set.verts.size()), positions.data());
         return;
     }
     // No palette to move them by: the stored bind-pose positions.
@@ -116,26 +134,26 @@ void qv4_model::render() {
             skinSet(palette, set, setPalette, positions, indexList);
 
             glFrontFace(GL_CCW);
-            checkGLError(119, "QV4_Loader", "Before Render");
+            checkGLError(137, "QV4_Loader", "Before Render");
             glActiveTextureARB(GL_TEXTURE0_ARB);
-            checkGLError(121, "QV4_Loader", "Before 1");
+            checkGLError(139, "QV4_Loader", "Before 1");
             glBindTexture(GL_TEXTURE_2D, texture);
-            checkGLError(123, "QV4_Loader", "Before 2");
+            checkGLError(141, "QV4_Loader", "Before 2");
             glEnable(GL_TEXTURE_2D);
             glEnableClientState(GL_VERTEX_ARRAY);
-            checkGLError(126, "QV4_Loader", "Before 3");
+            checkGLError(144, "QV4_Loader", "Before 3");
             glVertexPointer(4, GL_FLOAT, 16, positions.data());
             glClientActiveTextureARB(GL_TEXTURE0_ARB);
-            checkGLError(129, "QV4_Loader", "Before 4");
+            checkGLError(147, "QV4_Loader", "Before 4");
             const bool textured = set.header.vertexSize == 64 && !set.verts.empty();
             if (textured) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            checkGLError(132, "QV4_Loader", "Before 5");
+            checkGLError(150, "QV4_Loader", "Before 5");
             if (textured) glTexCoordPointer(2, GL_FLOAT, 64, &set.verts[0].u);
-            checkGLError(134, "QV4_Loader", "Before 6");
+            checkGLError(152, "QV4_Loader", "Before 6");
             glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indexList.size()), GL_UNSIGNED_INT, indexList.data());
-            checkGLError(136, "QV4_Loader", "Before 7");
+            checkGLError(154, "QV4_Loader", "Before 7");
             glDisableClientState(GL_VERTEX_ARRAY);
-            checkGLError(138, "QV4_Loader", "Before 8");
+            checkGLError(156, "QV4_Loader", "Before 8");
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glDisable(GL_ALPHA_TEST);
         }

@@ -12,6 +12,6 @@ inline int32_t qv4SelectorSlot(float selector) {
     return static_cast<int32_t>((selector - 34.0f) / 3.0f);
 }
 
-// Writes count positions (w = 1). Every selector of every vertex must name a slot of palette;
-// the model checks that once after loading.
-void qv4SkinVertices(const Matrix4* palette, const qv4_vertex* verts, int64_t count, Vector4* out);
+// Writes count positions (w = 1). Every selector of every vertex must name one of the palette's
+// slots; the model checks that once after loading.
+void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out);

@@ -56,16 +56,10 @@ std::vector<uint8_t> readBack(int w, int h) {
 }
 
 QV4Image pattern(QV4TexFormat format, int w, int h) {
-    QV4Image image;
-    image.format = format;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30),
-                                                 static_cast<uint8_t>(x < 4 ? 250 : 10),
-                                                 static_cast<uint8_t>(y < 4 ? 255 : 0)});
-    return image;
+    return qv4Picture(format, w, h, [](int x, int y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30),
+                                      static_cast<uint8_t>(x < 4 ? 250 : 10), static_cast<uint8_t>(y < 4 ? 255 : 0)};
+    });
 }
 
 } // namespace

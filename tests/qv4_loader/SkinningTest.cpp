@@ -30,7 +30,7 @@ TEST(QV4Skinning, MatchesAWeightedSumOfFourProducts) {
         }
     }
     std::vector<Vector4> out(verts.size());
-    qv4SkinVertices(palette.data(), verts.data(), static_cast<int64_t>(verts.size()), out.data());
+    qv4SkinVertices(palette.data(), static_cast<int64_t>(palette.size()), verts.data(), static_cast<int64_t>(verts.size()), out.data());
     for (size_t i = 0; i < verts.size(); ++i) {
         const qv4_vertex& v = verts[i];
         glm::vec3 expected(0.0f);
@@ -53,7 +53,7 @@ TEST(QV4Skinning, WeightsAreUsedAsStoredAndSlotsTruncateTowardZero) {
     for (float& s : v.selectors) s = 34.0f;
     v.weights[0] = 0.5f;
     Vector4 out;
-    qv4SkinVertices(&move, &v, 1, &out);
+    qv4SkinVertices(&move, 1, &v, 1, &out);
     EXPECT_FLOAT_EQ(out.x, 3.0f);   // half of 2 + 4
 
     EXPECT_EQ(qv4SelectorSlot(35.9f), 0);

@@ -13,16 +13,7 @@ using Pixel = std::array<uint8_t, 4>;
 
 template <class F>
 QV4Image picture(QV4TexFormat format, int size, F colour) {
-    QV4Image image;
-    image.format = format;
-    image.width = size;
-    image.height = size;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Pixel p = colour(x, y);
-            image.rgba.insert(image.rgba.end(), p.begin(), p.end());
-        }
-    return image;
+    return qv4Picture(format, size, size, colour);
 }
 
 QV4TextureRecord record(const QV4Image& image) {
@@ -32,14 +23,14 @@ QV4TextureRecord record(const QV4Image& image) {
 }
 
 // A joint's pose from its parent's: turned about an axis, then moved.
-struct JointSpec {
+struct JointPlacement {
     int parent;
     float tx, ty, tz;
     float degrees, ax, ay, az;
 };
 
-void addJoints(QV4Skeleton& s, const std::vector<JointSpec>& joints) {
-    for (const JointSpec& j : joints) {
+void addJoints(QV4Skeleton& s, const std::vector<JointPlacement>& joints) {
+    for (const JointPlacement& j : joints) {
         const QV4Matrix local = qv4RotationTranslation(j.degrees, j.ax, j.ay, j.az, j.tx, j.ty, j.tz);
         s.joints.push_back(j.parent < 0 ? local : qv4Multiply(s.joints[static_cast<size_t>(j.parent)], local));
         s.parents.push_back(j.parent < 0 ? 255 : static_cast<uint8_t>(j.parent));

@@ -41,12 +41,7 @@ std::vector<uint8_t> qv4ImageBytes(const QV4Image& image) {
 }
 
 QV4Image qv4SolidImage(QV4TexFormat format, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    QV4Image image;
-    image.format = format;
-    image.width = width;
-    image.height = height;
-    for (int32_t i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, a});
-    return image;
+    return qv4Picture(format, width, height, [&](int32_t, int32_t) { return std::array<uint8_t, 4>{r, g, b, a}; });
 }
 
 void writeQV4Primitive(ByteWriter& out, const QV4Primitive& prim, QV4FileLayout* layout) {

@@ -2,6 +2,7 @@
 // Writer of edition-4 model files: the section table, the model section (the shared header and
 // skeleton blocks, then the primitives with their vertex sets and reorder lists) and the texture
 // section with DXT1, DXT3 (compressed here) and format-21 images.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +77,21 @@ std::vector<uint8_t> qv4ModelFileBytes(const QV4ModelFile& file, QV4FileLayout* 
 void writeQV4TextureSection(ByteWriter& out, const std::vector<QV4TextureRecord>& textures, QV4FileLayout* layout);
 // One primitive at the buffer's end.
 void writeQV4Primitive(ByteWriter& out, const QV4Primitive& prim, QV4FileLayout* layout);
+
+// A picture whose pixel (x, y) is colour(x, y), four bytes red, green, blue, alpha.
+template <class F>
+QV4Image qv4Picture(QV4TexFormat format, int32_t width, int32_t height, F colour) {
+    QV4Image image;
+    image.format = format;
+    image.width = width;
+    image.height = height;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const std::array<uint8_t, 4> p = colour(x, y);
+            image.rgba.insert(image.rgba.end(), p.begin(), p.end());
+        }
+    return image;
+}
 
 // A uniform picture.
 QV4Image qv4SolidImage(QV4TexFormat format, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b,
