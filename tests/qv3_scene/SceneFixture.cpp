@@ -2,10 +2,6 @@
 
 #include "tests/support/TempDir.h"
 
-// Present only in sanitized builds.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
-
 namespace qv3test {
 
 QV3Scene quadScene(int prims) {
@@ -20,13 +16,5 @@ QV3Scene quadScene(int prims) {
 
 std::string errorLog() { return qvtest::readFile("Error.txt"); }
 bool logHas(const std::string& text) { return errorLog().find(text) != std::string::npos; }
-
-DriverAllocations::DriverAllocations() {
-    if (__lsan_disable) __lsan_disable();
-}
-
-DriverAllocations::~DriverAllocations() {
-    if (__lsan_enable) __lsan_enable();
-}
 
 } // namespace qv3test

@@ -27,11 +27,4 @@ QV3Scene quadScene(int prims);
 std::string errorLog();
 bool logHas(const std::string& text);
 
-// While alive, the leak checker ignores new allocations: the software rasteriser's generated
-// draw code keeps small blocks that no stack frame can be attributed to.
-struct DriverAllocations {
-    DriverAllocations();
-    ~DriverAllocations();
-};
-
 } // namespace qv3test

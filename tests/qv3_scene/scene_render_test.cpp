@@ -11,6 +11,7 @@
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "tests/qv3_scene/SceneFixture.h"
+#include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
@@ -48,7 +49,7 @@ protected:
         glLoadIdentity();
         glScalef(0.1f, -0.1f, -0.1f);
         {
-            qv3test::DriverAllocations driver;
+            qvtest::DriverAllocations driver;
             map.render();
             glFinish();
         }
