@@ -25,7 +25,6 @@ const uint8_t kHalfBlue[4] = {0, 0, 255, 128};
 
 std::vector<uint8_t> readBack(GLuint texture, int w, int h) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    DriverReadBackScope scope;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -45,6 +44,7 @@ protected:
         ASSERT_GT(index.LoadFileInfo("d/t.map"), 0);
     }
 
+    DriverAllocationsScope driver;
     qvtest::ScopedTempCwd cwd;
     qvtest::GlTestContext gl;
     qv2_tex_index index;
@@ -172,8 +172,7 @@ TEST_F(Qv2TexUpload, TheMeshDumpWritesTheReadBackAsTga) {
     indexMap({solidBatch(4711, 1, kGreen)});
     o_dumpmeshdata = true;
     {
-        DriverReadBackScope scope;
-        ASSERT_NE(index.GetTex("4711", false), 0u);
+            ASSERT_NE(index.GetTex("4711", false), 0u);
     }
     const std::string tga = qvtest::readFile("4711.tga");
     ASSERT_EQ(tga.size(), 18u + 8 * 8 * 4);

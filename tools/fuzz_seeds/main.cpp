@@ -6,6 +6,8 @@
 #include "tools/writers/ByteWriter.h"
 
 FuzzSeedList tgaFuzzSeeds();
+FuzzSeedList qv2MapFuzzSeeds();
+FuzzSeedList qv2TexSectionFuzzSeeds();
 
 namespace {
 
@@ -17,6 +19,8 @@ struct TargetSeeds {
 // Each reader's fuzz target adds its seeds here.
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
+    {"fuzz_qv2_map", qv2MapFuzzSeeds},
+    {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
 };
 
 } // namespace
