@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
@@ -180,4 +182,16 @@ TEST_F(Qv2TexUpload, TheMeshDumpWritesTheReadBackAsTga) {
     EXPECT_EQ(static_cast<uint8_t>(tga[18]), 0);
     EXPECT_EQ(static_cast<uint8_t>(tga[19]), 255);
     EXPECT_EQ(static_cast<uint8_t>(tga[20]), 0);
+}
+
+TEST_F(Qv2TexUpload, TheEagerSectionReaderUploadsEveryBatchIntoTheTextureManager) {
+    const std::vector<uint8_t> section = qv2TexSectionBytes({solidBatch(61, 1, kGreen), solidBatch(62, 5, kHalfBlue)});
+    RecordReader in;
+    in.openMemory(section.data(), section.size());
+    QV2_MapLoader loader;
+    EXPECT_EQ(loader.LoadTextureData(in, static_cast<int64_t>(section.size())), static_cast<int>(section.size()));
+    ASSERT_EQ(loader.m_texList.size(), 2u);
+    EXPECT_TRUE(glIsTexture(loader.m_texList[1].texID));
+    EXPECT_STREQ(g_texMgr.GetTextureName(loader.m_texList[0].texID), "61");
+    for (const qv2_tex_data& record : loader.m_texList) g_texMgr.DeleteTexture(record.texName.c_str());
 }
