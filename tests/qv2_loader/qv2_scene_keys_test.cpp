@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -69,6 +70,14 @@ protected:
         hold(XK_q);
         return viewer.wait(20s).code;
     }
+    static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
     std::string errors() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
     int loads(const fs::path& map) const { return countOf(errors(), loadedLine(map)); }
 
@@ -91,9 +100,9 @@ TEST_F(Qv2SceneKeys, SingleLevelsSkipAFailingMapAndWrapAtTheEnd) {
     // Past the last file the search wraps, passes over the failing first and loads the second.
     const std::string failed = "LoadMap( " + (dir / "m00.map").string() + " ) - ERROR: Couldn't read qv2_map_file_header";
     hold(XK_Shift_R);
+    ASSERT_TRUE(waitUntil([&] { return countOf(errors(), failed) >= 2; }, 15s));
     std::this_thread::sleep_for(1s);
     const std::string log = errors();
-    ASSERT_GE(countOf(log, failed), 2);
     const size_t after = log.rfind(failed);
     EXPECT_EQ(log.find("TRACKING", after), log.find(loadedLine(dir / "m01.map"), after) + loadedLine(dir / "m01.map").size() - 8);
     EXPECT_EQ(quit(*viewer), 0);
