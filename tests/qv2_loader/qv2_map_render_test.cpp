@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
 #include "tests/support/GlTestContext.h"
@@ -176,4 +177,22 @@ TEST_F(Qv2MapRender, EverySampleLevelDrawsWithoutAGlError) {
     }
     EXPECT_EQ(logText("Error.txt").find("openGL ERROR"), std::string::npos);
     EXPECT_EQ(logText("Error.txt").find("reaches outside"), std::string::npos);
+}
+
+TEST_F(Qv2MapRender, TracesAreWrittenInTheFirstFrameOnly) {
+    QV2Map map;
+    map.textures = {solidBatch(41, 1, kRed)};
+    map.materialIds = {0, 41};
+    map.blocks.push_back({});
+    map.blocks[0].multiPrims.push_back(quarters({{0, 0}}, {1}));
+    loadMap(map);
+    o_debug = true;
+    draw();
+    const int afterFirst = countOf(logText("Error.txt"), "RENDER START");
+    draw();
+    draw();
+    o_debug = false;
+    EXPECT_EQ(afterFirst, 1);
+    EXPECT_EQ(countOf(logText("Error.txt"), "RENDER START"), 1);
+    EXPECT_EQ(pixel(0, 0), kR);
 }
