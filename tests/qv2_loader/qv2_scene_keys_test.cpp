@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/Qv2KeyFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -22,37 +22,13 @@ using namespace qv2test;
 
 namespace {
 
-std::vector<uint8_t> goodMap(float) { return qv2MapBytes(blockMap(1, 0, 1, 0, false)); }
-
-std::vector<uint8_t> brokenMap() {
-    std::vector<uint8_t> bytes = goodMap(0);
-    bytes.resize(20);
-    return bytes;
-}
-
 // The first block of a map without textures starts at 48.
 std::string loadedLine(const fs::path& map) { return "LoadMap( " + map.string() + " : off: 48 ) - TRACKING"; }
 
-class Qv2SceneKeys : public ::testing::Test {
+class Qv2SceneKeys : public Qv2KeyTest {
 protected:
-    static void SetUpTestSuite() {
-        server_ = std::make_unique<qvviewertest::PrivateXServer>();
-        ASSERT_TRUE(server_->ok());
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    void SetUp() override { ASSERT_TRUE(input.ok()); }
-
-    // Writes maps named m00.map ... into data/<dir>; broken ones by index.
     fs::path writeDir(const std::string& dir, int count, std::vector<int> broken = {}) {
-        const fs::path path = cwd.path() / "data" / dir;
-        for (int i = 0; i < count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "m%02d.map", i);
-            const bool bad = std::find(broken.begin(), broken.end(), i) != broken.end();
-            writeBytes(path / name, bad ? brokenMap() : goodMap(float(i)));
-        }
-        return path;
+        return writeMapDir(dir, count, broken);
     }
     std::unique_ptr<qvviewertest::ViewerProcess> start(const std::string& extra = "") {
         qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(cwd.path() / "data", extra));
@@ -81,12 +57,7 @@ protected:
     std::string errors() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
     int loads(const fs::path& map) const { return countOf(errors(), loadedLine(map)); }
 
-    qvtest::ScopedTempCwd cwd;
-    qvtest::FakeInput input;
-    static std::unique_ptr<qvviewertest::PrivateXServer> server_;
 };
-
-std::unique_ptr<qvviewertest::PrivateXServer> Qv2SceneKeys::server_;
 
 } // namespace
 
