@@ -13,12 +13,12 @@
 
 namespace qv2test {
 
-// The driver's read-back of a compressed texture keeps a few bytes it never frees, from code the
-// leak checker cannot name; calls that read back run under this.
-struct DriverReadBackScope {
+// Sampling and reading back compressed textures makes the driver keep a few bytes it never frees,
+// from code the leak checker cannot name; the GL tests run under this.
+struct DriverAllocationsScope {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverReadBackScope() { __lsan_disable(); }
-    ~DriverReadBackScope() { __lsan_enable(); }
+    DriverAllocationsScope() { __lsan_disable(); }
+    ~DriverAllocationsScope() { __lsan_enable(); }
 #endif
 };
 

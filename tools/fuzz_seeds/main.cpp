@@ -12,6 +12,8 @@ FuzzSeedList qvAnimFuzzSeeds();
 FuzzSeedList qv3ArcIndexFuzzSeeds();
 FuzzSeedList qv3SceneFuzzSeeds();
 FuzzSeedList qv3ArcDirectoryFuzzSeeds();
+FuzzSeedList qv2MapFuzzSeeds();
+FuzzSeedList qv2TexSectionFuzzSeeds();
 
 namespace {
 
@@ -29,6 +31,8 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv3_arc_index", qv3ArcIndexFuzzSeeds},
     {"fuzz_qv3_scene", qv3SceneFuzzSeeds},
     {"fuzz_qv3_arc_directory", qv3ArcDirectoryFuzzSeeds},
+    {"fuzz_qv2_map", qv2MapFuzzSeeds},
+    {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
 };
 
 } // namespace

@@ -192,8 +192,10 @@ QV2Map baseRoom() {
     return map;
 }
 
-// A floor tile with a box on it, at x offset dx, textured by material 1 (floor) and 2 (box).
-QV2Map tileLevel(float dx, std::vector<QV2TexBatch> textures, std::vector<uint16_t> materials, bool withTextures) {
+// A floor tile with a box on it, at x offset dx, textured by material 1 (floor) and 2 (box);
+// scale enlarges it about the origin.
+QV2Map tileLevel(float dx, std::vector<QV2TexBatch> textures, std::vector<uint16_t> materials, bool withTextures,
+                 float scale = 1) {
     QV2Map map;
     map.withTextures = withTextures;
     map.textures = std::move(textures);
@@ -222,6 +224,17 @@ QV2Map tileLevel(float dx, std::vector<QV2TexBatch> textures, std::vector<uint16
     placeAt(floor.minExtent, {dx - 12, 0, -12});
     placeAt(floor.maxExtent, {dx + 12, 0, 12});
     block.multiPrims.push_back(floor);
+    if (scale != 1) {
+        for (QV2VertexGroup* g : {&block.mainPrims[0].groups[0], &block.multiPrims[0].groups[0]})
+            for (QV2Vertex& v : g->verts) {
+                v.x *= scale;
+                v.y *= scale;
+                v.z *= scale;
+            }
+        for (float* e : {block.mainPrims[0].minExtent, block.mainPrims[0].maxExtent, block.multiPrims[0].minExtent,
+                         block.multiPrims[0].maxExtent})
+            for (int i = 0; i < 3; ++i) e[i] *= scale;
+    }
     map.blocks.push_back(block);
     return map;
 }
@@ -247,7 +260,8 @@ bool writeQV2Samples(const std::string& editionDir) {
                                           {0, 203, 201}, true));
     if (!yards) return false;
 
-    // The town sections of dock/ lie side by side along x.
+    // The town sections of dock/ lie side by side along x, large: the camera moves ten times as
+    // fast among several levels.
     const uint8_t colours[4][4] = {{200, 60, 60, 255}, {60, 200, 60, 255}, {60, 60, 200, 255}, {200, 200, 60, 255}};
     const uint8_t stone[4] = {150, 150, 150, 255};
     for (int i = 0; i < 4; ++i) {
@@ -255,7 +269,7 @@ bool writeQV2Samples(const std::string& editionDir) {
         const QV2Map section = tileLevel(30.0f * i,
                                          {picture(set, static_cast<uint8_t>(2 * (i % 3) + 1),
                                                   qv2CheckerRgba(32, 32, 8, colours[i], stone), 32)},
-                                         {0, set, set}, true);
+                                         {0, set, set}, true, 10);
         if (!writeMap(editionDir + "dock/section" + std::to_string(i + 1) + ".map", section)) return false;
     }
     return true;
