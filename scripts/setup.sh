@@ -48,14 +48,15 @@ qv_build() {
   cmake --build "$QV_BUILD" -j "$(nproc)"
 }
 
-# The optimised build without sanitizers or tests: the viewer, the sample-data writer and the
-# benchmarks.
+# The optimised build without sanitizers; only the targets named (default: the viewer and the
+# sample-data writer) are built: the benchmarks share the tests' support code.
 qv_build_release() {
   if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF \
-      -DQV_BUILD_TESTS=OFF
+    cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF
   fi
-  cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" "$@"
+  local targets=("$@")
+  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_sample_data)
+  cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" --target "${targets[@]}"
 }
 
 # Starts Xvfb on a display number the server picks itself (so parallel runs never collide);
