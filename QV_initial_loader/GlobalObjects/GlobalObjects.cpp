@@ -2,6 +2,8 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
 // The constants quatIdentity and the axis vectors need no run-time construction or destruction
@@ -9,3 +11,5 @@
 Matrix4 g_identityMatrix;
 Camera viewCam;
 TexMgr g_texMgr;
+QV3_Actor g_qv3Actor;
+QV_Anim_Loader g_animLoader;

@@ -1,10 +1,212 @@
+#include <string>
+
+#include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
+#include "QV_initial_loader/Viewer/KeyThrottle.h"
+#include "QV_initial_loader/Viewer/Overlay.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "platform/win32.h"
 
-// Edition-3 characters: nothing loads yet.
+int32_t curQV3Model = 0;
+int32_t minQV3Model = 0;
+int32_t maxQV3Model = 0;
 
-void Load_QV3_ModelFile(const char*) {}
-void Process_QV3_ModelKeyInput() {}
-void releaseQV3Actor() {}
-void drawQV3Actor(int32_t) {}
-int32_t qv3ActorPrimitiveCount() { return 0; }
-void loadTestActor(const char*, int32_t) {}
+namespace {
+
+constexpr const char* kNoModelFilesCaption = "No QV3 Model Files Exist In The Data Directory - Check default.cfg";
+constexpr const char* kNoLoadableModelCaption = "No QV3 model could be loaded from any archive - Check default.cfg";
+
+void debugLog(const char* text) {
+    if (o_debug) logMessage(1, "%s", text);
+}
+
+// The part the DELETE / INSERT keys chose, brought back within the model now shown.
+void keepModelPartInRange() {
+    if (qv3ModelPart >= g_qv3Actor.numPrimitives) qv3ModelPart = g_qv3Actor.numPrimitives - 1;
+    if (qv3ModelPart < -1) qv3ModelPart = -1;
+}
+
+bool loadModelNumber(const char* archive, int32_t number) {
+    const bool loaded = g_qv3Actor.loadModel(archive, number) != 0;
+    keepModelPartInRange();
+    return loaded;
+}
+
+void attachActorToAnimation() {
+    if (g_animLoader.m_pcQV2Model != nullptr) g_animLoader.ReleaseData();
+    g_animLoader.m_pcActor = &g_qv3Actor;
+    ++g_animLoader.m_lNumAttached;
+}
+
+void attachAndLoadFirstAnimation() {
+    attachActorToAnimation();
+    modelHasAnim = g_animLoader.LoadAnim(nullptr, -1, 0) != 0 ? 1 : 0;
+}
+
+// Moves to the next archive of the list for a model search that began in startFile; false, after
+// the terminal box and the quit message, when that is where it began.
+bool nextArchiveOrQuit(LONG startFile) {
+    curQV3ModelFile = (curQV3ModelFile + 1) % numQV3ModelFiles;
+    if (curQV3ModelFile != startFile) {
+        minQV3Model = g_qv3Actor.getMinModel(qv3ModelFiles[curQV3ModelFile]);
+        maxQV3Model = g_qv3Actor.getMaxModel(qv3ModelFiles[curQV3ModelFile]);
+        return true;
+    }
+    MessageBoxA(nullptr, "TERMINAL ERROR", kNoLoadableModelCaption, MB_OK);
+    PostQuitMessage(1);
+    return false;
+}
+
+void beginModelStep() {
+    StartKeyThrottle();
+    deleteActorTextures();
+    g_animLoader.ReleaseData();
+    curAnimFrame = 0;
+    modelHasAnim = 0;
+}
+
+void previousModel(bool& wrapped) {
+    beginModelStep();
+    const LONG startFile = curQV3ModelFile;
+    for (;;) {
+        --curQV3Model;
+        if (curQV3Model < minQV3Model) {
+            if (!wrapped) {
+                curQV3Model = maxQV3Model;
+                wrapped = true;
+            } else {
+                if (!nextArchiveOrQuit(startFile)) return;
+                curQV3Model = maxQV3Model - 1;
+                wrapped = false;
+            }
+        }
+        if (loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model)) break;
+    }
+    attachAndLoadFirstAnimation();
+}
+
+void nextModel(bool& wrapped) {
+    beginModelStep();
+    const LONG startFile = curQV3ModelFile;
+    for (;;) {
+        ++curQV3Model;
+        if (curQV3Model >= maxQV3Model) {
+            if (!wrapped) {
+                curQV3Model = minQV3Model;
+                wrapped = true;
+            } else {
+                if (!nextArchiveOrQuit(startFile)) return;
+                curQV3Model = minQV3Model;
+                wrapped = false;
+            }
+        }
+        if (loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model)) break;
+    }
+    attachAndLoadFirstAnimation();
+}
+
+// Left CTRL falls back to a level view when no archive holds a loadable model.
+void levelViewFallback() {
+    if (qv2SceneDirs != nullptr && numQV2SceneDirs > 0) {
+        auxModeQV2 = 1;
+        auxModeQV3Scene = 0;
+        auxModeModel = 0;
+        badDirCount = 0;
+        Load_QV2_SceneFile(qv2SceneDirs[curQV2SceneDir]);
+    } else if (qv3SceneFiles != nullptr && numQV3SceneFiles > 0) {
+        auxModeQV2 = 0;
+        auxModeQV3Scene = 1;
+        auxModeModel = 0;
+        Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
+    }
+}
+
+void stepArchive(int direction, bool& wrapped) {
+    StartKeyThrottle();
+    g_animLoader.ReleaseData();
+    curAnimFrame = 0;
+    if (direction > 0) modelHasAnim = 0;
+    for (;;) {
+        curQV3ModelFile += direction;
+        const bool off = direction < 0 ? curQV3ModelFile < 0 : curQV3ModelFile >= numQV3ModelFiles;
+        if (off && !wrapped) {
+            curQV3ModelFile = direction < 0 ? numQV3ModelFiles - 1 : 0;
+            wrapped = true;
+        } else if (off) {
+            // Back on the list, so the status line and the next key find a valid entry.
+            curQV3ModelFile = direction < 0 ? 0 : numQV3ModelFiles - 1;
+            MessageBoxA(nullptr, "ERROR", kNoModelFilesCaption, MB_OK);
+            if (direction < 0) levelViewFallback();
+            return;
+        }
+        if (loadQV3ModelArchive(qv3ModelFiles[curQV3ModelFile])) return;
+    }
+}
+
+} // namespace
+
+void deleteActorTextures() {
+    for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) {
+        const std::string name = g_texMgr.textures[static_cast<size_t>(i)].name;
+        if (!g_texMgr.DeleteTexture(name.c_str())) logMessage(3, "ERROR: DID NOT Successfully delete tex");
+    }
+}
+
+bool loadQV3ModelArchive(const char* path) {
+    if (path == nullptr) return false;
+    if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", path);
+    g_animLoader.ReleaseData();
+    curAnimFrame = 0;
+    modelHasAnim = 0;
+    deleteActorTextures();
+    debugLog("                      - Checking for minimum and maximum model numbers");
+    curQV3Model = minQV3Model = g_qv3Actor.getMinModel(path);
+    maxQV3Model = g_qv3Actor.getMaxModel(path);
+    if (o_debug) {
+        logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
+                   static_cast<int>(maxQV3Model));
+    }
+    bool loaded = false;
+    for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
+        loaded = loadModelNumber(path, m);
+        if (loaded) curQV3Model = m;
+    }
+    if (!loaded) return false;
+    attachAndLoadFirstAnimation();
+    viewCam.eye = Vector3(0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+void Load_QV3_ModelFile(const char* archive) { loadQV3ModelArchive(archive); }
+
+void Process_QV3_ModelKeyInput() {
+    if (qv3ModelFiles == nullptr || numQV3ModelFiles <= 0) return;
+    bool wrapped = false;
+    if (keyHeld(VK_LCONTROL)) stepArchive(-1, wrapped);
+    if (keyHeld(VK_RCONTROL)) stepArchive(1, wrapped);
+    if (keyHeld(VK_LSHIFT) && curQV3Model > minQV3Model) previousModel(wrapped);
+    if (keyHeld(VK_RSHIFT) && curQV3Model < maxQV3Model) nextModel(wrapped);
+    if (keyHeld(VK_F2)) {
+        StartKeyThrottle();
+        o_dumpmeshdata = true;
+        loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model);
+        o_dumpmeshdata = false;
+    }
+    setStatusLine("FILE: %s  SCENE: %d of %d", qv3ModelFiles[curQV3ModelFile], static_cast<int>(curQV3Model),
+                  static_cast<int>(maxQV3Model - 1));
+}
+
+void releaseQV3Actor() { g_qv3Actor.release(); }
+void drawQV3Actor(int32_t part) { g_qv3Actor.draw(part); }
+int32_t qv3ActorPrimitiveCount() { return g_qv3Actor.numPrimitives; }
+
+void loadTestActor(const char* archive, int32_t modelNumber) { loadModelNumber(archive, modelNumber); }
+
+void attachTestActorToAnimation() { attachActorToAnimation(); }

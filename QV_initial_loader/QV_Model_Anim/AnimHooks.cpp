@@ -1,13 +1,11 @@
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 
-// The animation holder: nothing loads yet.
-
-void releaseAnimation() {}
-void renderAnimatedActor(int32_t) {}
-int32_t animFrameCount() { return 0; }
-bool animHasDisplayMatrices() { return false; }
-bool animLoaded() { return false; }
-void animLoadNextAnim() {}
-void animSetFrame(int32_t) {}
-void attachTestActorToAnimation() {}
-void loadTestActorFirstAnimation() {}
+void releaseAnimation() { g_animLoader.ReleaseData(); }
+void renderAnimatedActor(int32_t part) { g_animLoader.render(part); }
+int32_t animFrameCount() { return g_animLoader.m_lNumFrames; }
+bool animHasDisplayMatrices() { return !g_animLoader.m_pcDispMat.empty(); }
+bool animLoaded() { return g_animLoader.m_bLoaded != 0; }
+void animLoadNextAnim() { g_animLoader.loadNextAnim(nullptr); }
+void animSetFrame(int32_t frame) { g_animLoader.setFrame(frame); }
+void loadTestActorFirstAnimation() { g_animLoader.LoadAnim(nullptr, -1, 0); }

@@ -1,0 +1,89 @@
+#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+
+#include "Kestrun/Log/LogMessage.h"
+
+int readArcIndex(RecordReader& file, qv3_arc_index* index) {
+    if (!index) return 0;
+    index->records.clear();
+    index->records.shrink_to_fit();
+    index->header = {};
+
+    constexpr int64_t kHeaderSize = sizeof(qv3_arc_index_header);
+    constexpr int64_t kRecordSize = sizeof(qv3_arc_index_record);
+    qv3_arc_index_header header{};
+    int64_t got = file.seek(0) ? file.readBytes(&header, kHeaderSize) : 0;
+    if (got != kHeaderSize) {
+        logMessage(1, "ERROR: Unable to read arc index data (read %d of %d bytes)", static_cast<int>(got),
+                   static_cast<int>(kHeaderSize));
+        return 0;
+    }
+    index->header = header;
+    if (header.id != kArcIndexId) {
+        logMessage(1, "ERROR: Arc Index ID is incorrect - Value is %ld - Should be 537068807",
+                   static_cast<long>(header.id));
+        return 0;
+    }
+    if (header.count <= 0) {
+        logMessage(1, "ERROR: Arc Index Count is incorrect - Value is %ld", static_cast<long>(header.count));
+        return 0;
+    }
+
+    // The count is bounded by the bytes that are there before anything is allocated.
+    const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
+    if (!file.fitsHere(header.count, kRecordSize)) {
+        got = file.remaining() < wanted ? file.remaining() : wanted;
+        logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
+                   static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
+                   static_cast<long>(header.count));
+        return 0;
+    }
+    if (!file.readArray(index->records, header.count)) {
+        got = file.lastCount();
+        logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
+                   static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
+                   static_cast<long>(header.count));
+        return 0;
+    }
+
+    for (size_t n = 0; n < index->records.size(); ++n) {
+        qv3_arc_index_record& r = index->records[n];
+        if (r.offset <= 0) {
+            logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
+                       static_cast<long>(r.offset));
+            r = {};
+        }
+        if (r.size < 0) {
+            logMessage(1, "WARNING: Size of offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
+                       static_cast<long>(r.size));
+            r = {};
+        }
+    }
+    return 1;
+}
+
+int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) {
+    if (number < 0) {
+        logMessage(1, "getArcOffset:TERMINAL ERROR: Invalid file number (%d).... Exiting function", number);
+        return 0;
+    }
+    qv3_arc_index index;
+    if (!readArcIndex(file, &index)) {
+        logMessage(1, "getArcOffset:TERMINAL ERROR: Unable to get valid index data... Exiting function");
+        return 0;
+    }
+    if (number >= index.count()) {
+        logMessage(1,
+                   "getArcOffset:TERMINAL ERROR: Invalid file number (%d, file index range [0,%d]).... Exiting function",
+                   number, index.count() - 1);
+        return 0;
+    }
+    const qv3_arc_index_record& r = index.records[static_cast<size_t>(number)];
+    if (qv3_arc_index::isEmpty(r)) {
+        logMessage(1,
+                   "getArcOffset:TERMINAL ERROR: Index number %d - Data doesn't exist or is empty.... Exiting function",
+                   number);
+        return 0;
+    }
+    if (offset) *offset = r.offset;
+    return 1;
+}

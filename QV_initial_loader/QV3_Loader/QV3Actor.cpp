@@ -1,0 +1,395 @@
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+
+namespace {
+
+const Matrix4 kIdentity;
+
+constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
+constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
+
+// count records into out; got: the bytes a plain read would have delivered.
+template <class T>
+bool readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got) {
+    out.clear();
+    got = 0;
+    if (count < 0 || !file.seek(at)) return false;
+    if (file.readArray(out, count)) {
+        got = count * static_cast<int64_t>(sizeof(T));
+        return true;
+    }
+    got = file.lastError() == RecordReader::kErrorDoesNotFit
+              ? std::clamp<int64_t>(file.remaining(), 0, count * static_cast<int64_t>(sizeof(T)))
+              : file.lastCount();
+    return false;
+}
+
+void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
+    if (!always && !o_debug) return;
+    dumpModelBaseHeader(actor.baseHeader);
+    if (withData) dumpModelDataHeader(actor.dataHeader);
+}
+
+void logMatrices(const char* label, const std::vector<Matrix4>& set) {
+    for (size_t k = 0; k < set.size(); ++k) {
+        char text[48];
+        std::snprintf(text, sizeof text, "\t%s[%d]", label, static_cast<int>(k));
+        const float* m = set[k].m;
+        double d[16];
+        for (int i = 0; i < 16; ++i) d[i] = m[i];
+        logMessage(1, "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]", text,
+                   d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
+    }
+}
+
+void logOpaqueValues(const std::vector<uint8_t>& bytes) {
+    if (!o_debug) return;
+    for (size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + k, 4);
+        char label[32];
+        std::snprintf(label, sizeof label, "lDat[%d]", static_cast<int>(k / 4));
+        float f;
+        std::memcpy(&f, &v, 4);
+        logMessage(1, "\t%s: [ %08x ][ %.6f ] [ %u ] [ %d %d ] [ %d %d %d %d ]", label, v, static_cast<double>(f), v,
+                   static_cast<int>(v & 0xFFFF), static_cast<int>(v >> 16), static_cast<int>(v & 0xFF),
+                   static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24));
+    }
+}
+
+// Reads and discards an opaque section; a short read only logs.
+void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
+    if (o_debug) {
+        logMessage(1, "---------------UNKNOWN DATA 1 (qa4[1]: %ld  byte count: %ld)-------------------",
+                   static_cast<long>(qa41), static_cast<long>(count));
+    }
+    std::vector<uint8_t> bytes;
+    int64_t got = 0;
+    if (!readTable(file, file.tell(), bytes, count, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(count));
+        return;
+    }
+    logOpaqueValues(bytes);
+}
+
+} // namespace
+
+bool QV3_Actor::isModel(const model_base_header& h) {
+    if (h.numTex > 5) return false;
+    if (h.always1_1 != 1) return false;
+    if (h.texOffset < 0) return false;
+    if (h.baseHeaderSize % 16 != 0) return false;
+    if (h.modelID < 0) return false;
+    if (h.texOffset < 748) return false;
+    return true;
+}
+
+void QV3_Actor::release() {
+    m_pmSizeOffsets.clear();
+    matSet1.clear();
+    matSeq1.clear();
+    matSeq2.clear();
+    matSet2.clear();
+    texIndexData.clear();
+    texSeqData.clear();
+    primitives.clear();
+    // A count never outlives its array.
+    numPrimitives = 0;
+}
+
+const Matrix4& QV3_Actor::bindMatrix(int64_t k) const {
+    return k >= 0 && static_cast<size_t>(k) < matSet1.size() ? matSet1[static_cast<size_t>(k)] : kIdentity;
+}
+
+int32_t QV3_Actor::parentOf(int64_t k, int64_t jointCount) const {
+    if (k < 0 || static_cast<size_t>(k) >= matSeq1.size()) return -2;
+    const uint8_t p = matSeq1[static_cast<size_t>(k)];
+    if (p == 0xFF) return -1;
+    return p < jointCount ? p : -2;
+}
+
+int32_t QV3_Actor::set2Joint(int64_t h, int64_t jointCount) const {
+    const int64_t at = 2 * h + 1;
+    if (h < 0 || at >= static_cast<int64_t>(matSeq2.size())) return -1;
+    const int32_t j = matSeq2[static_cast<size_t>(at)];
+    return j < jointCount ? j : -1;
+}
+
+int QV3_Actor::loadModel(const char* path, int32_t number) {
+    logMessage(1, "\n--------------------------------------------------\nQV3_Actor::loadModel - Loading '%s' - model # %d\n"
+                  "--------------------------------------------------\n",
+               path ? path : "", static_cast<int>(number));
+    release();
+    RecordReader file;
+    if (path == nullptr || !file.open(path)) {
+        logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function",
+                   path ? path : "");
+        return 0;
+    }
+    return loadModelFrom(file, path, number, ActorTextures::Upload);
+}
+
+int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
+    release();
+    textures_ = textures;
+    int32_t offset = 0;
+    if (!getArcOffset(file, number, &offset)) {
+        logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
+                   path);
+        return 0;
+    }
+    modelOffset = offset;
+    fileName = path;
+    const int64_t m = offset;
+
+    if (!file.readAt(m, baseHeader)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough model_base_header data (%d of %d bytes read)",
+                   static_cast<int>(file.lastCount()), 64);
+        dumpHeaders(*this, false, false);
+        return 0;
+    }
+    if (!isModel(baseHeader)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: This does not appear to be a model");
+        dumpHeaders(*this, false, false);
+        return 0;
+    }
+    if (baseHeader.baseHeaderSize < 64) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: The base header size %ld is below 64 - not a model",
+                   static_cast<long>(baseHeader.baseHeaderSize));
+        dumpHeaders(*this, false, false);
+        return 0;
+    }
+    const int64_t sizeOffsets = (baseHeader.baseHeaderSize - 64) / 16;
+    int64_t got = 0;
+    if (!readTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for size and offsets (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(sizeOffsets * 16));
+        dumpHeaders(*this, false, false);
+        return 0;
+    }
+    const int64_t d = m + baseHeader.baseHeaderSize;
+    if (!file.readAt(d, dataHeader)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for model data header (%d of %d bytes read)",
+                   static_cast<int>(file.lastCount()), 128);
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    const qv3_model_data_header& h = dataHeader;
+    if (o_debug) {
+        dumpModelBaseHeader(baseHeader);
+        logMessage(1, "  --Model Size Offsets (# %ld)--", static_cast<long>(sizeOffsets));
+        for (size_t k = 0; k < m_pmSizeOffsets.size(); ++k) {
+            char label[64];
+            std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %d ].headerSizeTexOffsets", static_cast<int>(k));
+            logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[k].headerSizeTexOffsets));
+        }
+        dumpModelDataHeader(h);
+        logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(baseHeader.f1),
+                   static_cast<long>(baseHeader.always1_1), static_cast<long>(h.always3_1),
+                   static_cast<long>(h.numAltVertArrays), static_cast<long>(h.qa4[0]), static_cast<long>(h.qa4[1]),
+                   static_cast<long>(h.offsetQ7) - h.offsetQ5, static_cast<long>(h.offsetQ9) - h.offsetQ7,
+                   static_cast<long>(h.offsetQ10) - h.offsetQ9, static_cast<long>(h.offsetQ11) - h.offsetQ10,
+                   static_cast<long>(h.q6), static_cast<long>(h.q8), static_cast<long>(h.always1_1));
+    }
+
+    std::vector<Matrix4> scratch1, scratch2;
+    if (!readTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix set 1 (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(static_cast<int64_t>(h.numMatSet1) * 64));
+        dumpHeaders(*this, true, true);
+        return 0;
+    }
+    if (!readTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix set 2 (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(static_cast<int64_t>(h.numMatSet2) * 64));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    const int64_t seq1Size = static_cast<int64_t>(h.offsetMatSeq2) - h.offsetMatSeq1;
+    if (!readTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix seq 1 (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(seq1Size));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    matSeq1Size = static_cast<int32_t>(seq1Size);
+    const int64_t seq2Size = static_cast<int64_t>(h.offsetMatSet2) - h.offsetMatSeq2;
+    if (!readTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix seq 2 (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(seq2Size));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    matSeq2Size = static_cast<int32_t>(seq2Size);
+    for (Matrix4& s : scratch1) s.transpose();
+    for (Matrix4& s : scratch2) s.transpose();
+    matSet2 = std::move(scratch2);
+    matSet1 = std::move(scratch1);
+    if (o_debug) {
+        logMatrices("matSet1", matSet1);
+        logMatrices("matSet2", matSet2);
+    }
+
+    const int64_t indexCount = (static_cast<int64_t>(h.offsetTexSeq) - h.offsetTexIndex) / 4;
+    if (!readTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for texIndexData (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(indexCount * 4));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    texIndexCount = static_cast<int32_t>(indexCount);
+    const int64_t seqCount = (static_cast<int64_t>(h.offsetQ5) - h.offsetTexSeq) / 4;
+    std::vector<int32_t> seqValues;
+    if (!readTable(file, d + h.offsetTexSeq, seqValues, seqCount, got)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for texSeqData (%d of %d bytes read)",
+                   static_cast<int>(got), static_cast<int>(seqCount * 4));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    texSeqCount = static_cast<int32_t>(seqCount);
+    texSeqData.resize(seqValues.size() / 2);
+    for (size_t k = 0; k < texSeqData.size(); ++k) texSeqData[k] = qv3_tex_seq{seqValues[2 * k], seqValues[2 * k + 1]};
+
+    if (o_debug) {
+        logMessage(1, "---------------SEQ DATA 1---------------");
+        for (size_t k = 0; k < matSeq1.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), static_cast<int8_t>(matSeq1[k]));
+        logMessage(1, "---------------MATRIX SEQ DATA 2---------------");
+        for (size_t k = 0; k < matSeq2.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), static_cast<int8_t>(matSeq2[k]));
+        logMessage(1, "---------------TEXTURE INDEX DATA (%d count)---------------", static_cast<int>(texIndexCount));
+        for (size_t k = 0; k < texIndexData.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), texIndexData[k]);
+        logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
+        for (size_t k = 0; k < texSeqData.size(); ++k) {
+            logMessage(1, "\t%d:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<int>(k),
+                       static_cast<long>(texSeqData[k].texIndex), static_cast<long>(texSeqData[k].texModifier));
+        }
+    }
+
+    file.seek(d + h.offsetQ5);
+    skipOpaque(file, static_cast<int64_t>(h.offsetQ7) - h.offsetQ5, h.qa4[1]);
+    if (o_debug) {
+        logMessage(1, "\n\nSize of Other Unknown Data Segments:\n\tU9-U7: %d\n\tU10-U9: %d\n\tU11-U10: %d\n\tVertDataStart-U11: %d",
+                   h.offsetQ9 - h.offsetQ7, h.offsetQ10 - h.offsetQ9, h.offsetQ11 - h.offsetQ10, h.offsetVertHead - h.offsetQ11);
+    }
+    skipOpaque(file, static_cast<int64_t>(h.offsetVertHead) - h.offsetQ10, h.qa4[1]);
+
+    const int64_t total = static_cast<int64_t>(h.numVertexArrays) + h.numAltVertArrays;
+    if (h.numVertexArrays < 0 || h.numAltVertArrays < 0 || total > file.size() / static_cast<int64_t>(sizeof(model_vertex_header))) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
+                   static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    primitives.resize(static_cast<size_t>(total));
+    numPrimitives = static_cast<int32_t>(total);
+
+    auto loadList = [&](int64_t start, int32_t from, int32_t to, const char* banner) -> int64_t {
+        int64_t p = start;
+        for (int32_t k = from; k < to; ++k) {
+            if (o_debug) {
+                logMessage(1, banner, static_cast<int>(k));
+                logMessage(2, "Primitive %ld", static_cast<long>(k));
+            }
+            model_primitive& prim = primitives[static_cast<size_t>(k)];
+            if (!loadModelPrimitive(p, prim, file)) {
+                logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't load model primitive #%d", static_cast<int>(k));
+                if (o_debug) dumpModelPrimitive(prim);
+                primitives.clear();
+                numPrimitives = 0;
+                return -1;
+            }
+            p += prim.header.vertSegmentSize;
+            if (o_debug) logMessage(1, "QV3_Actor::loadModel - Finished Loading Primitive %d", static_cast<int>(k));
+        }
+        return p;
+    };
+    const int64_t mainEnd = loadList(d + h.offsetVertHead, 0, h.numVertexArrays,
+                                     "---------------------------------------------\n QV3_Actor::loadModel - Loading "
+                                     "Primitive %d\n---------------------------------------------");
+    if (mainEnd < 0) return 0;
+
+    int32_t leftover = 0;
+    for (int64_t p = mainEnd; p < m + baseHeader.texOffset;) {
+        model_vertex_header extra;
+        if (!file.readAt(p, extra) || extra.vertSegmentSize <= 0) break;
+        p += extra.vertSegmentSize;
+        ++leftover;
+    }
+    if (leftover > 0) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Loaded %d primitives, but %d remained", static_cast<int>(h.numVertexArrays),
+                   static_cast<int>(leftover));
+    }
+    if (loadList(d + h.offsetAltVertHead, h.numVertexArrays, numPrimitives,
+                 "---------------------------------------------\n QV3_Actor::loadModel - Loading Alt Primitive "
+                 "%d\n---------------------------------------------") < 0) {
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// The record k when it is larger than minSize and starts with a plausible base header.
+bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan) {
+    if (record.size <= minSize) return false;
+    model_base_header header{};
+    if (!file.seek(record.offset) || file.readBytes(&header, sizeof header) != static_cast<int64_t>(sizeof header)) {
+        logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%d of %d read)",
+                   scan, static_cast<int>(k), static_cast<int>(file.lastCount()), 64);
+        dumpModelBaseHeader(header);
+        return false;
+    }
+    return QV3_Actor::isModel(header);
+}
+
+} // namespace
+
+int QV3_Actor::getMinModel(const char* path) {
+    RecordReader file;
+    if (!file.open(path)) {
+        logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", path);
+        return 0;
+    }
+    return getMinModelFrom(file, path);
+}
+
+int QV3_Actor::getMaxModel(const char* path) {
+    RecordReader file;
+    if (!file.open(path)) {
+        logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", path);
+        return 0;
+    }
+    return getMaxModelFrom(file, path);
+}
+
+int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
+    qv3_arc_index index;
+    if (!readArcIndex(file, &index)) {
+        logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
+        return 0;
+    }
+    for (int32_t k = 0; k < index.count(); ++k) {
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel")) return k;
+    }
+    return 1;
+}
+
+int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
+    qv3_arc_index index;
+    if (!readArcIndex(file, &index)) {
+        logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
+        return 0;
+    }
+    for (int32_t k = index.count() - 1; k >= 0; --k) {
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel")) return k + 1;
+    }
+    return index.count();
+}

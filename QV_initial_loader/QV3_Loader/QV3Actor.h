@@ -1,0 +1,105 @@
+#pragma once
+// The edition-3 character model (actor): one model item of a character archive with its two
+// matrix sets, the joint hierarchy, the texture tables and its primitives, each a skinned vertex
+// array drawn as one textured triangle strip. One global actor, g_qv3Actor.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
+
+struct model_primitive {
+    model_vertex_header header{};
+    std::vector<int16_t> altSeq1;   // numAltSeq x 3
+    std::vector<int16_t> seqData1;  // joint numbers of the palette's first part
+    std::vector<int16_t> seqData2;  // set-2 numbers of its second part
+    int16_t texNum = 0;
+    int32_t always8372234_1 = 0;
+    int32_t always2044_1 = 0;
+    int32_t always97_1 = 0;
+    int32_t f1 = 0;
+    int32_t vertSize = 0;           // 48 or 32
+    int32_t texModify = 0;
+    std::vector<qv3_model_vertex> verts48;        // exactly one of the two holds numVerts
+    std::vector<qv3_model_vertex_small> verts32;
+    std::vector<uint32_t> indices;
+    uint32_t texture = 0;           // GL texture name; it belongs to g_texMgr
+    bool indicesInRange = false;    // every strip index names one of the vertices
+
+    int32_t numVerts() const { return static_cast<int32_t>(vertSize == 48 ? verts48.size() : verts32.size()); }
+    int32_t numIndex() const { return static_cast<int32_t>(indices.size()); }
+};
+
+// Whether a model load decodes and uploads its textures or only parses (no GL context needed).
+enum class ActorTextures { Upload, DecodeOnly };
+
+class QV3_Actor {
+public:
+    QV3_Actor() = default;
+    ~QV3_Actor() { release(); }
+    QV3_Actor(const QV3_Actor&) = delete;
+    QV3_Actor& operator=(const QV3_Actor&) = delete;
+
+    // Releases the current model, then loads model `number` (an index record) of the archive.
+    int loadModel(const char* path, int32_t number);
+    // The same from an open reader; path is kept as fileName.
+    int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);
+
+    int getMinModel(const char* path);
+    int getMaxModel(const char* path);
+    int getMinModelFrom(RecordReader& file, const char* path);
+    int getMaxModelFrom(RecordReader& file, const char* path);
+    static bool isModel(const model_base_header& header);
+
+    // Frees every array; the counts that describe them go back to 0 with them.
+    void release();
+
+    int loadModelPrimitive(int64_t position, model_primitive& primitive, RecordReader& file);
+    uint32_t loadTex(int64_t batchOffset, const char* name, int32_t index, RecordReader& file);
+    // The texture's pixels, four bytes each in the stored blue, green, red, alpha order; false
+    // when it cannot be decoded.
+    bool loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& file, int32_t& width, int32_t& height,
+                       std::vector<uint8_t>& bgra);
+
+    // Bind pose; part -1 draws every primitive.
+    void draw(int32_t part);
+
+    // Animation probes (not used by the viewer).
+    int findAnimFile(int32_t modelID, const char* path);
+    int loadAnim(RecordReader& file, int32_t modelID, int32_t n);
+    int loadAnim(const char* path, int32_t modelID, int32_t n);
+    int loadAnimFile(RecordReader& file, int64_t offset, int64_t size);
+
+    // The bind matrix of joint k, the parent of joint k (-1 for a root or an unusable byte) and
+    // the joint a set-2 matrix hangs on (-1 when it names none): bounded views for the draws.
+    const Matrix4& bindMatrix(int64_t k) const;
+    int32_t parentOf(int64_t k, int64_t jointCount) const;
+    int32_t set2Joint(int64_t h, int64_t jointCount) const;
+
+    int32_t modelOffset = 0;
+    model_base_header baseHeader{};
+    std::vector<qv3_model_size_offset> m_pmSizeOffsets;
+    qv3_model_data_header dataHeader{};
+    std::vector<Matrix4> matSet1;
+    std::vector<uint8_t> matSeq1;
+    std::vector<uint8_t> matSeq2;
+    std::vector<Matrix4> matSet2;
+    std::vector<int32_t> texIndexData;
+    std::vector<qv3_tex_seq> texSeqData;
+    int32_t matSeq1Size = 0;
+    int32_t matSeq2Size = 0;
+    int32_t texIndexCount = 0;
+    int32_t texSeqCount = 0;
+    int32_t numPrimitives = 0;  // always the size of primitives
+    std::vector<model_primitive> primitives;
+    std::string fileName;
+
+private:
+    bool obtainTexture(model_primitive& primitive, RecordReader& file);
+    ActorTextures textures_ = ActorTextures::Upload;
+};
+
+// Defined with the other global objects, in their fixed order (QV_initial_loader/GlobalObjects).
+extern QV3_Actor g_qv3Actor;

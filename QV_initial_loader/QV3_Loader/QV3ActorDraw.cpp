@@ -1,0 +1,113 @@
+#include "Kestrun/GLProc/glProcTable.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Kestrun/Diagnostics/DebugDraw.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+
+namespace {
+
+// Set for the first draw of the run only: bone bytes and palette indices are reported then.
+bool checkBoneRanges = true;
+
+const Matrix4 kIdentity;
+
+const Matrix4& bounded(const std::vector<Matrix4>& set, int64_t index, bool& reported, int32_t prim) {
+    if (index >= 0 && static_cast<size_t>(index) < set.size()) return set[static_cast<size_t>(index)];
+    if (!reported) {
+        logMessage(1, "QV3_Actor::draw - ERROR: Prim %d names matrix %ld of %d - using the identity",
+                   static_cast<int>(prim), static_cast<long>(index), static_cast<int>(set.size()));
+        reported = true;
+    }
+    return kIdentity;
+}
+
+} // namespace
+
+std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, int32_t prim) {
+    char name[512];
+    const size_t slash = fileName.rfind('\\');
+    const std::string last = slash == std::string::npos ? std::string() : fileName.substr(slash + 1);
+    if (slash != std::string::npos && last.find(' ') == std::string::npos && last.size() < 400) {
+        std::snprintf(name, sizeof name, "qv3_model_%5s_%ld_%d.txt", last.c_str(), static_cast<long>(modelOffset),
+                      static_cast<int>(prim));
+    } else {
+        std::snprintf(name, sizeof name, "qv3_model_%ld_%d.txt", static_cast<long>(modelOffset), static_cast<int>(prim));
+    }
+    return name;
+}
+
+namespace {
+
+void writeMeshFile(const QV3_Actor& actor, const model_primitive& prim, int32_t i, const std::vector<Vector4>& positions) {
+    std::FILE* out = std::fopen(actorMeshFileName(actor.fileName, actor.modelOffset, i).c_str(), "w");
+    if (!out) return;
+    std::fprintf(out, "num_verts %ld\nnum_index %ld\nvert_size %ld\n", static_cast<long>(prim.numVerts()),
+                 static_cast<long>(prim.numIndex()) - 2, static_cast<long>(prim.vertSize));
+    std::fprintf(out, "%d %s\n", static_cast<int>(prim.texture) - 1, g_texMgr.GetTextureName(prim.texture));
+    for (size_t v = 0; v < positions.size(); ++v) {
+        const float* uv = prim.vertSize == 48 ? prim.verts48[v].uv : prim.verts32[v].uv;
+        const Vector4& p = positions[v];
+        std::fprintf(out, "%3d: ( %.4f\t%.4f\t%.4f\t%.4f )\t( %.4f\t%.4f )\n", static_cast<int>(v), static_cast<double>(p.x),
+                     static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(p.w), static_cast<double>(uv[0]),
+                     static_cast<double>(uv[1]));
+    }
+    for (int64_t k = 0; k + 2 < prim.numIndex(); ++k) {
+        std::fprintf(out, "%3d: ( %4ld %4ld %4ld ) %2ld %2ld\n", static_cast<int>(k), static_cast<long>(prim.indices[k]),
+                     static_cast<long>(prim.indices[k + 1]), static_cast<long>(prim.indices[k + 2]),
+                     static_cast<long>(prim.texture) - 1, static_cast<long>(prim.texModify));
+    }
+    std::fclose(out);
+}
+
+} // namespace
+
+void QV3_Actor::draw(int32_t part) {
+    const int32_t count = static_cast<int32_t>(primitives.size());
+    int32_t first = 0;
+    int32_t last = count - 1;
+    if (part != -1) {
+        if (part < 0 || part >= count) return;
+        first = last = part;
+    }
+    std::vector<Matrix4> palette;
+    std::vector<Vector4> positions;
+    for (int32_t i = first; i <= last; ++i) {
+        const model_primitive& prim = primitives[static_cast<size_t>(i)];
+        const int32_t seq1 = paletteSeq1(prim);
+        const int32_t seq2 = paletteSeq2(prim);
+        palette.assign(static_cast<size_t>(seq1 + seq2), Matrix4());
+        bool reported = !checkBoneRanges;
+        for (int32_t e = 0; e < seq1 + seq2; ++e) {
+            Matrix4& entry = palette[static_cast<size_t>(e)];
+            if (e < seq1) {
+                entry = bounded(matSet1, prim.seqData1[static_cast<size_t>(e)], reported, i);
+            } else {
+                const int32_t k = prim.seqData2[static_cast<size_t>(e - seq1)];
+                const int64_t at = 2 * static_cast<int64_t>(k) + 1;
+                const int64_t joint = k >= 0 && at < static_cast<int64_t>(matSeq2.size())
+                                          ? static_cast<int8_t>(matSeq2[static_cast<size_t>(at)])
+                                          : -1;
+                entry = mat4Multiply(bounded(matSet1, joint, reported, i), bounded(matSet2, k, reported, i));
+            }
+            if (displayMatrices) drawJointAxes(entry, 6.0f, 0, -1);
+        }
+        const SkinResult result = skinPrimitive(prim, palette, positions, checkBoneRanges);
+        if (result == SkinResult::SmallVertsMultiMatrix) {
+            logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
+                       static_cast<int>(i));
+            continue;
+        }
+        if (result != SkinResult::Skinned) continue;
+        if (o_dumpmeshdata) writeMeshFile(*this, prim, i, positions);
+        if (!prim.indicesInRange) continue;
+        drawSkinnedStrip(prim, positions, i >= dataHeader.numVertexArrays, true, 2188, "QV3_Loader");
+    }
+    checkBoneRanges = false;
+}

@@ -1,0 +1,98 @@
+#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+
+#include <algorithm>
+
+#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Log/LogMessage.h"
+
+void dumpModelBaseHeader(const model_base_header& h) {
+    logMessage(1, "\n]==---==[ M O D E L   B A S E   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    dumpLong("h->f1", h.f1);
+    dumpLong("h->modelID", h.modelID);
+    dumpLong("h->numTex", h.numTex);
+    dumpLong("h->texOffset", h.texOffset);
+    dumpLong("h->modelBaseSize", h.modelBaseSize);
+    dumpLong("h->baseHeaderSize", h.baseHeaderSize);
+    dumpLong("h->f2", h.f2);
+    dumpLong("h->always1_1", h.always1_1);
+    dumpLongArray("h->fa3", h.fa3, 8);
+}
+
+void dumpModelDataHeader(const qv3_model_data_header& h) {
+    logMessage(1, "\n]==---==[ M O D E L   D A T A   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    const int32_t* first = &h.modelDataMarker;
+    static const char* const kFirst[] = {"h->modelDataMarker", "h->always3_1", "h->offsetMatSet1", "h->numMatSet1",
+                                         "h->offsetMatSeq1", "h->numMatSet2", "h->offsetMatSeq2", "h->offsetMatSet2",
+                                         "h->numVertexArrays", "h->offsetVertHead", "h->numAltVertArrays",
+                                         "h->offsetAltVertHead", "h->numTex", "h->offsetTexIndex", "h->totalModelTex",
+                                         "h->offsetTexSeq"};
+    for (int i = 0; i < 16; ++i) dumpLong(kFirst[i], first[i]);
+    dumpLongArray("h->qa4", h.qa4, 2);
+    const int32_t* second = &h.offsetQ5;
+    static const char* const kSecond[] = {"h->offsetQ5", "h->q6", "h->offsetQ7", "h->q8", "h->offsetQ9",
+                                          "h->offsetQ10", "h->offsetQ11", "h->always1_1"};
+    for (int i = 0; i < 8; ++i) dumpLong(kSecond[i], second[i]);
+    dumpLongArray("h->fa2", h.fa2, 6);
+}
+
+void dumpModelVertexHeader(const model_vertex_header& h) {
+    logMessage(1, "\n]==---==[ M O D E L   V E R T E X   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    static const char* const kNames[] = {"h->vertSegmentSize", "h->f1", "h->vertHeaderSize", "h->q1", "h->numIndex",
+                                         "h->numAltSeq", "h->altOffsetSeq1", "h->numSeq1", "h->offsetSeq1",
+                                         "h->numSeq2", "h->offsetSeq2", "h->q2", "h->q3", "h->always1_1",
+                                         "h->offsetTexIndex", "h->offsetVertConst", "h->altHeaderSize", "h->numVerts",
+                                         "h->vertSectionSize", "h->altNumIndex", "h->numFloatSets", "h->always1_2"};
+    const int32_t* values = &h.vertSegmentSize;
+    for (int i = 0; i < 22; ++i) dumpLong(kNames[i], values[i]);
+    dumpLongArray("h->fa3", h.fa3, 2);
+    dumpFloatArray("h->floatSet0", h.floatSet0, 4);
+    dumpFloatArray("h->floatSet1", h.floatSet1, 4);
+    dumpFloatArray("h->floatSet2", h.floatSet2, 4);
+    dumpFloatArray("h->floatSet3", h.floatSet3, 4);
+}
+
+void dumpModelPrimitive(const model_primitive& p) {
+    logMessage(1, "\n]##===##[ M O D E L   P R I M I T I V E (size: %d)]##===##[", 216);
+    dumpModelVertexHeader(p.header);
+    if (!p.altSeq1.empty()) dumpShortArray("h->altSeq1", p.altSeq1.data(), static_cast<long>(p.altSeq1.size()));
+    const long seq1 = std::min<long>(p.header.numSeq1, static_cast<long>(p.seqData1.size()));
+    const long seq2 = std::min<long>(p.header.numSeq2, static_cast<long>(p.seqData2.size()));
+    if (seq1 > 0) dumpShortArray("h->seqData1", p.seqData1.data(), seq1);
+    if (seq2 > 0) dumpShortArray("h->seqData2", p.seqData2.data(), seq2);
+    dumpShort("h->texNum", p.texNum);
+    dumpLong("h->always8372234_1", p.always8372234_1);
+    dumpLong("h->always2044_1", p.always2044_1);
+    dumpLong("h->always97_1", p.always97_1);
+    dumpLong("h->f1", p.f1);
+    dumpLong("h->vertSize", p.vertSize);
+    dumpLong("h->texModify", p.texModify);
+}
+
+void dumpActorTexBatchHeader(const qv3_tex_batch_header& h) {
+    logMessage(1, "\n]==---==[ T E X T U R E   B A T C H   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    dumpLong("h->texBatchSegMarker", h.texBatchSegMarker);
+    dumpLong("h->f1", h.f1);
+    dumpLong("h->texBatchHeaderSize", h.texBatchHeaderSize);
+    dumpLong("h->texBatchSize", h.texBatchSize);
+    dumpLong("h->f2", h.f2);
+    dumpLong("h->numBatchedTex", h.numBatchedTex);
+    dumpLongArray("h->fa3", h.fa3, 2);
+}
+
+void dumpActorTexSubHeader(const qv3_tex_sub_header& h) {
+    logMessage(1, "\n]==---==[ T E X T U R E   S U B   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
+    dumpLong("h->texHeaderSegMarker", h.texHeaderSegMarker);
+    dumpLong("h->f4", h.f4);
+    dumpShort("h->width", h.width);
+    dumpShort("h->height", h.height);
+    dumpChar("h->bpp", h.bpp);
+    dumpChar("h->endFillerSize", h.endFillerSize);
+    dumpShort("h->f5", h.f5);
+    dumpLong("h->texSize", h.texSize);
+    dumpLong("h->texHeaderSegSize", h.texHeaderSegSize);
+    dumpLong("h->f6", h.f6);
+    dumpWord("h->q1", h.q1);
+    dumpLong("h->q2", h.q2);
+    dumpLongArray("h->fa7", h.fa7, 3);
+    dumpLongArray("h->fa8", h.fa8, 12);
+}

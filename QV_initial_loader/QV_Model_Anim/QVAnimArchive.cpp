@@ -1,0 +1,120 @@
+#include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+
+int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
+    if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) ---------------[ S T A R T ]------------");
+    if (m_pcActor == nullptr) {
+        logMessage(1, "QV_AnimSet::LoadAnim( ) - ERROR: No QV3 Model is attached!!!");
+        return 0;
+    }
+    const QV3_Actor& actor = *m_pcActor;
+    const std::string path = name ? std::string(name) : actor.fileName;
+    const int32_t model = modelId == -1 ? actor.baseHeader.modelID : modelId;
+
+    RecordReader file;
+    if (!file.open(path.c_str())) {
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to open file '%s': %s", path.c_str(),
+                   file.lastErrorText());
+        return 0;
+    }
+    qv3_arc_index index;
+    if (!readArcIndex(file, &index)) {
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read index from file '%s'", path.c_str());
+        return 0;
+    }
+    const int32_t count = index.count();
+    const int32_t first = (prevRecord > 0 && prevRecord + 1 < count) ? prevRecord + 1 : 0;
+    const int32_t numJoints = actor.dataHeader.numMatSet1;
+    const std::vector<uint8_t> parents =
+        animParents(actor.matSeq1.data(), static_cast<int64_t>(actor.matSeq1.size()), numJoints);
+    for (int32_t r = first; r < count; ++r) {
+        const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];
+        int32_t id = 0;
+        if (!file.readAt(record.offset, id)) {
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read data at offset %ld : %s",
+                       static_cast<long>(record.offset), file.lastErrorText());
+            continue;
+        }
+        if (id == 0 || id == -1 || id != model) continue;
+        if (o_debug || o_anim_debug) {
+            logMessage(3, " QV_AnimSet::LoadAnim - Looking for animation in '%s' for model %ld at index %ld",
+                       path.c_str(), static_cast<long>(model), static_cast<long>(r));
+        }
+        const int32_t n =
+            loadAnimFrames(file, parents.data(), numJoints, static_cast<int64_t>(record.size) - 4, false);
+        if (n > 0) {
+            if (o_debug || o_anim_debug) {
+                logMessage(1, "QV_AnimSet::LoadAnim(  ) - DEBUG: Loaded %ld sets for model %ld at index %ld",
+                           static_cast<long>(n), static_cast<long>(model), static_cast<long>(r));
+            }
+            m_lAnimIndex = r;
+            m_lCurFrame = 0;
+            m_lNumFrames = n;
+            m_bLoaded = 1;
+            if (name) m_szAnimName = name;
+            file.close();
+            setFrame(0);
+            if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) -----------------[ E N D ]--------------");
+            return n;
+        }
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load animation data at offset %ld",
+                   static_cast<long>(record.offset));
+    }
+    m_lCurFrame = 0;
+    if (o_debug) {
+        logMessage(1, "QV_AnimSet::LoadAnim(  ) - ERROR: Didn't find animations for model %ld -----------------[ E N D ]--------------",
+                   static_cast<long>(model));
+    }
+    return 0;
+}
+
+bool QV_Anim_Loader::loadNextAnim(const char* name) {
+    const int32_t n = LoadAnim(name, -1, m_lAnimIndex);
+    if (n == 0 && m_lAnimIndex > 0) {
+        m_lAnimIndex = 0;
+        return LoadAnim(name, -1, 0) != 0;
+    }
+    return n != 0;
+}
+
+int GetFileInfo(const char* path) {
+    logMessage(1, "GetFileInfo(  ) ---------------[ S T A R T ]------------");
+    RecordReader file;
+    if (!file.open(path)) {
+        logMessage(1, "GetFileInfo( ) - ERROR: Unable to open file '%s': %s", path, file.lastErrorText());
+        return 0;
+    }
+    qv3_arc_index index;
+    if (!readArcIndex(file, &index)) {
+        logMessage(1, "GetFileInfo( ) - ERROR: Unable to read index from file '%s'", path);
+        return 0;
+    }
+    const int32_t count = index.count();
+    for (int32_t r = 0; r < count; ++r) {
+        const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];
+        int32_t longs[50] = {};
+        if (!file.seek(record.offset) || file.readBytes(longs, sizeof longs) < static_cast<int64_t>(sizeof longs)) {
+            logMessage(1, "GetFileInfo( ) - ERROR: Unable to read data at offset %ld : %s", static_cast<long>(record.offset),
+                       file.lastErrorText());
+            continue;
+        }
+        const long diff = r + 1 < count ? static_cast<long>(index.records[static_cast<size_t>(r) + 1].f1) -
+                                              static_cast<long>(record.f1)
+                                        : 0L;
+        const int32_t probe = longs[5] / 4;
+        if (longs[0] < 0) {
+            logMessage(1, "%s\t\t%ld - TEX\t       \tDiff: %ld", path, static_cast<long>(r), diff);
+        } else if (longs[0] > 0) {
+            logMessage(1, "%s\t\t%ld - ANM\tid: %ld\tDiff: %ld", path, static_cast<long>(r), static_cast<long>(longs[0]), diff);
+        } else if (longs[1] > 0 && probe >= 0 && probe < 50 && static_cast<uint32_t>(longs[probe]) == 0xFFFF0003u) {
+            logMessage(1, "%s\t\t%ld - MDL\tid: %ld\tDiff: %ld", path, static_cast<long>(r), static_cast<long>(longs[1]), diff);
+        } else {
+            logMessage(1, "%s\t\t%ld - KG1\tid: %ld\tDiff: %ld", path, static_cast<long>(r), static_cast<long>(longs[1]), diff);
+        }
+    }
+    if (o_debug) logMessage(1, "GetFileInfo(  ) -----------------[ E N D ]--------------");
+    return 0;
+}

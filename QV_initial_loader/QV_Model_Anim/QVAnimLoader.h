@@ -1,0 +1,91 @@
+#pragma once
+// The animation holder: the model the viewer shows is attached to it (the edition-3 actor or one
+// edition-2 model); it reads that model's frames, keeps the current frame and owns the matrices
+// the evaluation computes and the animated draw uses. One holder, g_animLoader.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
+
+class QV3_Actor;
+class qv2_model;
+
+class QV_Anim_Loader {
+public:
+    QV_Anim_Loader() = default;
+    ~QV_Anim_Loader() { ReleaseData(); }
+    QV_Anim_Loader(const QV_Anim_Loader&) = delete;
+    QV_Anim_Loader& operator=(const QV_Anim_Loader&) = delete;
+
+    // Edition 3: the next animation of the model behind record prevRecord of the archive (null:
+    // the attached actor's archive; modelId -1: its model). Frames loaded, or 0.
+    int32_t LoadAnim(const char* name, int32_t modelId, int32_t prevRecord);
+    // The attached actor's next animation, wrapping to its first.
+    bool loadNextAnim(const char* name);
+    // Edition 2: the ".anm" file of the attached model (null: named after the model's file).
+    int32_t LoadAnimQV2(const char* name, int32_t index);
+    // Consecutive frames from the reader's position within byteBudget; installed when at least
+    // one was read. Frames, or 0.
+    int32_t loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints, int64_t byteBudget,
+                           bool edition2);
+    // Detaches every model and empties the holder.
+    void ReleaseData();
+
+    // Selects frame f (negative: the last; wrapping) and evaluates it for the attached actor.
+    void setFrame(int32_t f);
+    void nextFrame();
+    // Draws the attached actor in the current frame's pose; part -1: every primitive.
+    void render(int32_t part);
+
+    QV3_Actor* m_pcActor = nullptr;
+    qv2_model* m_pcQV2Model = nullptr;
+    std::vector<qv2_model*> m_vAttached;
+    int32_t m_lNumFrames = 0;
+    std::vector<QV_AnimSet> m_pcFrames;
+    int32_t m_lNumDispMat = 0;
+    int32_t m_lAuxCount = 0;
+    std::vector<Matrix4> m_pcDispMat;
+    std::vector<Matrix4> m_pcAuxMat;
+    std::vector<Matrix4> m_pcLocalMat;
+    std::vector<Matrix4> m_pcSet2DispMat;
+    std::vector<JointPose> m_pcJointPose;
+    uint8_t m_bLoaded = 0;
+    int32_t m_lAnimIndex = 0;
+    std::string m_szAnimName;
+    int32_t m_lCurFrame = 0;
+    int32_t m_lNumAttached = 0;
+};
+
+// What the holder reads of an attached edition-2 model: its file name, its joint count and the
+// parent bytes of its skeleton (hierarchyCount of them). The edition-2 model defines this and
+// detachAnimatedQV2Model, which clears the model's binding to the holder it leaves (its
+// m_bAnimLoaded, m_pcAnimMat and m_pcAnimSet).
+struct QV2AnimSource {
+    std::string fileName;
+    int32_t numJoints = 0;
+    const uint8_t* hierarchy = nullptr;
+    int64_t hierarchyCount = 0;
+};
+QV2AnimSource qv2AnimSource(const qv2_model* model);
+void detachAnimatedQV2Model(qv2_model* model);
+
+// The ".anm" name of a model file: its extension, from the last '.' of the file-name part,
+// replaced by ".anm", or ".anm" appended when the file name has none.
+std::string animNameForModel(const std::string& modelPath);
+
+// The parent bytes the frame reader takes, one per joint: the count bytes given, and a root for
+// every joint they do not reach.
+std::vector<uint8_t> animParents(const uint8_t* bytes, int64_t count, int32_t numJoints);
+
+// Pose a then pose b.
+JointPose composeJointPose(const JointPose& a, const JointPose& b);
+Vector3 applyJointPose(const JointPose& pose, const Vector3& point);
+
+// Lists an edition-3 archive's records by kind (a diagnostic the viewer does not call).
+int GetFileInfo(const char* path);
+
+// Defined with the other global objects, in their fixed order (QV_initial_loader/GlobalObjects).
+extern QV_Anim_Loader g_animLoader;
