@@ -2,6 +2,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
@@ -10,6 +11,7 @@
 // and stay with the math code.
 Matrix4 g_identityMatrix;
 Camera viewCam;
+qv2_tex_index g_qv2TexIndex;
 TexMgr g_texMgr;
 QV3_Actor g_qv3Actor;
 QV_Anim_Loader g_animLoader;

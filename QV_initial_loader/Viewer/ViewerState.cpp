@@ -33,6 +33,7 @@ LONG numQV2ModelFiles = 0, curQV2ModelFile = 0;
 int32_t numSceneSlots = 1;
 bool singleSceneMode = true;
 int32_t badDirCount = 0;
+int32_t qv2DirStep = 1;
 
 uint8_t drawStaticPrims = 1;
 uint8_t drawVarPrims = 1;

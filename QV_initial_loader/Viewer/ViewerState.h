@@ -44,6 +44,8 @@ extern LONG numQV2ModelFiles, curQV2ModelFile;
 extern int32_t numSceneSlots;
 extern bool singleSceneMode;
 extern int32_t badDirCount;
+// Direction of the last edition-2 directory key: a loader giving up a directory moves this way.
+extern int32_t qv2DirStep;
 
 // Switches set by the keys.
 extern uint8_t drawStaticPrims;

@@ -5,6 +5,8 @@
 #include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 
+bool writeQV2Samples(const std::string& editionDir);
+
 namespace {
 
 struct EditionSamples {
@@ -14,7 +16,7 @@ struct EditionSamples {
 
 // Each edition adds its writer here.
 const EditionSamples kEditions[] = {
-    {"qv2", nullptr},
+    {"qv2", writeQV2Samples},
     {"qv3", nullptr},
     {"qv4", nullptr},
 };

@@ -1,0 +1,282 @@
+#include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
+
+#include <type_traits>
+
+#include "QV_initial_loader/QV2_Loader/QV2Log.h"
+#include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
+#include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
+    const long off = static_cast<long>(in.tell());
+    qv2_map_tri_header header{};
+    if (!in.read(header)) {
+        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), static_cast<int>(sizeof header), in.lastErrorText());
+        return -1;
+    }
+    texNum = header.texNum;
+    vertexSet = header.vertexSet;
+    numTriRanges = header.numTriRanges;
+    if (!in.readArray(pTriRanges, numTriRanges)) {
+        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<long>(numTriRanges), static_cast<int>(in.lastCount()),
+                      static_cast<int>(8 * static_cast<int64_t>(numTriRanges)), in.lastErrorText());
+        pTriRanges.clear();
+        return -1;
+    }
+    for (int32_t i = 0; o_debug && i < numTriRanges; ++i) {
+        const qv2_map_tri_ranges& t = pTriRanges[i];
+        if ((t.primType != 1 && t.primType != 3) || t.q1_mtr != 0)
+            logMessage(3, "qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - CHECK: Values for variable range %ld of %ld different from norm:\n\t\tprimType: %d\n\t\tq1_mtr  : %d",
+                       off, static_cast<long>(i + 1), static_cast<long>(numTriRanges), t.primType, t.q1_mtr);
+    }
+    return 12 + 8 * static_cast<int64_t>(numTriRanges);
+}
+
+int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in) {
+    const long off = static_cast<long>(in.tell());
+    qv2_vertex_size_header header{};
+    if (!in.read(header)) {
+        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), static_cast<int>(sizeof header), in.lastErrorText());
+        return -1;
+    }
+    sizeVertexData = header.sizeVertexData;
+    numVertexSizes = header.numVertexSizes;
+    if (!in.readArray(pVertexSizes, numVertexSizes)) {
+        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), static_cast<int>(12 * static_cast<int64_t>(numVertexSizes)),
+                      in.lastErrorText());
+        pVertexSizes.clear();
+        return -1;
+    }
+    return 8 + 12 * static_cast<int64_t>(numVertexSizes);
+}
+
+template <class Range>
+const std::vector<uint8_t>* QV2_MapPrimitive<Range>::vertsOfStride(int32_t stride, int32_t* count) const {
+    switch (stride) {
+    case 20: *count = m_lNumVerts20; return &m_pVerts20;
+    case 24: *count = m_lNumVerts24; return &m_pVerts24;
+    case 32: *count = m_lNumVerts32; return &m_pVerts32;
+    case 36: *count = m_lNumVerts36; return &m_pVerts36;
+    default: *count = 0; return nullptr;
+    }
+}
+
+template <class Range>
+void QV2_MapPrimitive<Range>::release() {
+    m_pTexRanges.clear();
+    m_pVerts32.clear();
+    m_pVerts20.clear();
+    m_pVerts36.clear();
+    m_pVerts24.clear();
+    m_plIndices.clear();
+    m_drawable.clear();
+}
+
+template <>
+int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off) {
+    if (!in.read(m_lNumTexRanges)) {
+        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read m_lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
+        return -1;
+    }
+    if (!in.readArray(m_pTexRanges, m_lNumTexRanges)) {
+        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), 16, in.lastErrorText());
+        return -1;
+    }
+    for (int32_t i = 0; o_debug && i < m_lNumTexRanges; ++i)
+        dumpQV2StaticRange(m_pTexRanges[i], off + 48 + 16 * (i + 1));
+    return 4 + 16 * static_cast<int64_t>(m_lNumTexRanges);
+}
+
+template <>
+int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
+    int32_t lSizePrimData = 0;
+    if (!in.read(lSizePrimData)) {
+        QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lSizePrimData (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
+        return -1;
+    }
+    if (!in.read(m_lNumTexRanges)) {
+        QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
+        return -1;
+    }
+    // Every range takes at least its 12-byte head, so the count is bounded before the allocation.
+    if (!in.fitsHere(m_lNumTexRanges, sizeof(qv2_map_tri_header))) {
+        QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, "the count does not fit the data");
+        return -1;
+    }
+    m_pTexRanges.assign(static_cast<size_t>(m_lNumTexRanges), qv2_map_prim_variable_range{});
+    int64_t bytes = 8;
+    for (int32_t i = 0; i < m_lNumTexRanges; ++i) {
+        const int64_t read = m_pTexRanges[i].LoadTexRange(in);
+        if (read < 0) {
+            QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                          off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16, in.lastErrorText());
+            return -1;
+        }
+        bytes += read;
+        if (o_debug) {
+            const qv2_map_tri_header head{m_pTexRanges[i].texNum, m_pTexRanges[i].vertexSet, m_pTexRanges[i].numTriRanges};
+            dumpQV2VariableRange(head, m_pTexRanges[i].pTriRanges.data(), static_cast<long>(in.tell()));
+        }
+    }
+    return bytes;
+}
+
+template <class Range>
+bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes) {
+    const char* who = qv2PrimitiveKindName<Range>();
+    for (int32_t i = 0; i < m_vertexSizes.numVertexSizes; ++i) {
+        const qv2_vertex_size_data& group = m_vertexSizes.pVertexSizes[i];
+        if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
+            const int64_t expected = static_cast<int64_t>(m_primHeader.offsetIndex) - m_vertexSizes.sizeVertexData + group.offsetToVerts;
+            if (in.tell() != off + bytes || bytes != expected)
+                logMessage(1, "QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - CHECK: VERTEX Curr Offset %ld\tRead Offset: %ld\tExpected Offset %ld",
+                           off, static_cast<long>(in.tell()), static_cast<long>(off + bytes), static_cast<long>(off + expected));
+        }
+        int32_t* count = nullptr;
+        std::vector<uint8_t>* verts = nullptr;
+        switch (group.sizeVertex) {
+        case 20: count = &m_lNumVerts20; verts = &m_pVerts20; break;
+        case 24: count = &m_lNumVerts24; verts = &m_pVerts24; break;
+        case 32: count = &m_lNumVerts32; verts = &m_pVerts32; break;
+        case 36: count = &m_lNumVerts36; verts = &m_pVerts36; break;
+        default:
+            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Unexpected Vertex Size: %ld bytes  -  Exiting\n", who, off,
+                          static_cast<long>(group.sizeVertex));
+            return false;
+        }
+        const int64_t n = group.sizeVertexData >= 0 ? group.sizeVertexData / group.sizeVertex : -1;
+        verts->clear();
+        *count = 0;
+        if (n < 0 || !in.fitsHere(n, group.sizeVertex) ||
+            (verts->resize(static_cast<size_t>(n * group.sizeVertex)), !in.readExact(verts->data(), n * group.sizeVertex))) {
+            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%d of %d bytes read, %ld predicted)  -  Exiting",
+                          who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1),
+                          static_cast<int>(in.lastCount()), static_cast<int>(n * group.sizeVertex),
+                          static_cast<long>(group.sizeVertexData));
+            verts->clear();
+            return false;
+        }
+        *count = static_cast<int32_t>(n);
+        bytes += n * group.sizeVertex;
+    }
+    return true;
+}
+
+template <class Range>
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes) {
+    const char* who = qv2PrimitiveKindName<Range>();
+    if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
+        if (in.tell() != off + bytes || bytes != m_primHeader.offsetIndex)
+            logMessage(1, "QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - CHECK: INDEX Curr Offset %ld\tRead Offset: %ld\tExpected Offset %ld",
+                       off, static_cast<long>(in.tell()), static_cast<long>(off + bytes),
+                       static_cast<long>(off + m_primHeader.offsetIndex));
+    }
+    const int64_t n = static_cast<uint32_t>(m_primHeader.sizeIndexData) / 2;
+    std::vector<uint16_t> narrow;
+    if (!in.readArray(narrow, n)) {
+        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%d of %d bytes read, %ld predicted)  -  Exiting",
+                      who, off, static_cast<int>(in.lastCount()), static_cast<int>(2 * n),
+                      static_cast<long>(m_primHeader.sizeIndexData));
+        return false;
+    }
+    m_plIndices.assign(narrow.begin(), narrow.end());
+    m_lNumIndices = static_cast<int32_t>(n);
+    bytes += 2 * n;
+    return true;
+}
+
+template <class Range>
+bool QV2_MapPrimitive<Range>::drawableRun(int32_t vertexSet, int64_t first, int64_t count) const {
+    if (vertexSet < 0 || vertexSet >= m_vertexSizes.numVertexSizes || count < 0 || first + count > m_lNumIndices)
+        return false;
+    int32_t verts = 0;
+    if (!vertsOfStride(m_vertexSizes.pVertexSizes[vertexSet].sizeVertex, &verts)) return false;
+    for (int64_t i = first; i < first + count; ++i)
+        if (m_plIndices[i] >= static_cast<uint32_t>(verts)) return false;
+    return true;
+}
+
+template <>
+void QV2_MapPrimitiveStatic::findDrawable() {
+    m_drawable.assign(m_pTexRanges.size(), 0);
+    int64_t r = 0;
+    for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
+        const qv2_map_prim_static_ranges& range = m_pTexRanges[i];
+        if (range.primType < 3) return;   // the draw ends here
+        const int64_t count = range.numPrims < 0 ? -1 : qv2StaticRangeIndices(range);
+        m_drawable[i] = drawableRun(range.vertexSet, r, count);
+        if (!m_drawable[i])
+            QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                          static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+        if (count > 0) r += count;
+    }
+}
+
+template <>
+void QV2_MapPrimitiveVar::findDrawable() {
+    m_drawable.clear();
+    int64_t r = 0;
+    for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
+        const qv2_map_prim_variable_range& range = m_pTexRanges[i];
+        for (const qv2_map_tri_ranges& tri : range.pTriRanges) {
+            if (tri.primType != 1 && tri.primType != 3) return;   // the draw ends here
+            const bool ok = drawableRun(range.vertexSet, r, tri.numIndicies);
+            m_drawable.push_back(ok);
+            if (!ok)
+                QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                              static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+            r += tri.numIndicies;
+        }
+    }
+}
+
+template <class Range>
+int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
+    const char* who = qv2PrimitiveKindName<Range>();
+    const long off = static_cast<long>(in.tell());
+    if (o_debug) logMessage(1, "%s::LoadPrimitive( off: %ld ) -------------- Start --------------", who, off);
+    if (!in.read(m_primHeader)) {
+        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_base_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      who, off, static_cast<int>(in.lastCount()), static_cast<int>(sizeof m_primHeader), in.lastErrorText());
+        return 0;
+    }
+    if (o_debug) dumpQV2PrimBaseHeader(m_primHeader, static_cast<long>(in.tell()));
+    int64_t bytes = sizeof m_primHeader;
+    const int64_t ranges = loadRanges(in, off);
+    if (ranges < 0) {
+        release();
+        return 0;
+    }
+    bytes += ranges;
+    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in);
+    if (sizes < 0) {
+        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't load the vertex size structure  -  Exiting\n\t\tREASON: %s",
+                      who, off, in.lastErrorText());
+        release();
+        return 0;
+    }
+    bytes += sizes;
+    if (o_debug) {
+        const qv2_vertex_size_header head{m_vertexSizes.sizeVertexData, m_vertexSizes.numVertexSizes};
+        dumpQV2VertexSizes(head, m_vertexSizes.pVertexSizes.data(), static_cast<long>(in.tell()));
+    }
+    if (!loadVertexGroups(in, off, bytes) || !loadIndices(in, off, bytes)) {
+        release();
+        return 0;
+    }
+    findDrawable();
+    if (o_debug) logMessage(1, "%s::LoadPrimitive( ) -------------- End --------------", who);
+    return bytes;
+}
+
+template class QV2_MapPrimitive<qv2_map_prim_static_ranges>;
+template class QV2_MapPrimitive<qv2_map_prim_variable_range>;

@@ -1,0 +1,76 @@
+#pragma once
+// The two primitive kinds of an edition-2 map: static primitives (lists and strips by range)
+// and variable primitives (ranges of tri ranges). Each owns its ranges, its vertex-size table,
+// one vertex array per stride and its indices widened to 32 bits; copies are deep.
+#include <cstdint>
+#include <vector>
+
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
+
+// One variable range and its tri ranges.
+struct qv2_map_prim_variable_range {
+    int32_t texNum = 0;
+    int32_t vertexSet = 0;
+    int32_t numTriRanges = 0;
+    std::vector<qv2_map_tri_ranges> pTriRanges;
+
+    // Bytes read (12 + 8 x numTriRanges); -1 on failure.
+    int64_t LoadTexRange(RecordReader& in);
+};
+
+// The vertex-size table.
+struct qv2_map_vertex_sizes {
+    int32_t sizeVertexData = 0;
+    int32_t numVertexSizes = 0;
+    std::vector<qv2_vertex_size_data> pVertexSizes;
+
+    // Bytes read (8 + 12 x numVertexSizes); -1 on failure.
+    int64_t LoadVertexSizes(RecordReader& in);
+};
+
+template <class Range>
+class QV2_MapPrimitive {
+public:
+    // Bytes read from the reader's position; 0 on failure. The projected size is only reported.
+    int64_t LoadPrimitive(RecordReader& in, long projectedSize);
+    // Draws the primitive with the map's material table of materialCount records.
+    void RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
+    // Frees the ranges, the vertex arrays and the indices; the vertex-size table stays.
+    void release();
+
+    // The vertex array of a stride (20, 24, 32, 36) and its count; null for another stride.
+    const std::vector<uint8_t>* vertsOfStride(int32_t stride, int32_t* count) const;
+
+    qv2_map_prim_base_header m_primHeader{};
+    int32_t m_lNumTexRanges = 0;
+    std::vector<Range> m_pTexRanges;
+    qv2_map_vertex_sizes m_vertexSizes;
+    int32_t m_lGroup = 0;
+    bool m_bFirstRender = true;
+    int32_t m_lNumVerts32 = 0, m_lNumVerts20 = 0, m_lNumVerts36 = 0, m_lNumVerts24 = 0;
+    int32_t m_lNumIndices = 0;
+    std::vector<uint8_t> m_pVerts32, m_pVerts20, m_pVerts36, m_pVerts24;
+    std::vector<uint32_t> m_plIndices;
+    // Per draw (static range or variable tri range), in file order: whether its vertex set and
+    // indices lie inside what was read. Found once at load; the others are skipped.
+    std::vector<uint8_t> m_drawable;
+
+private:
+    int64_t loadRanges(RecordReader& in, long off);
+    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes);
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes);
+    void findDrawable();
+    bool drawableRun(int32_t vertexSet, int64_t first, int64_t count) const;
+};
+
+using QV2_MapPrimitiveStatic = QV2_MapPrimitive<qv2_map_prim_static_ranges>;
+using QV2_MapPrimitiveVar = QV2_MapPrimitive<qv2_map_prim_variable_range>;
+
+// The groups the draw switches select (the renderer's group filter).
+bool qv2GroupDrawn(int32_t group);
+
+template <>
+void QV2_MapPrimitiveStatic::RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
+template <>
+void QV2_MapPrimitiveVar::RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);

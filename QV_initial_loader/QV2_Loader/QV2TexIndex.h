@@ -1,0 +1,72 @@
+#pragma once
+// The edition-2 texture index: every texture batch of the ".map" and ".mdl" files of one
+// directory tree, found by texture-set number, its pixels read and uploaded on first use.
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexRecords.h"
+
+// One batch of a texture section.
+class qv2_tex_data {
+public:
+    std::vector<int32_t> plTexIDs;   // texID of every header but the last
+    std::vector<int16_t> psQ_1_td;   // q1_tdh of the same headers
+    int32_t numIDs = 0;              // numTexHeaders - 1
+    qv2_tex_batch_header batchHeader{};
+    qv2_tex_header texHeader{};      // the last header: size, format, pixel bytes
+    std::string texFile;             // the file holding the pixels
+    int32_t texOffset = 0;           // absolute offset of the pixels
+    GLuint texID = 0;                // kept after a release
+    bool inMem = false;              // uploaded
+    std::string texName;             // the key: "%ld" of texSetID
+
+    bool isResident() const;
+};
+
+// Whether a GL texture name is resident; false for 0.
+bool isResident(GLuint texture);
+
+// The byte size of one DXT image of the header's size and format; 0 when it has no valid size.
+int64_t qv2DxtImageBytes(const qv2_tex_header& header);
+
+// Writes "<digits of name>.tga" in the working directory from width x height RGBA pixels.
+int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixels);
+
+class qv2_tex_index {
+public:
+    qv2_tex_index() = default;
+    // Frees the records only: the viewer releases the GL textures before the program ends.
+    ~qv2_tex_index() = default;
+    qv2_tex_index(const qv2_tex_index&) = delete;
+    qv2_tex_index& operator=(const qv2_tex_index&) = delete;
+
+    void BuildTexList(const char* dir);
+    int LoadFileInfo(const char* path);
+    int LoadModelFileInfo(const char* path);
+    // The section walk from the reader's position; closes the reader. Bytes consumed, 0 on failure.
+    int LoadFileInfoAux(RecordReader& in, const char* path, int64_t size);
+    // The insert position, -1 when the key is present already.
+    int AddToTexList(const qv2_tex_data& record);
+
+    GLuint GetTex(const std::string& key, bool alpha);
+    GLuint LoadTex(qv2_tex_data& record);
+    void DeleteTex(const std::string& key);
+    void ReleaseTexInMem();
+    int CountTexInMem(bool residentOnly) const;
+    void ReleaseAllTex();
+
+    const std::vector<qv2_tex_data>& records() const { return records_; }
+
+private:
+    // Index of the record with key k, or -1 with the two neighbours the search ended between.
+    long find(long k, long& below, long& above) const;
+    void deleteUploaded(qv2_tex_data& record);
+
+    std::vector<qv2_tex_data> records_;
+};
+
+extern qv2_tex_index g_qv2TexIndex;

@@ -1,0 +1,183 @@
+// The texture section walk and the index it fills, without GL: headers only, sorted by set
+// number, the first file in name order keeping a set, and damaged sections refused cleanly.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/QV2MapWriter.h"
+
+using namespace qv2test;
+
+namespace {
+
+const uint8_t kRed[4] = {255, 0, 0, 255};
+const uint8_t kBlue[4] = {0, 0, 255, 128};
+
+int walk(qv2_tex_index& index, const std::vector<uint8_t>& section, int64_t size) {
+    RecordReader in;
+    in.openMemory(section.data(), section.size());
+    return index.LoadFileInfoAux(in, "memory", size);
+}
+
+class Qv2TexWalk : public ::testing::Test {
+protected:
+    qvtest::ScopedTempCwd cwd;
+    qv2_tex_index index;
+};
+
+} // namespace
+
+TEST_F(Qv2TexWalk, IndexesEveryBatchInKeyOrderWithItsPixelOffset) {
+    QV2TexBatch a = solidBatch(4711, 1, kRed);
+    a.extraTexIDs = {7, 8};
+    QV2TexBatch b = solidBatch(12, 5, kBlue, 16);
+    const std::vector<uint8_t> section = qv2TexSectionBytes({a, b});
+    ASSERT_EQ(walk(index, section, static_cast<int64_t>(section.size())), static_cast<int>(section.size()));
+
+    const auto& records = index.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].texName, "12");
+    EXPECT_EQ(records[1].texName, "4711");
+    const qv2_tex_data& big = records[1];
+    EXPECT_EQ(big.numIDs, 2);
+    EXPECT_EQ(big.plTexIDs, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(big.psQ_1_td, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(big.texHeader.width, 8);
+    EXPECT_EQ(big.texOffset, static_cast<int32_t>(kQV2TexBaseHeaderBytes + kQV2TexBatchHeaderBytes + 3 * kQV2TexHeaderBytes));
+    EXPECT_EQ(big.texHeader.offsetNextTexHeader, 32);  // 2 x 2 DXT1 blocks
+    EXPECT_FALSE(big.inMem);
+    EXPECT_EQ(big.texID, 0u);
+    EXPECT_EQ(records[0].texOffset, big.texOffset + 32 + static_cast<int32_t>(kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes));
+}
+
+TEST_F(Qv2TexWalk, ARemainderOfSixtyFourBytesOrLessHoldsNoBatch) {
+    std::vector<uint8_t> section = qv2TexSectionBytes({});
+    section.resize(80);
+    EXPECT_EQ(walk(index, section, 80), 16);
+    EXPECT_TRUE(index.records().empty());
+}
+
+TEST_F(Qv2TexWalk, CopiesAreDeep) {
+    QV2TexBatch a = solidBatch(3, 1, kRed);
+    a.extraTexIDs = {9};
+    const std::vector<uint8_t> section = qv2TexSectionBytes({a});
+    walk(index, section, static_cast<int64_t>(section.size()));
+    qv2_tex_data copy = index.records()[0];
+    copy.plTexIDs[0] = 99;
+    copy.texFile += "x";
+    EXPECT_EQ(index.records()[0].plTexIDs[0], 9);
+    EXPECT_EQ(index.records()[0].texFile, "memory");
+}
+
+TEST_F(Qv2TexWalk, ARepeatedSetNumberIsRejectedWhereverItWouldGo) {
+    const std::vector<uint8_t> section =
+        qv2TexSectionBytes({solidBatch(5, 1, kRed), solidBatch(9, 1, kRed), solidBatch(9, 1, kBlue), solidBatch(5, 1, kBlue)});
+    walk(index, section, static_cast<int64_t>(section.size()));
+    EXPECT_EQ(index.records().size(), 2u);
+    const std::string errors = logText("Error.txt");
+    EXPECT_EQ(countOf(errors, "Repeated in following files"), 2);
+    EXPECT_EQ(countOf(logText("Test.txt"), "Repeated in following files"), 2);
+    EXPECT_NE(errors.find("WARNING: TexID 9 could not be added"), std::string::npos);
+}
+
+TEST_F(Qv2TexWalk, TheFirstFileInNameOrderKeepsASetNumber) {
+    writeBytes("tree/b.map", texOnlyMapBytes({solidBatch(20, 1, kBlue)}));
+    writeBytes("tree/a/z.map", texOnlyMapBytes({solidBatch(20, 1, kRed), solidBatch(21, 1, kRed)}));
+    writeBytes("tree/c.mdl", {});   // too short for a model header
+    writeBytes("tree/notes.txt", {1, 2, 3});
+    index.BuildTexList("tree/");
+    ASSERT_EQ(index.records().size(), 2u);
+    EXPECT_EQ(index.records()[0].texFile, "tree/a/z.map");
+    const std::string errors = logText("Error.txt");
+    EXPECT_NE(errors.find("Texture [ 20 ] Repeated in following files:\n\ttree/a/z.map\n\ttree/b.map"), std::string::npos);
+    EXPECT_NE(errors.find("Couldn't Add file \"tree/c.mdl\" to texture list"), std::string::npos);
+    EXPECT_EQ(errors.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(Qv2TexWalk, AModelFileFindsItsSectionThroughItsHeader) {
+    ByteWriter model;
+    model.zeros(64);
+    model.patchI32(12, 100);
+    model.padTo(100);
+    model.bytes(qv2TexSectionBytes({solidBatch(77, 3, kBlue)}));
+    writeBytes("m/x.mdl", model.data());
+    ByteWriter none;
+    none.zeros(64);
+    writeBytes("n/y.mdl", none.data());
+    EXPECT_GT(index.LoadModelFileInfo("m/x.mdl"), 0);
+    ASSERT_EQ(index.records().size(), 1u);
+    EXPECT_EQ(index.records()[0].texOffset, 100 + 16 + 64);
+    EXPECT_EQ(index.LoadModelFileInfo("n/y.mdl"), 0);
+    EXPECT_NE(logText("Test.txt").find("NOTE: No offset for texture data"), std::string::npos);
+}
+
+TEST_F(Qv2TexWalk, AMapWithoutTexturesAddsNothing) {
+    ByteWriter map;
+    writeQV2MapFileHeader(map, 48, 0);
+    map.i32(0x20010730);
+    map.zeros(12);
+    writeBytes("d/plain.map", map.data());
+    index.BuildTexList("d");
+    EXPECT_TRUE(index.records().empty());
+    for (const char* file : {"Error.txt", "Test.txt"}) {
+        const std::string log = logText(file);
+        EXPECT_NE(log.find("Incorrect Tex Batch Marker (0x20010730)"), std::string::npos) << file;
+        EXPECT_NE(log.find("Couldn't Add file \"d/plain.map\" to texture list"), std::string::npos) << file;
+    }
+}
+
+TEST_F(Qv2TexWalk, DamagedSectionsFailCleanlyKeepingEarlierBatches) {
+    const size_t batch2 = kQV2TexBaseHeaderBytes + kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes + 32;
+    const size_t last2 = batch2 + kQV2TexBatchHeaderBytes;
+    struct Case {
+        const char* name;
+        std::function<void(ByteWriter&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bad marker", [](ByteWriter& w) { w.patchI32(0, 0x12345678); }, "Invalid Tex Batch Marker (0x12345678"},
+        {"no headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0); }, "declares 0 texture headers"},
+        {"negative headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, -3); }, "declares -3 texture headers"},
+        {"huge header count", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0x7fffffff); }, "do not fit the section"},
+        {"negative pixels", [&](ByteWriter& w) { w.patchI32(last2 + 16, -64); }, "Pixel data of -64 bytes"},
+        {"pixels past the end", [&](ByteWriter& w) { w.patchI32(last2 + 16, 1 << 30); }, "does not fit the section"},
+        {"cut inside a header", [&](ByteWriter& w) { w.data().resize(last2 + 10); }, "declares 1 texture headers"},
+        {"cut inside a batch header", [&](ByteWriter& w) { w.data().resize(batch2 + 10); },
+         "Couldn't read qv2_tex_batch_header (10 of 32 bytes read)"},
+    };
+    for (const Case& c : cases) {
+        qv2_tex_index fresh;
+        ByteWriter w;
+        w.bytes(qv2TexSectionBytes({solidBatch(1, 1, kRed), solidBatch(2, 1, kRed), solidBatch(3, 1, kRed)}));
+        const int64_t declared = static_cast<int64_t>(w.size());
+        c.damage(w);
+        RecordReader in;
+        in.openMemory(w.data().data(), w.size());
+        EXPECT_EQ(fresh.LoadFileInfoAux(in, "memory", declared), 0) << c.name;
+        EXPECT_LE(fresh.records().size(), 1u) << c.name;
+        EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(Qv2TexWalk, ASectionDeclaredLargerThanTheFileStopsAtItsEnd) {
+    const std::vector<uint8_t> section = qv2TexSectionBytes({solidBatch(1, 1, kRed)});
+    EXPECT_EQ(walk(index, section, 1 << 30), 0);
+    EXPECT_EQ(index.records().size(), 1u);
+}
+
+TEST_F(Qv2TexWalk, UnknownKeysFindNothingWithoutGl) {
+    EXPECT_EQ(index.GetTex("5", true), 0u);
+    const std::vector<uint8_t> section = qv2TexSectionBytes({solidBatch(1, 1, kRed), solidBatch(9, 1, kRed)});
+    walk(index, section, static_cast<int64_t>(section.size()));
+    EXPECT_EQ(index.GetTex("5", true), 0u);
+    index.DeleteTex("            123");
+    EXPECT_NE(logText("Error.txt").find("Texture [ 123 ] does not exist in texture list: Should be between memory and memory"),
+              std::string::npos);
+    index.DeleteTex("1");   // indexed, never uploaded: nothing to delete
+    EXPECT_EQ(index.CountTexInMem(false), 0);
+    index.ReleaseAllTex();
+    EXPECT_TRUE(index.records().empty());
+}
