@@ -3,6 +3,7 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
@@ -14,4 +15,5 @@ Camera viewCam;
 qv2_tex_index g_qv2TexIndex;
 TexMgr g_texMgr;
 QV3_Actor g_qv3Actor;
+qv2_model g_qv2Model;
 QV_Anim_Loader g_animLoader;

@@ -6,6 +6,7 @@
 #include "tools/writers/ByteWriter.h"
 
 FuzzSeedList tgaFuzzSeeds();
+FuzzSeedList qv2ModelFuzzSeeds();
 
 namespace {
 
@@ -17,6 +18,7 @@ struct TargetSeeds {
 // Each reader's fuzz target adds its seeds here.
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
+    {"fuzz_qv2_model", qv2ModelFuzzSeeds},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tools/writers/ByteWriter.h"
 
 bool writeQV2Samples(const std::string& editionDir);
+bool writeQV2ModelSamples(const std::string& editionDir);
 
 namespace {
 
@@ -19,6 +20,7 @@ const EditionSamples kEditions[] = {
     {"qv2", writeQV2Samples},
     {"qv3", nullptr},
     {"qv4", nullptr},
+    {"qv2", writeQV2ModelSamples},   // the edition-2 models, beside the levels
 };
 
 } // namespace
