@@ -121,7 +121,7 @@ std::vector<uint8_t> qv2FigureAnimation(const std::vector<QV2FigurePose>& frames
         frame.joints[kFigurePelvis].pos[1] = root.y;
         frame.joints[kFigurePelvis].pos[2] = root.z;
         for (int j = 0; j < kFigureJointCount; ++j)
-            qvPackAxisAngle(1.0f, 0.0f, 0.0f, pose.angles[j] * 3.14159265f / 180.0f, frame.joints[static_cast<size_t>(j)].ang);
+            qvPackAxisAngle(0.0f, 0.0f, 1.0f, pose.angles[j] * 3.14159265f / 180.0f, frame.joints[static_cast<size_t>(j)].ang);
         anim.push_back(frame);
     }
     return qvAnimFramesBytes(anim, parents);

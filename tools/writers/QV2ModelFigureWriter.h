@@ -24,7 +24,7 @@ struct QV2FigureOptions {
 QV2ModelSpec qv2FigureModel(const QV2FigureOptions& options);
 
 // One frame's pose: the root at its bind place, every limb turned by its angle in degrees
-// about its joint's x axis.
+// about its joint's z axis (towards the camera), so the swing shows from the front.
 struct QV2FigurePose {
     float distance = 80.0f;
     float angles[kFigureJointCount] = {};
