@@ -194,16 +194,19 @@ void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& p
             if (tracePalette)
                 logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
                            static_cast<long>(slots[2]), static_cast<long>(slots[3]));
-            bool outside = false;
-            for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
-            if (outside && trace)
-                logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1], slots[2],
-                           slots[3]);
+            if (trace) {
+                bool outside = false;
+                for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
+                if (outside)
+                    logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
+                               slots[2], slots[3]);
+            }
             out[0] = out[1] = out[2] = 0.0f;
+            const Matrix4* matrices = palette.data();
             for (int s = 0; s < 4; ++s) {
                 // 255, and any entry the palette does not hold, draws with entry 0.
                 const size_t entry = slots[s] < entries ? slots[s] : 0;
-                addWeightedPoint(palette[entry], vertex.position, vertex.weights[s], out);
+                addWeightedPoint(matrices[entry], vertex.position, vertex.weights[s], out);
             }
         }
         skinned[static_cast<size_t>(i)] = Vector4(out[0], out[1], out[2], 1.0f);
