@@ -9,6 +9,10 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
@@ -226,6 +230,49 @@ TEST_F(QV2ModelBinding, PoseChainMatchesGlm) {
     composeQV2Pose(model, bind, false, false);
     EXPECT_EQ(bind.reached, 4);
     EXPECT_EQ(std::memcmp(bind.joints[3].m, model.m_dynHeader.matSet1[3].m, 64), 0) << "the bind pose";
+}
+
+// The model view's search: the first animation whose path holds the model's base name and
+// that loads, wherever the name stands in the path.
+TEST_F(QV2ModelBinding, AnimationSearchByBaseName) {
+    const fs::path data = cwd_.path() / "data";
+    fs::create_directories(data / "m");
+    fs::copy_file(modelPath_, data / "m" / "hero.mdl");
+    writeBytes(data / "z" / "hero.anm", qv2FigureAnimation(qv2FigureWalk(5, 20.0f)));
+    struct Case {
+        const char* name;
+        bool search;
+        std::vector<uint8_t> earlier;   // a/superhero.anm
+        int32_t frames;                  // 0: nothing attached
+        const char* attached;
+    };
+    const Case cases[] = {
+        {"an earlier superhero.anm matches too", true, qv2FigureAnimation(qv2FigureWalk(3, 20.0f)), 3, "a/superhero.anm"},
+        {"one that does not load is passed over", true, {}, 5, "z/hero.anm"},
+        {"without o_qv2_anim nothing is attached", false, qv2FigureAnimation(qv2FigureWalk(3, 20.0f)), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(data / "a" / "superhero.anm", c.earlier);
+        numQV2AnimFiles = GetQV2DirectoryFilelist((data.string() + "/").c_str(), ".anm", &qv2AnimFiles, true);
+        ASSERT_EQ(numQV2AnimFiles, 2);
+        o_qv2_anim = c.search;
+        Load_QV2_ModelFile((data.string() + "/m/").c_str());
+        ASSERT_TRUE(g_qv2Model.m_bLoaded);
+        EXPECT_EQ(modelHasAnim, c.frames > 0);
+        EXPECT_EQ(g_qv2Model.m_bAnimLoaded, c.frames > 0);
+        if (c.frames > 0) {
+            EXPECT_EQ(g_animLoader.m_lNumFrames, c.frames);
+            EXPECT_EQ(g_animLoader.m_szAnimName, (data / c.attached).string());
+        }
+        g_qv2Model.releaseData();
+        g_animLoader.ReleaseData();
+        FreeFilelist(numQV2AnimFiles, &qv2AnimFiles);
+        FreeFilelist(numQV2ModelFiles, &qv2ModelFiles);
+        numQV2AnimFiles = numQV2ModelFiles = 0;
+    }
+    o_qv2_anim = false;
+    modelHasAnim = 0;
 }
 
 } // namespace
