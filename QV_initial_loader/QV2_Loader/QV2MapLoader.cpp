@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
@@ -129,11 +130,22 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
-    RecordReader in;
-    if (!path || !in.open(path)) {
+    RecordReader file;
+    if (!path || !file.open(path)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
+    // One read of the whole file: the walk seeks back and forth, which a file stream pays for
+    // with a refill at every seek. The file's own size bounds the buffer.
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readExact(bytes.data(), file.size())) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s ) - ERROR: Couldn't read the map file (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      path, static_cast<long>(file.lastCount()), static_cast<long>(file.size()), file.lastErrorText());
+        return 0;
+    }
+    file.close();
+    RecordReader in;
+    in.openMemory(bytes.data(), bytes.size());
     return LoadMapFrom(in, path);
 }
 
@@ -229,4 +241,18 @@ long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
     m_lNumVarPrims = static_cast<int32_t>(m_pVarPrims.size());
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( ) -------------- End --------------");
     return static_cast<long>(m_lNumStaticPrims) + m_lNumVarPrims;
+}
+
+int QV2_MapLoader::LoadTextureData(RecordReader& in, int64_t size) {
+    const char* path = m_sFileName.c_str();
+    logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Reading %ld bytes of textures", path, static_cast<long>(size));
+    return qv2WalkTexSection(in, path, size, [&](qv2_tex_data& record) {
+        const GLuint texture = qv2UploadTexData(record, in);
+        if (texture == 0) return;
+        record.inMem = true;
+        g_texMgr.AddTexture(record.texName, texture, 0);
+        m_texList.push_back(record);
+        logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Added texture %s (%d x %d)", path, record.texName.c_str(),
+                   record.texHeader.width, record.texHeader.height);
+    });
 }

@@ -208,6 +208,14 @@ int qv2_tex_index::LoadModelFileInfo(const char* path) {
 }
 
 int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t size) {
+    return qv2WalkTexSection(in, path, size, [&](qv2_tex_data& record) {
+        if (AddToTexList(record) < 0)
+            logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - WARNING: TexID %s could not be added", path,
+                       static_cast<long>(record.texOffset), record.texName.c_str());
+    });
+}
+
+int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
     int64_t count = 0;
     const int64_t sectionStart = in.tell();
     qv2_tex_base_header base{};
@@ -294,9 +302,8 @@ int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t s
         if (in.tell() != pixelsAt + pixelBytes)
             logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) - WARNING: After reading pixels, the file offset doesn't match what was expected:  %ld act  %ld exp",
                        path, static_cast<long>(in.tell()), static_cast<long>(pixelsAt + pixelBytes));
-        if (AddToTexList(record) < 0)
-            logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - WARNING: TexID %s could not be added", path,
-                       static_cast<long>(record.texOffset), record.texName.c_str());
+        each(record);
+        in.seek(pixelsAt + pixelBytes);
     }
     if (o_debug) logMessage(1, "qv2_tex_index::LoadFileInfoAux( ) -------------- End --------------");
     in.close();
@@ -376,6 +383,20 @@ GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
                       file, name, in.lastErrorText());
         return 0;
     }
+    if (qv2UploadTexData(record, in) == 0) return 0;
+    if (o_dumpmeshdata) dumpUploaded(record);
+    record.inMem = true;
+    if (!record.isResident()) {
+        logMessage(1, "qv2_tex_index::LoadTex( %s ) - TERMINAL ERROR: Texture ID not in MEMORY", file);
+        logMessage(3, "qv2_tex_index::LoadTex( %s ) - TERMINAL ERROR: Texture ID not in MEMORY", file);
+    }
+    if (o_debug) logMessage(1, "qv2_tex_index::LoadTex( %s ) -------------- End --------------", file);
+    return record.texID;
+}
+
+GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in) {
+    const char* file = record.texFile.c_str();
+    const char* name = record.texName.c_str();
     // The driver takes exactly the image's DXT size: a shorter block is refused here, before
     // it could raise the GL error that ends the program.
     const qv2_tex_header& h = record.texHeader;
@@ -395,15 +416,7 @@ GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
                       file, name, static_cast<int>(in.lastCount()), static_cast<int>(imageBytes), in.lastErrorText());
         return 0;
     }
-    if (uploadCompressed(record, pixels) == 0) return 0;
-    if (o_dumpmeshdata) dumpUploaded(record);
-    record.inMem = true;
-    if (!record.isResident()) {
-        logMessage(1, "qv2_tex_index::LoadTex( %s ) - TERMINAL ERROR: Texture ID not in MEMORY", file);
-        logMessage(3, "qv2_tex_index::LoadTex( %s ) - TERMINAL ERROR: Texture ID not in MEMORY", file);
-    }
-    if (o_debug) logMessage(1, "qv2_tex_index::LoadTex( %s ) -------------- End --------------", file);
-    return record.texID;
+    return uploadCompressed(record, pixels);
 }
 
 void qv2_tex_index::deleteUploaded(qv2_tex_data& record) {

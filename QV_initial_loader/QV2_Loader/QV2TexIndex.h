@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ bool isResident(GLuint texture);
 
 // The byte size of one DXT image of the header's size and format; 0 when it has no valid size.
 int64_t qv2DxtImageBytes(const qv2_tex_header& header);
+
+// The section walk: reads the headers of every batch from the reader's position and hands each
+// batch's record to `each` in file order (the reader may be moved meanwhile: the walk seeks on
+// by itself). Closes the reader; bytes consumed, 0 on failure.
+int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
+
+// Reads the record's pixels from the reader and uploads them into a new texture, after checking
+// their size against the image's DXT size; the texture name, 0 on failure.
+GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in);
 
 // Writes "<digits of name>.tga" in the working directory from width x height RGBA pixels.
 int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixels);

@@ -13,12 +13,12 @@
 
 namespace qv2test {
 
-// The driver's read-back of a compressed texture keeps a few bytes it never frees, from code the
-// leak checker cannot name; calls that read back run under this.
-struct DriverReadBackScope {
+// Sampling and reading back compressed textures makes the driver keep a few bytes it never frees,
+// from code the leak checker cannot name; the GL tests run under this.
+struct DriverAllocationsScope {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverReadBackScope() { __lsan_disable(); }
-    ~DriverReadBackScope() { __lsan_enable(); }
+    DriverAllocationsScope() { __lsan_disable(); }
+    ~DriverAllocationsScope() { __lsan_enable(); }
 #endif
 };
 
@@ -31,5 +31,17 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 // Whole log file of the working directory ("Error.txt", "Test.txt").
 std::string logText(const char* file);
 int countOf(const std::string& text, const std::string& what);
+
+} // namespace qv2test
+
+#include "tools/writers/QV2MapWriter.h"
+
+namespace qv2test {
+
+// A one-triangle primitive of the given stride on material 1, at x.
+QV2StaticPrim triangleStatic(float x, int32_t stride = 20);
+QV2VarPrim triangleVar(float x, int32_t stride = 32);
+// A map of one block (group) with the given numbers of primitives per index, materials {0, 7}.
+QV2Map blockMap(int main, int sub, int multi, int32_t group = 0, bool withTextures = false);
 
 } // namespace qv2test

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
@@ -25,7 +27,6 @@ const uint8_t kHalfBlue[4] = {0, 0, 255, 128};
 
 std::vector<uint8_t> readBack(GLuint texture, int w, int h) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    DriverReadBackScope scope;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -45,6 +46,7 @@ protected:
         ASSERT_GT(index.LoadFileInfo("d/t.map"), 0);
     }
 
+    DriverAllocationsScope driver;
     qvtest::ScopedTempCwd cwd;
     qvtest::GlTestContext gl;
     qv2_tex_index index;
@@ -172,8 +174,7 @@ TEST_F(Qv2TexUpload, TheMeshDumpWritesTheReadBackAsTga) {
     indexMap({solidBatch(4711, 1, kGreen)});
     o_dumpmeshdata = true;
     {
-        DriverReadBackScope scope;
-        ASSERT_NE(index.GetTex("4711", false), 0u);
+            ASSERT_NE(index.GetTex("4711", false), 0u);
     }
     const std::string tga = qvtest::readFile("4711.tga");
     ASSERT_EQ(tga.size(), 18u + 8 * 8 * 4);
@@ -181,4 +182,16 @@ TEST_F(Qv2TexUpload, TheMeshDumpWritesTheReadBackAsTga) {
     EXPECT_EQ(static_cast<uint8_t>(tga[18]), 0);
     EXPECT_EQ(static_cast<uint8_t>(tga[19]), 255);
     EXPECT_EQ(static_cast<uint8_t>(tga[20]), 0);
+}
+
+TEST_F(Qv2TexUpload, TheEagerSectionReaderUploadsEveryBatchIntoTheTextureManager) {
+    const std::vector<uint8_t> section = qv2TexSectionBytes({solidBatch(61, 1, kGreen), solidBatch(62, 5, kHalfBlue)});
+    RecordReader in;
+    in.openMemory(section.data(), section.size());
+    QV2_MapLoader loader;
+    EXPECT_EQ(loader.LoadTextureData(in, static_cast<int64_t>(section.size())), static_cast<int>(section.size()));
+    ASSERT_EQ(loader.m_texList.size(), 2u);
+    EXPECT_TRUE(glIsTexture(loader.m_texList[1].texID));
+    EXPECT_STREQ(g_texMgr.GetTextureName(loader.m_texList[0].texID), "61");
+    for (const qv2_tex_data& record : loader.m_texList) g_texMgr.DeleteTexture(record.texName.c_str());
 }

@@ -22,6 +22,7 @@
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/writers/QV2MapWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -197,7 +198,19 @@ void frameWithKeyHeld(qvtest::FakeInput& input, unsigned long keysym, void (*run
 TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     const fs::path data = cwd_->path() / "switch-data";
     fs::create_directories(data / "town");
-    for (const char* name : {"bg01.arc", "chr01.arc", "m.bin", "town/a.map"}) qvtest::writeFile(data / name, "");
+    for (const char* name : {"bg01.arc", "chr01.arc", "m.bin"}) qvtest::writeFile(data / name, "");
+    // A level that loads: an empty map file would make the edition-2 search give the data up.
+    QV2Map level;
+    level.withTextures = false;
+    QV2StaticPrim triangle;
+    triangle.groups.push_back({20, {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}});
+    triangle.indices = {0, 1, 2};
+    triangle.ranges.push_back({0, 0, 3, 1});
+    level.materialIds = {0};
+    level.blocks.push_back({});
+    level.blocks[0].multiPrims.push_back(triangle);
+    const std::vector<uint8_t> bytes = qv2MapBytes(level);
+    qvtest::writeFile(data / "town/a.map", std::string(bytes.begin(), bytes.end()));
     const std::string dir = data.string() + "/";
     numQV3SceneFiles = GetDirectoryFilelist(dir.c_str(), "bg*.arc", &qv3SceneFiles);
     numQV3ModelFiles = GetDirectoryFilelist(dir.c_str(), "chr*.arc", &qv3ModelFiles);

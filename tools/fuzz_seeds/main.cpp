@@ -7,6 +7,8 @@
 
 FuzzSeedList tgaFuzzSeeds();
 FuzzSeedList qv2ModelFuzzSeeds();
+FuzzSeedList qv2MapFuzzSeeds();
+FuzzSeedList qv2TexSectionFuzzSeeds();
 
 namespace {
 
@@ -19,6 +21,8 @@ struct TargetSeeds {
 const TargetSeeds kTargets[] = {
     {"fuzz_tga", tgaFuzzSeeds},
     {"fuzz_qv2_model", qv2ModelFuzzSeeds},
+    {"fuzz_qv2_map", qv2MapFuzzSeeds},
+    {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
 };
 
 } // namespace

@@ -1,0 +1,150 @@
+// Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints two ratios
+// measured side by side in one run: LoadMap against reading the same file's bytes into memory,
+// (into a new buffer, as the loader's arrays are new), and a RenderMap frame against a minimal loop drawing the same arrays with the same state.
+// Needs an X display (the draw runs on llvmpipe).
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "Kestrun/GLProc/glProcTable.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/writers/QV2MapWriter.h"
+
+namespace {
+
+constexpr int kPrims = 50;
+constexpr int kGrid = 22;        // 22 x 22 quads: 968 triangles a primitive
+constexpr int kRanges = 4;       // one material each, in rows of the grid
+
+QV2Map benchLevel() {
+    const uint8_t a[4] = {200, 60, 60, 255}, b[4] = {60, 60, 200, 255};
+    QV2Map map;
+    for (int t = 0; t < kRanges; ++t) {
+        QV2TexBatch batch;
+        batch.texSetID = 500 + t;
+        batch.width = 64;
+        batch.height = 64;
+        batch.compFormat = static_cast<uint8_t>(1 + 2 * (t % 3));
+        batch.rgba = qv2CheckerRgba(64, 64, 8, a, b);
+        map.textures.push_back(batch);
+    }
+    map.materialIds = {0, 500, 501, 502, 503};
+    QV2Block block;
+    for (int p = 0; p < kPrims; ++p) {
+        QV2StaticPrim prim;
+        QV2VertexGroup g;
+        g.stride = 32;
+        for (int y = 0; y <= kGrid; ++y)
+            for (int x = 0; x <= kGrid; ++x)
+                g.verts.push_back({float(x) / kGrid * 2 - 1, float(y) / kGrid * 2 - 1, float(p) / kPrims, float(x), float(y)});
+        const int rowsPerRange = kGrid / kRanges + 1;
+        for (int r = 0; r < kRanges; ++r) {
+            int quads = 0;
+            for (int y = r * rowsPerRange; y < std::min(kGrid, (r + 1) * rowsPerRange); ++y)
+                for (int x = 0; x < kGrid; ++x, ++quads) {
+                    const uint16_t i0 = static_cast<uint16_t>(y * (kGrid + 1) + x), i1 = static_cast<uint16_t>(i0 + 1);
+                    const uint16_t i2 = static_cast<uint16_t>(i0 + kGrid + 1), i3 = static_cast<uint16_t>(i2 + 1);
+                    for (uint16_t i : {i0, i1, i3, i0, i3, i2}) prim.indices.push_back(i);
+                }
+            prim.ranges.push_back({r + 1, 0, 3, 2 * quads});
+        }
+        prim.groups.push_back(g);
+        block.multiPrims.push_back(prim);
+    }
+    map.blocks.push_back(block);
+    return map;
+}
+
+double secondsOf(auto&& work, int times) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+// The same draws with the same state, nothing else: textures looked up once beforehand.
+void minimalFrame(const QV2_MapLoader& map, const std::vector<GLuint>& textures) {
+    glEnable(GL_TEXTURE_2D);
+    for (const QV2_MapPrimitiveStatic& prim : map.m_pStaticPrims) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        int64_t r = 0;
+        for (const qv2_map_prim_static_ranges& range : prim.m_pTexRanges) {
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            glActiveTextureARB(GL_TEXTURE0_ARB);
+            glBindTexture(GL_TEXTURE_2D, textures[range.texNum]);
+            glVertexPointer(3, GL_FLOAT, 32, prim.m_pVerts32.data());
+            glTexCoordPointer(2, GL_FLOAT, 32, prim.m_pVerts32.data() + 24);
+            glDrawElements(GL_TRIANGLES, 3 * range.numPrims, GL_UNSIGNED_INT, prim.m_plIndices.data() + r);
+            r += 3 * range.numPrims;
+            glDisable(GL_TEXTURE_2D);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
+    glFlush();
+    glDisable(GL_TEXTURE_2D);
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    const std::vector<uint8_t> bytes = qv2MapBytes(benchLevel());
+    if (!writeFileBytes("level/bench.map", bytes)) return 1;
+
+    QV2_MapLoader map;
+    constexpr int kLoads = 20;
+    // Interleaved rounds, so both sides see the same machine load.
+    double loadTime = 0, readTime = 0;
+    for (int round = 0; round < 5; ++round) {
+        readTime += secondsOf([&] {
+            std::vector<uint8_t> copy(bytes.size());
+            std::FILE* f = std::fopen("level/bench.map", "rb");
+            const size_t n = std::fread(copy.data(), 1, copy.size(), f);
+            std::fclose(f);
+            if (n != copy.size()) std::abort();
+        }, kLoads);
+        loadTime += secondsOf([&] { map.LoadMap("level/bench.map"); }, kLoads);
+    }
+    long triangles = 0;
+    for (const QV2_MapPrimitiveStatic& p : map.m_pStaticPrims)
+        for (const qv2_map_prim_static_ranges& r : p.m_pTexRanges) triangles += r.numPrims;
+
+    qvtest::GlTestContext gl(640, 480);
+    if (!gl.ok()) {
+        std::fputs("qv2_map_bench: no GL context (needs an X display)\n", stderr);
+        return 1;
+    }
+    drawStaticPrims = 1;
+    drawVarPrims = 1;
+    g_qv2TexIndex.BuildTexList("level/");
+    map.RenderMap();  // uploads the textures
+    std::vector<GLuint> textures = {0};
+    for (int t = 0; t < kRanges; ++t) textures.push_back(g_qv2TexIndex.GetTex(std::to_string(500 + t), false));
+    glDisable(GL_ALPHA_TEST);
+    constexpr int kFrames = 10;
+    double renderTime = 0, minimalTime = 0;
+    for (int round = 0; round < 5; ++round) {
+        minimalTime += secondsOf([&] { minimalFrame(map, textures); glFinish(); }, kFrames);
+        renderTime += secondsOf([&] { map.RenderMap(); glFinish(); }, kFrames);
+    }
+    std::printf("level: %ld triangles in %ld static primitives, %zu bytes\n", triangles,
+                static_cast<long>(map.m_lNumStaticPrims), bytes.size());
+    std::printf("load: LoadMap / reading the bytes = %.2f (%.3f ms / %.3f ms)\n", loadTime / readTime,
+                loadTime / 5 * 1e3, readTime / 5 * 1e3);
+    std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", renderTime / minimalTime,
+                renderTime / 5 * 1e3, minimalTime / 5 * 1e3);
+    g_qv2TexIndex.ReleaseAllTex();
+    return 0;
+}

@@ -1,0 +1,221 @@
+// The map loader and the primitive readers without GL: both layouts, the block-offset rule,
+// bad primitives skipped against failed maps, growth, reuse, and damaged files refused cleanly.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/TempDir.h"
+
+using namespace qv2test;
+
+namespace {
+
+// In the layout without textures the first block's header is at 48.
+constexpr size_t kBlock = 48;
+constexpr size_t kMainAt = kBlock + 8, kSubAt = kBlock + 12, kMultiAt = kBlock + 16;
+
+int32_t readI32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+long load(QV2_MapLoader& loader, const std::vector<uint8_t>& bytes) {
+    RecordReader in;
+    in.openMemory(bytes.data(), bytes.size());
+    return loader.LoadMapFrom(in, "memory");
+}
+
+class Qv2MapLoad : public ::testing::Test {
+protected:
+    qvtest::ScopedTempCwd cwd;
+};
+
+} // namespace
+
+TEST_F(Qv2MapLoad, BothLayoutsLoadTheSameBlocksAndMaterials) {
+    for (bool textures : {false, true}) {
+        QV2Map map = blockMap(2, 1, 3, 0, textures);
+        const uint8_t grey[4] = {9, 9, 9, 255};
+        if (textures) map.textures.push_back(solidBatch(7, 1, grey));
+        QV2_MapLoader loader;
+        EXPECT_EQ(load(loader, qv2MapBytes(map)), 6) << textures;
+        EXPECT_EQ(loader.m_lNumVarPrims, 3);
+        EXPECT_EQ(loader.m_lNumStaticPrims, 3);
+        ASSERT_EQ(loader.m_pUnknownData.size(), 2u);
+        EXPECT_EQ(loader.m_pUnknownData[1].id, 7);
+        EXPECT_EQ(loader.m_baseHeader.mainSceneID, 1);
+        EXPECT_EQ(loader.m_pVarPrims[0].m_primHeader.minExtent[0], 0.0f);
+        EXPECT_EQ(loader.m_pVarPrims[2].m_lNumVerts20, 3);
+        EXPECT_EQ(loader.m_pStaticPrims[2].m_plIndices, (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_FALSE(loader.m_bHasGroups);
+    }
+}
+
+TEST_F(Qv2MapLoad, OffsetsAreFollowedWhileTheyAscend) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 2, 4));
+    const int32_t main = readI32(bytes, kMainAt), sub = readI32(bytes, kSubAt), multi = readI32(bytes, kMultiAt);
+    struct Case {
+        int32_t main, sub, multi;
+        long vars, statics;
+        int warnings;
+    };
+    const Case cases[] = {
+        {main, sub, multi, 3, 4, 0},
+        {main, 0, 0, 1, 0, 1},         // a zero sub offset is passed over, a zero multi ends the block
+        {0, sub, multi, 2, 4, 1},
+        {main, main - 4, multi, 1, 0, 0},  // the sub offset does not ascend: the block ends
+        {main, 0, multi, 1, 4, 1},
+        {sub, main, multi, 2, 0, 0},   // main reads the sub index; main < sub ends it
+    };
+    for (const Case& c : cases) {
+        ByteWriter w;
+        w.bytes(bytes);
+        w.patchI32(kMainAt, c.main);
+        w.patchI32(kSubAt, c.sub);
+        w.patchI32(kMultiAt, c.multi);
+        qvtest::writeFile("Error.txt", "");
+        QV2_MapLoader loader;
+        load(loader, w.data());
+        EXPECT_EQ(loader.m_lNumVarPrims, c.vars) << c.main << " " << c.sub << " " << c.multi;
+        EXPECT_EQ(loader.m_lNumStaticPrims, c.statics) << c.main << " " << c.sub << " " << c.multi;
+        EXPECT_EQ(countOf(logText("Error.txt"), "WARNING: Main primitive offset is invalid"), c.warnings)
+            << c.main << " " << c.sub << " " << c.multi;
+    }
+}
+
+TEST_F(Qv2MapLoad, AnEmptyOrUnreadableIndexFailsTheMapAndABadPrimitiveIsSkipped) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(3, 0, 0));
+    const size_t index = kBlock + static_cast<size_t>(readI32(bytes, kMainAt));
+    const size_t second = index + static_cast<size_t>(readI32(bytes, index + 8));
+    struct Case {
+        const char* name;
+        std::function<void(ByteWriter&)> damage;
+        long loaded;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"index count 0", [&](ByteWriter& w) { w.patchI32(index, 0); }, 0, "Couldn't read qv2_map_offset_index"},
+        {"index count past the file", [&](ByteWriter& w) { w.patchI32(index, 1 << 28); }, 0,
+         "Couldn't read the primitive offsets"},
+        {"primitive past the file", [&](ByteWriter& w) { w.patchI32(index + 4, 1 << 28); }, 0,
+         "Couldn't read qv2_map_prim_base_header for prim 0 of 3"},
+        // 44 header + 4 + 4 ranges count, then the range's head: its tri-range count.
+        {"unreadable tri ranges", [&](ByteWriter& w) { w.patchI32(second + 52 + 8, 1 << 28); }, 2,
+         "Var Prim Loader failed for prim 1 of 3"},
+        {"unknown stride", [&](ByteWriter& w) { w.patchI32(second + 52 + 12 + 8 + 8 + 4, 28); }, 2,
+         "Unexpected Vertex Size: 28 bytes"},
+        {"negative vertex bytes", [&](ByteWriter& w) { w.patchI32(second + 52 + 12 + 8 + 8 + 8, -96); }, 2,
+         "Couldn't read 32 byte verticies for vertex group 1"},
+        {"index bytes past the file", [&](ByteWriter& w) { w.patchI32(second + 40, 0x7ffffff0); }, 2,
+         "Couldn't read indicies"},
+        {"huge vertex table", [&](ByteWriter& w) { w.patchI32(second + 52 + 12 + 8 + 4, 1 << 29); }, 2,
+         "Couldn't read qv2_vertex_size_data"},
+    };
+    for (const Case& c : cases) {
+        ByteWriter w;
+        w.bytes(bytes);
+        c.damage(w);
+        QV2_MapLoader loader;
+        EXPECT_EQ(load(loader, w.data()), c.loaded) << c.name;
+        EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(Qv2MapLoad, DamagedMapRecordsFailCleanly) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 0, 1));
+    const std::vector<uint8_t> textured = qv2MapBytes(blockMap(1, 0, 1, 0, true));
+    struct Case {
+        const char* name;
+        bool textured;
+        std::function<void(ByteWriter&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"endless blocks of size 0", false, [](ByteWriter& w) { w.patchI32(36, 1 << 30); w.patchI32(kBlock + 4, 0); },
+         "has a size of 0 bytes"},
+        {"blocks running past the file", false, [](ByteWriter& w) { w.patchI32(36, 1 << 30); }, "  -  Exiting"},
+        {"materials past the file", false, [](ByteWriter& w) { w.patchI32(44, 1 << 30); },
+         "Couldn't read qv2_map_unknown_data 1 of 1073741824"},
+        {"negative materials", false, [](ByteWriter& w) { w.patchI32(44, -5); }, "Couldn't read qv2_map_unknown_data 1 of -5"},
+        {"texture section past the file", true, [](ByteWriter& w) { w.patchI32(20, 1 << 30); },
+         "Couldn't read qv2_map_base_header"},
+        {"cut in the file header", false, [](ByteWriter& w) { w.data().resize(20); }, "Couldn't read qv2_map_file_header (20 of 32"},
+    };
+    for (const Case& c : cases) {
+        ByteWriter w;
+        w.bytes(c.textured ? textured : bytes);
+        c.damage(w);
+        QV2_MapLoader loader;
+        EXPECT_EQ(load(loader, w.data()), 0) << c.name;
+        EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(Qv2MapLoad, EveryCutOfAFileLoadsOrFailsWithoutReadingPastIt) {
+    QV2Map map = blockMap(2, 1, 2, 0x302, true);
+    const uint8_t grey[4] = {9, 9, 9, 255};
+    map.textures.push_back(solidBatch(7, 3, grey));
+    const std::vector<uint8_t> bytes = qv2MapBytes(map);
+    for (size_t cut = 0; cut < bytes.size(); cut += 3) {
+        // Copied to a buffer of exactly the cut's size, so the sanitizer sees any read past it.
+        std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        QV2_MapLoader loader;
+        EXPECT_LE(load(loader, part), 5) << cut;
+    }
+}
+
+TEST_F(Qv2MapLoad, ManyPrimitivesGrowTheArraysAndCarryTheirGroup) {
+    QV2_MapLoader loader;
+    ASSERT_EQ(load(loader, qv2MapBytes(blockMap(0, 13, 25, 0x203))), 38);
+    EXPECT_EQ(loader.m_pStaticPrims.size(), 25u);
+    EXPECT_EQ(loader.m_pVarPrims.size(), 13u);
+    EXPECT_TRUE(loader.m_bHasGroups);
+    for (const QV2_MapPrimitiveStatic& p : loader.m_pStaticPrims) {
+        EXPECT_EQ(p.m_lGroup, 0x203);
+        EXPECT_TRUE(p.m_bFirstRender);
+    }
+    EXPECT_EQ(loader.m_pStaticPrims[24].m_primHeader.minExtent[0], 224.0f);
+}
+
+TEST_F(Qv2MapLoad, AReusedLoaderStartsAfreshButKeepsItsGroupFlag) {
+    QV2_MapLoader loader;
+    ASSERT_EQ(load(loader, qv2MapBytes(blockMap(2, 0, 3, 0x101))), 5);
+    std::vector<uint8_t> broken = qv2MapBytes(blockMap(1, 0, 0));
+    broken.resize(40);
+    EXPECT_EQ(load(loader, broken), 0);
+    EXPECT_TRUE(loader.m_pStaticPrims.empty());
+    EXPECT_EQ(loader.m_lNumVarPrims, 0);
+    EXPECT_EQ(load(loader, qv2MapBytes(blockMap(1, 0, 0))), 1);
+    EXPECT_EQ(loader.m_lNumVarPrims, 1);
+    EXPECT_EQ(loader.m_lNumStaticPrims, 0);
+    EXPECT_TRUE(loader.m_bHasGroups);
+    EXPECT_EQ(load(loader, qv2MapBytes(blockMap(0, 0, 0))), 0);   // no primitive: a failed load
+}
+
+TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
+    QV2Map map = blockMap(0, 0, 1);
+    QV2StaticPrim& p = map.blocks[0].multiPrims[0];
+    p.groups.push_back(p.groups[0]);          // a second group of stride 20 replaces the first
+    p.groups[1].verts.pop_back();
+    p.ranges.push_back({1, 5, 3, 1});         // a vertex set outside the table
+    p.ranges.push_back({1, 0, 3, 1});         // indices past the index array
+    QV2_MapLoader loader;
+    ASSERT_EQ(load(loader, qv2MapBytes(map)), 1);
+    const QV2_MapPrimitiveStatic& s = loader.m_pStaticPrims[0];
+    EXPECT_EQ(s.m_lNumVerts20, 2);
+    EXPECT_EQ(s.m_drawable, (std::vector<uint8_t>{0, 0, 0}));   // index 2 is past the 2 vertices left
+    EXPECT_EQ(countOf(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
+
+    // A group of 100 bytes at stride 32 holds 3 vertices; the rest belongs to no vertex, and the
+    // indices are read on from where the vertices ended.
+    ByteWriter w;
+    w.bytes(qv2MapBytes(blockMap(1, 0, 0)));
+    const size_t index = kBlock + static_cast<size_t>(readI32(w.data(), kMainAt));
+    const size_t prim = index + static_cast<size_t>(readI32(w.data(), index + 4));
+    w.patchI32(prim + 88, 100);
+    QV2_MapLoader plain;
+    ASSERT_EQ(load(plain, w.data()), 1);
+    EXPECT_EQ(plain.m_pVarPrims[0].m_lNumVerts32, 3);
+    EXPECT_EQ(plain.m_pVarPrims[0].m_drawable, (std::vector<uint8_t>{1}));
+}

@@ -1,0 +1,163 @@
+// The edition-2 level keys end to end with the real program: which maps load at start, after
+// the SHIFT and CTRL keys, in single- and multi-level directories, and how giving up ends.
+// Every map load logs its first block ("TRACKING") with the map's path, which the checks read.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace qv2test;
+
+namespace {
+
+std::vector<uint8_t> goodMap(float) { return qv2MapBytes(blockMap(1, 0, 1, 0, false)); }
+
+std::vector<uint8_t> brokenMap() {
+    std::vector<uint8_t> bytes = goodMap(0);
+    bytes.resize(20);
+    return bytes;
+}
+
+// The first block of a map without textures starts at 48.
+std::string loadedLine(const fs::path& map) { return "LoadMap( " + map.string() + " : off: 48 ) - TRACKING"; }
+
+class Qv2SceneKeys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<qvviewertest::PrivateXServer>();
+        ASSERT_TRUE(server_->ok());
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(input.ok()); }
+
+    // Writes maps named m00.map ... into data/<dir>; broken ones by index.
+    fs::path writeDir(const std::string& dir, int count, std::vector<int> broken = {}) {
+        const fs::path path = cwd.path() / "data" / dir;
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "m%02d.map", i);
+            const bool bad = std::find(broken.begin(), broken.end(), i) != broken.end();
+            writeBytes(path / name, bad ? brokenMap() : goodMap(float(i)));
+        }
+        return path;
+    }
+    std::unique_ptr<qvviewertest::ViewerProcess> start(const std::string& extra = "") {
+        qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(cwd.path() / "data", extra));
+        return std::make_unique<qvviewertest::ViewerProcess>(cwd.path(), "");
+    }
+    void hold(unsigned long key) {
+        input.press(key);
+        std::this_thread::sleep_for(300ms);
+        input.release(key);
+        std::this_thread::sleep_for(300ms);
+    }
+    // Q once the frames run (the first ones follow the start-up load).
+    int quit(qvviewertest::ViewerProcess& viewer) {
+        std::this_thread::sleep_for(1s);
+        hold(XK_q);
+        return viewer.wait(20s).code;
+    }
+    static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+    std::string errors() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
+    int loads(const fs::path& map) const { return countOf(errors(), loadedLine(map)); }
+
+    qvtest::ScopedTempCwd cwd;
+    qvtest::FakeInput input;
+    static std::unique_ptr<qvviewertest::PrivateXServer> server_;
+};
+
+std::unique_ptr<qvviewertest::PrivateXServer> Qv2SceneKeys::server_;
+
+} // namespace
+
+TEST_F(Qv2SceneKeys, SingleLevelsSkipAFailingMapAndWrapAtTheEnd) {
+    const fs::path dir = writeDir("a", 3, {0});
+    auto viewer = start();
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m01.map"), 30s));
+    EXPECT_EQ(loads(dir / "m02.map"), 0);
+    hold(XK_Shift_R);
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m02.map"), 10s));
+    // Past the last file the search wraps, passes over the failing first and loads the second.
+    const std::string failed = "LoadMap( " + (dir / "m00.map").string() + " ) - ERROR: Couldn't read qv2_map_file_header";
+    hold(XK_Shift_R);
+    ASSERT_TRUE(waitUntil([&] { return countOf(errors(), failed) >= 2; }, 15s));
+    std::this_thread::sleep_for(1s);
+    const std::string log = errors();
+    const size_t after = log.rfind(failed);
+    EXPECT_EQ(log.find("TRACKING", after), log.find(loadedLine(dir / "m01.map"), after) + loadedLine(dir / "m01.map").size() - 8);
+    EXPECT_EQ(quit(*viewer), 0);
+}
+
+TEST_F(Qv2SceneKeys, TheNextToLastCharacterOfTheDirectoryNameChoosesSeveralLevels) {
+    // About 200 characters of path, then the directories "ac" (one level) and "ca" (several).
+    const std::string deep = std::string(150, 'd') + "/" + std::string(20, 'e');
+    const fs::path single = writeDir(deep + "/ac", 3);
+    const fs::path multi = writeDir(deep + "/ca", 10);
+    auto viewer = start("o_num_scenes 30\n");
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(single / "m00.map"), 30s));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(loads(single / "m01.map"), 0);
+    hold(XK_Control_R);
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(multi / "m09.map"), 10s));
+    // All ten side by side, as often as the held key stepped into the directory.
+    const int times = loads(multi / "m00.map");
+    EXPECT_GE(times, 1);
+    for (int i = 1; i < 10; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%02d.map", i);
+        EXPECT_EQ(loads(multi / name), times) << name;
+    }
+    EXPECT_EQ(loads(single / "m01.map"), 0);
+    EXPECT_EQ(quit(*viewer), 0);
+}
+
+TEST_F(Qv2SceneKeys, RightShiftInAFullMultiLevelDirectoryLoadsTheNextMapIntoTheLastSlot) {
+    const fs::path dir = writeDir("cx", 40);
+    auto viewer = start("o_num_scenes 30\n");
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m29.map"), 30s));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(loads(dir / "m30.map"), 0);
+    hold(XK_Shift_R);
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m30.map"), 10s));
+    EXPECT_EQ(loads(dir / "m00.map"), 1);
+    EXPECT_EQ(quit(*viewer), 0);
+}
+
+TEST_F(Qv2SceneKeys, ADirectoryOfOneFailingMapIsGivenUpForTheNext) {
+    writeDir("a", 1, {0});
+    const fs::path good = writeDir("b", 2);
+    auto viewer = start();
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(good / "m00.map"), 30s));
+    EXPECT_NE(errors().find("ERROR: No Map Files Found In Directory"), std::string::npos);
+    EXPECT_EQ(quit(*viewer), 0);
+}
+
+TEST_F(Qv2SceneKeys, TwiceAroundTheDirectoriesWithoutALevelEndsTheProgram) {
+    writeDir("a", 2, {0, 1});
+    writeDir("b", 1, {0});
+    auto viewer = start();
+    const qvviewertest::ViewerExit end = viewer->wait(60s);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_NE(end.errorOutput.find("QV2 Data Directory Is Invalid"), std::string::npos);
+}
