@@ -5,6 +5,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 // One translation unit, so this is the order of construction (and the reverse of destruction).
@@ -16,4 +17,5 @@ qv2_tex_index g_qv2TexIndex;
 TexMgr g_texMgr;
 QV3_Actor g_qv3Actor;
 qv2_model g_qv2Model;
+qv4_model g_qv4Model;
 QV_Anim_Loader g_animLoader;

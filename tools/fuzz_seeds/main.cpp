@@ -9,6 +9,7 @@ FuzzSeedList tgaFuzzSeeds();
 FuzzSeedList qv2ModelFuzzSeeds();
 FuzzSeedList qv2MapFuzzSeeds();
 FuzzSeedList qv2TexSectionFuzzSeeds();
+FuzzSeedList qv4ModelFuzzSeeds();
 
 namespace {
 
@@ -23,6 +24,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv2_model", qv2ModelFuzzSeeds},
     {"fuzz_qv2_map", qv2MapFuzzSeeds},
     {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
+    {"fuzz_qv4_model", qv4ModelFuzzSeeds},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 bool writeQV2Samples(const std::string& editionDir);
 bool writeQV2ModelSamples(const std::string& editionDir);
+bool writeQV4Samples(const std::string& editionDir);
 
 namespace {
 
@@ -19,7 +20,7 @@ struct EditionSamples {
 const EditionSamples kEditions[] = {
     {"qv2", writeQV2Samples},
     {"qv3", nullptr},
-    {"qv4", nullptr},
+    {"qv4", writeQV4Samples},
     {"qv2", writeQV2ModelSamples},   // the edition-2 models, beside the levels
 };
 

@@ -1,0 +1,17 @@
+#pragma once
+// CPU skinning of one edition-4 vertex set: each vertex moved by up to four slots of the set's
+// palette, each result scaled by its weight and the four summed (weights as stored).
+#include <cstdint>
+
+#include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/Math/Vector4.h"
+#include "QV_initial_loader/QV4_Loader/QV4Records.h"
+
+// The palette slot a selector names: (selector - 34) / 3 truncated toward zero.
+inline int32_t qv4SelectorSlot(float selector) {
+    return static_cast<int32_t>((selector - 34.0f) / 3.0f);
+}
+
+// Writes count positions (w = 1). Every selector of every vertex must name one of the palette's
+// slots; the model checks that once after loading.
+void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out);

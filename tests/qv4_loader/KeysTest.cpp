@@ -1,0 +1,137 @@
+// The edition-4 keys with the real program on files from the writers: stepping skips a file that
+// does not load, wraps at the end, stays on the first file, and SHIFT with CTRL steps once.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/qv4_loader/QV4Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "tools/writers/ByteWriter.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+qvviewertest::PrivateXServer& xServer() {
+    static qvviewertest::PrivateXServer server;
+    return server;
+}
+
+std::vector<uint8_t> brokenModel() {
+    QV4FileLayout layout;
+    std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4test::quadModel(), &layout);
+    const int32_t zero = 0;
+    std::memcpy(bytes.data() + layout.primStarts[0], &zero, 4);
+    return bytes;
+}
+
+class QV4Keys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(xServer().ok());
+        input_ = std::make_unique<qvtest::FakeInput>();   // on the server just started
+        ASSERT_TRUE(input_->ok());
+        fs::create_directories(data_);
+        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, ""));
+    }
+
+    void writeModel(const std::string& name, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(writeFileBytes((data_ / name).string(), bytes));
+    }
+
+    // The file names of every load the viewer began, in order.
+    std::vector<std::string> loads() const {
+        std::istringstream log(qvtest::readFile(cwd_.path() / "Error.txt"));
+        std::vector<std::string> names;
+        const std::string head = "qv4_model::loadData( ", tail = " ) - Loading file...";
+        for (std::string line; std::getline(log, line);) {
+            if (line.rfind(head, 0) != 0 || line.size() < head.size() + tail.size()) continue;
+            if (line.compare(line.size() - tail.size(), tail.size(), tail) != 0) continue;
+            const std::string path = line.substr(head.size(), line.size() - head.size() - tail.size());
+            names.push_back(fs::path(path).filename().string());
+        }
+        return names;
+    }
+
+    bool waitForLoads(size_t count, std::chrono::milliseconds timeout) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (loads().size() < count) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // Holds the keys until the viewer has begun `more` further loads (or a while when none is
+    // expected), then lets them go and gives the viewer time to do anything else it would.
+    void hold(std::initializer_list<unsigned long> keys, size_t more) {
+        const size_t before = loads().size();
+        for (unsigned long k : keys) input_->press(k);
+        if (more) EXPECT_TRUE(waitForLoads(before + more, 10s));
+        else std::this_thread::sleep_for(400ms);
+        for (unsigned long k : keys) input_->release(k);
+        std::this_thread::sleep_for(600ms);
+    }
+
+    qvtest::ScopedTempCwd cwd_;
+    fs::path data_ = cwd_.path() / "data";
+    std::unique_ptr<qvtest::FakeInput> input_;
+};
+
+} // namespace
+
+TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
+    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4test::quadModel());
+    writeModel("a.bin", good);
+    writeModel("b.bin", brokenModel());
+    writeModel("c.bin", good);
+    writeModel("d.bin", good);
+    qvviewertest::ViewerProcess viewer(cwd_.path(), "");
+    ASSERT_TRUE(waitForLoads(1, 30s));
+    std::this_thread::sleep_for(500ms);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(loads(), Names({"a.bin"}));
+
+    hold({XK_Shift_R}, 2);                  // the second file fails: the third is shown
+    EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin"}));
+    hold({XK_Control_R}, 1);
+    hold({XK_Shift_L, XK_Control_L}, 1);    // together they step back once
+    EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin"}));
+    hold({XK_Shift_R}, 1);
+    hold({XK_Shift_R}, 1);                  // the last file wraps to the first
+    hold({XK_Shift_L}, 0);                  // on the first file only the status line changes
+    EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin", "d.bin", "a.bin"}));
+
+    input_->tap(XK_Escape);
+    const qvviewertest::ViewerExit exit = viewer.wait(20s);
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(qvtest::readFile(cwd_.path() / "Error.txt").find("openGL ERROR"), std::string::npos);
+}
+
+TEST_F(QV4Keys, ASingleFileThatFailsIsTriedTwiceAndNothingIsShown) {
+    writeModel("only.bin", brokenModel());
+    qvviewertest::ViewerProcess viewer(cwd_.path(), "");
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", "ERROR: No Files Found In Directory", 30s));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(loads(), (std::vector<std::string>{"only.bin", "only.bin"}));
+    // The search stopped past the end of the list: there is no next file, and the previous one
+    // fails once more, each later search ending at once since the list has wrapped already.
+    hold({XK_Shift_R}, 0);
+    EXPECT_EQ(loads().size(), 2u);
+    hold({XK_Shift_L}, 1);                  // that search stops before the list's start
+    hold({XK_Shift_R}, 1);                  // from there the next file is the first again
+    EXPECT_EQ(loads().size(), 4u);
+    input_->tap(XK_Escape);
+    EXPECT_TRUE(viewer.wait(20s).exited);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Small edition-4 files from the writers for the tests, and a reader over them that parses
+// without GL.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "QV_initial_loader/QV4_Loader/QV4Model.h"
+#include "tools/writers/QV4ModelWriter.h"
+
+namespace qv4test {
+
+// One primitive of one joint and no bones; its set is a quad of `verts` corners on slot 0 with
+// the reorder list {0}; one 2 x 2 format-21 texture.
+QV4ModelFile quadModel();
+// `count` primitives like quadModel's.
+QV4ModelFile manyPrimModel(int count);
+
+// Loads bytes written to a file in the current directory (textures parsed, not uploaded).
+int32_t loadBytes(qv4_model& model, const std::vector<uint8_t>& bytes, const char* name = "model.bin");
+
+std::string errorLog();
+
+} // namespace qv4test

@@ -1,0 +1,63 @@
+// CPU skinning against GLM doing the same weighted sum of four matrix-point products.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <random>
+
+#include "QV_initial_loader/QV4_Loader/QV4Render.h"
+
+namespace {
+
+glm::mat4 toGlm(const Matrix4& m) {
+    return glm::transpose(glm::make_mat4(m.m));   // row-major to GLM's column-major
+}
+
+} // namespace
+
+TEST(QV4Skinning, MatchesAWeightedSumOfFourProducts) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> any(-2.0f, 2.0f);
+    std::vector<Matrix4> palette(5);
+    for (Matrix4& m : palette)
+        for (int i = 0; i < 12; ++i) m.m[i] = any(rng);
+    std::vector<qv4_vertex> verts(64);
+    for (qv4_vertex& v : verts) {
+        for (float& p : v.position) p = any(rng);
+        for (int b = 0; b < 4; ++b) {
+            v.selectors[b] = 34.0f + 3.0f * static_cast<float>(rng() % 5) + 0.5f;
+            v.weights[b] = any(rng);
+        }
+    }
+    std::vector<Vector4> out(verts.size());
+    qv4SkinVertices(palette.data(), static_cast<int64_t>(palette.size()), verts.data(), static_cast<int64_t>(verts.size()), out.data());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        const qv4_vertex& v = verts[i];
+        glm::vec3 expected(0.0f);
+        for (int b = 0; b < 4; ++b) {
+            const int slot = static_cast<int>((v.selectors[b] - 34.0f) / 3.0f);
+            expected += v.weights[b] * glm::vec3(toGlm(palette[slot]) * glm::vec4(v.position[0], v.position[1], v.position[2], 1));
+        }
+        EXPECT_NEAR(out[i].x, expected.x, 1e-4f) << i;
+        EXPECT_NEAR(out[i].y, expected.y, 1e-4f) << i;
+        EXPECT_NEAR(out[i].z, expected.z, 1e-4f) << i;
+        EXPECT_EQ(out[i].w, 1.0f);
+    }
+}
+
+TEST(QV4Skinning, WeightsAreUsedAsStoredAndSlotsTruncateTowardZero) {
+    Matrix4 move;
+    move.m[3] = 4.0f;   // translation x
+    qv4_vertex v{};
+    v.position[0] = 2.0f;
+    for (float& s : v.selectors) s = 34.0f;
+    v.weights[0] = 0.5f;
+    Vector4 out;
+    qv4SkinVertices(&move, 1, &v, 1, &out);
+    EXPECT_FLOAT_EQ(out.x, 3.0f);   // half of 2 + 4
+
+    EXPECT_EQ(qv4SelectorSlot(35.9f), 0);
+    EXPECT_EQ(qv4SelectorSlot(33.0f), 0);
+    EXPECT_EQ(qv4SelectorSlot(37.0f), 1);
+    EXPECT_EQ(qv4SelectorSlot(40.0f), 2);
+}
