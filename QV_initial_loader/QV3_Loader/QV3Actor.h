@@ -101,5 +101,8 @@ private:
     ActorTextures textures_ = ActorTextures::Upload;
 };
 
+// The mesh dump's file name for primitive prim of the model at modelOffset of the archive.
+std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, int32_t prim);
+
 // Defined with the other global objects, in their fixed order (QV_initial_loader/GlobalObjects).
 extern QV3_Actor g_qv3Actor;

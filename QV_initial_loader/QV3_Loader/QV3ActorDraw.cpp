@@ -32,8 +32,10 @@ const Matrix4& bounded(const std::vector<Matrix4>& set, int64_t index, bool& rep
 
 std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, int32_t prim) {
     char name[512];
+    // The name part ends the path at either separator, so it never names a directory.
     const size_t slash = fileName.rfind('\\');
-    const std::string last = slash == std::string::npos ? std::string() : fileName.substr(slash + 1);
+    const size_t cut = fileName.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? std::string() : fileName.substr(cut + 1);
     if (slash != std::string::npos && last.find(' ') == std::string::npos && last.size() < 400) {
         std::snprintf(name, sizeof name, "qv3_model_%5s_%ld_%d.txt", last.c_str(), static_cast<long>(modelOffset),
                       static_cast<int>(prim));

@@ -136,7 +136,13 @@ TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
         EXPECT_FALSE(contains(end.errorOutput, "Not Available"));
         EXPECT_EQ(contains(log("Error.txt"), kShutdownTrace), c.shutdownRuns);
         EXPECT_TRUE(contains(log("Test.txt"), " QUAT VALS:"));
-        EXPECT_TRUE(contains(log("Error.txt"), "After Attach\nAfter Anim Load\nAfter Frame Apply\n"));
+        // In order; the test actor's loaders log their own failures in between (no data here).
+        const std::string errors = log("Error.txt");
+        const size_t attach = errors.find("After Attach\n");
+        const size_t anim = errors.find("After Anim Load\nAfter Frame Apply\n");
+        EXPECT_NE(attach, std::string::npos);
+        EXPECT_NE(anim, std::string::npos);
+        EXPECT_LT(attach, anim);
     }
 }
 

@@ -10,6 +10,8 @@ FuzzSeedList qv2ModelFuzzSeeds();
 FuzzSeedList qv2MapFuzzSeeds();
 FuzzSeedList qv2TexSectionFuzzSeeds();
 FuzzSeedList qv4ModelFuzzSeeds();
+FuzzSeedList qv3ActorFuzzSeeds();
+FuzzSeedList qvAnimFuzzSeeds();
 
 namespace {
 
@@ -25,6 +27,8 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv2_map", qv2MapFuzzSeeds},
     {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
     {"fuzz_qv4_model", qv4ModelFuzzSeeds},
+    {"fuzz_qv3_actor", qv3ActorFuzzSeeds},
+    {"fuzz_qv_anim", qvAnimFuzzSeeds},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 bool writeQV2Samples(const std::string& editionDir);
 bool writeQV2ModelSamples(const std::string& editionDir);
 bool writeQV4Samples(const std::string& editionDir);
+bool writeQV3ActorSamples(const std::string& editionDir);
 
 namespace {
 
@@ -20,6 +21,7 @@ struct EditionSamples {
 const EditionSamples kEditions[] = {
     {"qv2", writeQV2Samples},
     {"qv3", nullptr},
+    {"qv3", writeQV3ActorSamples},
     {"qv4", writeQV4Samples},
     {"qv2", writeQV2ModelSamples},   // the edition-2 models, beside the levels
 };

@@ -90,7 +90,7 @@ std::vector<QVAnimFrame> qvSwingFrames(const std::vector<uint8_t>& parents, int 
             QVAnimJoint& joint = frame.joints[j];
             joint.code = codes.empty() ? 1 : codes[j % codes.size()];
             const float phase = step * static_cast<float>(f) + 0.7f * static_cast<float>(j);
-            qvPackAxisAngle(1.0f, 0.0f, 0.0f, amplitude * std::sin(phase), joint.ang);
+            qvPackAxisAngle(0.5f, 0.0f, 1.0f, amplitude * std::sin(phase), joint.ang);
             qvPackAxisAngle(0.0f, 0.0f, 1.0f, 0.5f * amplitude * std::sin(phase), joint.ang2);
             if (isRoot(parents, j)) joint.pos[1] = 2.0f * std::sin(2.0f * phase);
         }

@@ -38,7 +38,7 @@ std::vector<uint8_t> qv3AnimItemBytes(int32_t modelID, const std::vector<QVAnimF
 bool writeQVAnmFile(const std::string& path, const std::vector<QVAnimFrame>& frames,
                     const std::vector<uint8_t>& parents);
 
-// Frames in which every joint swings about the x axis, phase shifted along the skeleton, and the
+// Frames in which every joint swings about an axis between z and x, phase shifted along the skeleton, and the
 // roots bob: numFrames frames for the skeleton, each joint's code taken from codes (repeated).
 std::vector<QVAnimFrame> qvSwingFrames(const std::vector<uint8_t>& parents, int numFrames, float amplitude,
                                        const std::vector<uint32_t>& codes);

@@ -1,0 +1,213 @@
+#include "Kestrun/GLProc/glProcTable.h"
+
+#include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+
+namespace {
+
+constexpr int32_t kMaxModels = 32768;
+// Only one texture name is ever used; a larger array is a damaged header.
+constexpr int32_t kMaxTexNames = 1024;
+
+Matrix4 headerMatrix(const qv3_early_model_header& h, int k) {
+    Matrix4 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = h.matrices[k][i];
+    m.transpose();
+    return m;
+}
+
+} // namespace
+
+QV3_Loader::QV3_Loader() {
+    for (auto& matrix : header.matrices) {
+        const Matrix4 identity;
+        for (int i = 0; i < 16; ++i) matrix[i] = identity.m[i];
+    }
+}
+
+QV3_Loader::QV3_Loader(const char* path, int32_t number) : QV3_Loader() {
+    if (LoadModel(path, number) != 0) {
+        logMessage(3, "ERROR: Unable to load model num %d in file '%s'", static_cast<int>(number), path);
+        release();
+    }
+}
+
+void QV3_Loader::release() {
+    vertices.clear();
+    indices.clear();
+    positions.clear();
+    if (!texNames.empty() && texNames[0] != 0) glDeleteTextures(1, &texNames[0]);
+    texNames.clear();
+}
+
+int QV3_Loader::LoadModel(const char* path, int32_t number) {
+    if (number < 1) {
+        logMessage(1, "ERROR: Invalid model number.  Must be between 0 - n ");
+        return -1;
+    }
+    RecordReader file;
+    if (!file.open(path)) {
+        logMessage(1, "ERROR: Unable to open file for reading in QV3_Loader::LoadModel");
+        return -2;
+    }
+    release();
+    int32_t first[4] = {};
+    if (!file.readExact(first, sizeof first) || first[1] < 1 || first[1] > kMaxModels) {
+        logMessage(1, "ERROR: Invalid model range in QV3_Loader::LoadModel - Check the values manually");
+        logMessage(1, "\tCHECK: maxModelNum: %ld  others:[ %ld %ld %ld ]", static_cast<long>(first[1]),
+                   static_cast<long>(first[0]), static_cast<long>(first[2]), static_cast<long>(first[3]));
+        return -3;
+    }
+    logMessage(1, "\tCHECK: maxModelNum: %ld  others:[ %ld %ld %ld ]", static_cast<long>(first[1]),
+               static_cast<long>(first[0]), static_cast<long>(first[2]), static_cast<long>(first[3]));
+    int32_t record[4] = {};
+    if (!file.seek(static_cast<int64_t>(number) * 16) || !file.readExact(record, sizeof record)) {
+        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
+        return -4;
+    }
+    modelOffset = record[0];
+    logMessage(3, "Max Models: %ld\tOffset In File: %ld\tOthers: %ld %ld %ld", static_cast<long>(first[1]),
+               static_cast<long>(record[0]), static_cast<long>(record[1]), static_cast<long>(record[2]),
+               static_cast<long>(record[3]));
+    if (!file.readAt(modelOffset, header)) {
+        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
+        return -4;
+    }
+    // Counts from the file are refused before anything is allocated for them.
+    const bool namesOk = header.numTexNames >= 1 && header.numTexNames <= kMaxTexNames;
+    const bool vertsOk = file.fitsHere(header.numVerts, sizeof(qv3_model_vertex));
+    const bool indicesOk = header.numIndices >= 0 && vertsOk &&
+                           file.fits(file.tell() + static_cast<int64_t>(header.numVerts) * 48, header.numIndices, 4);
+    if (!namesOk || !vertsOk || !indicesOk) {
+        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel",
+                   !vertsOk && !indicesOk ? "verticies and indicies" : (!vertsOk ? "verticies" : "indicies"));
+        return -4;
+    }
+    texNames.assign(static_cast<size_t>(header.numTexNames), 0);
+    firstVert = 0;
+    lastVert = header.numVerts - 1;
+    if (!file.readArray(vertices, header.numVerts) || !file.readArray(indices, header.numIndices)) {
+        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
+        release();
+        return -4;
+    }
+    for (uint32_t& index : indices) {
+        if (index >= vertices.size()) index = 0;  // a strip never reads past the vertices
+    }
+    numIndicesToDraw = header.numIndices;
+    qv3_tex_batch_header batch{};
+    qv3_tex_sub_header sub{};
+    const int64_t texAt = static_cast<int64_t>(modelOffset) + header.texOffset;
+    if (!file.readAt(texAt, batch) || !file.read(sub)) {
+        logMessage(1, "ERROR: Unable to allocate memory for texture in QV3_Loader::LoadModel");
+        release();
+        return -5;
+    }
+    logMessage(1, "************************************* MODEL TEXTURE HEADERS ******************************");
+    dumpActorTexBatchHeader(batch);
+    dumpActorTexSubHeader(sub);
+    logMessage(1, "************************************* MODEL TEXTURE HEADERS ******************************");
+    texWidth = sub.width;
+    texHeight = sub.height;
+    std::vector<uint8_t> pixels;
+    if (!file.readArray(pixels, static_cast<int64_t>(texWidth) * texHeight * 4)) {
+        logMessage(1, "ERROR: Unable to allocate memory for texture in QV3_Loader::LoadModel");
+        release();
+        return -5;
+    }
+    glGenTextures(1, &texNames[0]);
+    glBindTexture(GL_TEXTURE_2D, texNames[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    return 0;
+}
+
+void QV3_Loader::render() {
+    checkGLError(1, "QV3_Loader", "Before Render");
+    if (vertices.empty() || texNames.empty()) return;
+    const Matrix4 still = headerMatrix(header, 0);
+    const Matrix4 moved = headerMatrix(header, 1);
+    positions.resize(vertices.size());
+    const std::vector<uint32_t> strip = indices;
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const qv3_model_vertex& vertex = vertices[v];
+        const bool bound = vertex.bones[0] || vertex.bones[1] || vertex.bones[2] || vertex.bones[3];
+        const Vector3 p = mat4TransformPoint(bound ? moved : still,
+                                             Vector3(vertex.position[0], vertex.position[1], vertex.position[2]));
+        positions[v] = Vector4(p.x, p.y, p.z, 1.0f);
+    }
+    checkGLError(2, "QV3_Loader", "Before 1");
+    glFrontFace(GL_CCW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    checkGLError(3, "QV3_Loader", "Before 2");
+    glBindTexture(GL_TEXTURE_2D, texNames[0]);
+    glEnable(GL_TEXTURE_2D);
+    checkGLError(4, "QV3_Loader", "Before 3");
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 16, positions.data());
+    checkGLError(5, "QV3_Loader", "Before 4");
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 48, vertices.data()->uv);
+    checkGLError(6, "QV3_Loader", "Before 5");
+    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(strip.size()), GL_UNSIGNED_INT, strip.data());
+    checkGLError(7, "QV3_Loader", "Before 6");
+    glDisableClientState(GL_VERTEX_ARRAY);
+    checkGLError(8, "QV3_Loader", "Before 7");
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    checkGLError(9, "QV3_Loader", "Before 8");
+    positions.clear();
+    checkGLError(10, "QV3_Loader", "After Render");
+}
+
+void QV3_Loader::dumpToFiles() {
+    auto open = [](const char* name, const char* mode) {
+        logMessage(3, "Writing %s", name);
+        std::FILE* f = std::fopen(name, mode);
+        if (!f) logMessage(3, "ERROR: Unable to open '%s' - %s", name, std::strerror(errno));
+        return f;
+    };
+    if (std::FILE* f = open("wpnIndexBinary.mdl", "wb+")) {
+        for (uint32_t i : indices) {
+            const uint16_t low = static_cast<uint16_t>(i);
+            std::fwrite(&low, 2, 1, f);
+        }
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnIndexAscii.mdl", "w+")) {
+        for (size_t k = 0; k < indices.size(); ++k) std::fprintf(f, "%d:  %d\n", static_cast<int>(k), static_cast<int>(indices[k]));
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
+        std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
+        const int32_t stride = header.numVerts > 0 ? (header.vertSectionSize - 192) / header.numVerts : 0;
+        if (stride == 48) {
+            for (size_t v = 0; v < vertices.size(); ++v) {
+                const qv3_model_vertex& x = vertices[v];
+                std::fprintf(f, "%d: ( %f\t%f\t%f\t) ( %f\t%f\t%f\t) [ %d %d %d %d ] (%f\t%f\t%f\t) ( %f\t%f )\n",
+                             static_cast<int>(v), x.position[0], x.position[1], x.position[2], x.weights[0], x.weights[1],
+                             x.weights[2], x.bones[0], x.bones[1], x.bones[2], x.bones[3], x.aux[0], x.aux[1], x.aux[2],
+                             x.uv[0], x.uv[1]);
+            }
+        } else {
+            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%d) ]===---", static_cast<int>(stride));
+        }
+        std::fclose(f);
+    }
+    logMessage(3, "Done...");
+}

@@ -1,0 +1,161 @@
+// Frame evaluation of a four-joint chain in both compositions, against GLM.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+
+namespace {
+
+// Our matrices are row-major with column vectors; GLM's storage is column-major.
+glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); }
+
+Matrix4 rotationAbout(float x, float y, float z, float radians, float tx, float ty, float tz) {
+    const glm::mat4 g = glm::translate(glm::mat4(1.0f), glm::vec3(tx, ty, tz)) *
+                        glm::mat4_cast(glm::angleAxis(radians, glm::normalize(glm::vec3(x, y, z))));
+    Matrix4 m;
+    const glm::mat4 t = glm::transpose(g);
+    for (int i = 0; i < 16; ++i) m.m[i] = glm::value_ptr(t)[i];
+    return m;
+}
+
+struct Chain {
+    QV3_Actor actor;
+    QV_Anim_Loader holder;
+    std::vector<Quaternion> rotations;
+
+    explicit Chain(int frames = 1) {
+        actor.matSeq1 = {0xFF, 0, 1, 2};
+        actor.dataHeader.numMatSet1 = 4;
+        actor.matSet1 = {rotationAbout(0, 0, 1, 0.3f, 1, 2, 90), rotationAbout(1, 0, 0, 0.2f, 1, 12, 90),
+                         rotationAbout(0, 1, 0, -0.4f, 3, 20, 91), rotationAbout(1, 1, 0, 0.5f, 3, 30, 92)};
+        actor.matSet2 = {rotationAbout(0, 0, 1, 0.0f, 0, 5, 0)};
+        actor.matSeq2 = {0, 3};
+        for (int f = 0; f < frames; ++f) {
+            QV_AnimSet set;
+            set.m_lNumSet1 = 4;
+            set.m_lNumBlocks = 1;
+            for (int k = 0; k < 4; ++k) {
+                const glm::quat q = glm::angleAxis(0.25f * (k + 1) + 0.1f * f, glm::normalize(glm::vec3(k, 1, 2)));
+                Quaternion ours{q.x, q.y, q.z, q.w};
+                Matrix4 m;
+                quatToMatrix(ours, m);
+                if (k == 0) {
+                    m.m[3] = 0.5f;
+                    m.m[7] = -1.0f;
+                    m.m[11] = 2.0f;
+                }
+                set.m_pcSet1Mat.push_back(m);
+                JointPose pose{ours, Vector3(k == 0 ? 0.5f : 0.0f, k == 0 ? -1.0f : 0.0f, k == 0 ? 2.0f : 0.0f)};
+                set.m_pcJointPose.push_back(pose);
+            }
+            holder.m_pcFrames.push_back(set);
+        }
+        holder.m_lNumFrames = frames;
+        holder.m_bLoaded = 1;
+        holder.m_pcActor = &actor;
+    }
+};
+
+void expectNear(const Matrix4& ours, const glm::mat4& expected, float tolerance) {
+    const glm::mat4 got = toGlm(ours);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], expected[c][r], tolerance) << "row " << r << " col " << c;
+}
+
+glm::mat4 translationPart(const glm::mat4& m) { return glm::translate(glm::mat4(1.0f), glm::vec3(m[3])); }
+
+} // namespace
+
+TEST(AnimEval, MatrixModeMatchesGlm) {
+    Chain chain;
+    animTestMode = 4;
+    chain.holder.setFrame(0);
+    ASSERT_EQ(chain.holder.m_pcDispMat.size(), 4u);
+    const QV_AnimSet& frame = chain.holder.m_pcFrames[0];
+    std::vector<glm::mat4> d(4);
+    for (int k = 0; k < 4; ++k) {
+        const glm::mat4 bind = toGlm(chain.actor.matSet1[static_cast<size_t>(k)]);
+        const glm::mat4 forward =
+            k == 0 ? translationPart(bind) : translationPart(glm::inverse(toGlm(chain.actor.matSet1[k - 1])) * bind);
+        const glm::mat4 local = forward * toGlm(frame.m_pcSet1Mat[static_cast<size_t>(k)]);
+        d[static_cast<size_t>(k)] = k == 0 ? local : d[static_cast<size_t>(k - 1)] * local;
+        expectNear(chain.holder.m_pcDispMat[static_cast<size_t>(k)], d[static_cast<size_t>(k)], 1e-3f);
+    }
+    ASSERT_EQ(chain.holder.m_pcSet2DispMat.size(), 1u);
+    expectNear(chain.holder.m_pcSet2DispMat[0], d[3] * toGlm(chain.actor.matSet2[0]), 1e-3f);
+}
+
+TEST(AnimEval, JointPoseModeMatchesGlm) {
+    Chain chain;
+    animTestMode = 5;
+    chain.holder.setFrame(0);
+    const QV_AnimSet& frame = chain.holder.m_pcFrames[0];
+    glm::quat q[4];
+    glm::vec3 t[4];
+    for (int k = 0; k < 4; ++k) {
+        const glm::mat4 bind = toGlm(chain.actor.matSet1[static_cast<size_t>(k)]);
+        const glm::vec3 offset = k == 0 ? glm::vec3(bind[3]) : glm::vec3((glm::inverse(toGlm(chain.actor.matSet1[k - 1])) * bind)[3]);
+        const JointPose& pose = frame.m_pcJointPose[static_cast<size_t>(k)];
+        const glm::quat rot = glm::normalize(glm::quat(pose.rot.w, pose.rot.x, pose.rot.y, pose.rot.z));
+        const glm::vec3 trans = glm::vec3(pose.trans.x, pose.trans.y, pose.trans.z) + offset;
+        if (k == 0) {
+            q[k] = rot;
+            t[k] = trans;
+        } else {
+            q[k] = q[k - 1] * rot;
+            t[k] = q[k - 1] * trans + t[k - 1];
+        }
+        const glm::mat4 expected = glm::translate(glm::mat4(1.0f), t[k]) * glm::mat4_cast(q[k]);
+        // The engine's normalisations run about 0.2 % short of unit length.
+        expectNear(chain.holder.m_pcDispMat[static_cast<size_t>(k)], expected, 0.02f * (1.0f + glm::length(t[k])));
+    }
+    // Set-2 matrices exist in this mode as well, one per set-2 matrix.
+    EXPECT_EQ(chain.holder.m_pcSet2DispMat.size(), 1u);
+    animTestMode = 4;
+}
+
+TEST(AnimEval, FrameNumbersWrapAndNegativesTakeTheLast) {
+    Chain chain(5);
+    const int32_t cases[][2] = {{7, 2}, {-1, 4}, {-4, 4}, {5, 0}, {3, 3}};
+    for (const auto& c : cases) {
+        chain.holder.setFrame(c[0]);
+        EXPECT_EQ(chain.holder.m_lCurFrame, c[1]) << c[0];
+    }
+}
+
+TEST(AnimEval, OtherModesBecomeMatrixMode) {
+    Chain chain;
+    animTestMode = 7;
+    chain.holder.setFrame(0);
+    EXPECT_EQ(animTestMode, 4);
+}
+
+TEST(AnimEval, NothingHappensWithoutActorOrFrames) {
+    QV_Anim_Loader holder;
+    holder.setFrame(0);
+    EXPECT_TRUE(holder.m_pcDispMat.empty());
+    QV3_Actor actor;
+    holder.m_pcActor = &actor;
+    holder.setFrame(3);
+    EXPECT_TRUE(holder.m_pcDispMat.empty());
+    EXPECT_EQ(holder.m_lCurFrame, 0);
+}
+
+TEST(AnimEval, InvalidParentsAndSet2JointsStayInBounds) {
+    Chain chain;
+    chain.actor.matSeq1 = {0xFF, 9, 1};    // a parent past the joints, and joint 3 without a byte
+    chain.actor.matSeq2 = {0, 200};        // a set-2 joint past the joints
+    animTestMode = 4;
+    chain.holder.setFrame(0);
+    ASSERT_EQ(chain.holder.m_pcDispMat.size(), 4u);
+    // Joint 1 is then a root: its display matrix is its own local matrix.
+    const glm::mat4 local = translationPart(toGlm(chain.actor.matSet1[1])) * toGlm(chain.holder.m_pcFrames[0].m_pcSet1Mat[1]);
+    expectNear(chain.holder.m_pcDispMat[1], local, 1e-3f);
+    expectNear(chain.holder.m_pcSet2DispMat[0], toGlm(chain.actor.matSet2[0]), 1e-6f);
+}

@@ -1,0 +1,14 @@
+#include "tools/fuzz_seeds/FuzzSeeds.h"
+#include "tools/writers/QV3ActorFigureWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
+
+// Small archives: a figure with one animation, one with the model first, and a dense model.
+FuzzSeedList qv3ActorFuzzSeeds() {
+    QV3ArcWriter a;
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(5)));
+    a.addItem(qv3FigureAnimItem(5, 2, 0.5f));
+    QV3ArcWriter b;
+    b.addItem(qv3FigureAnimItem(9, 1, 0.3f));
+    b.addItem(qv3ActorItemBytes(qv3DenseModel(9, 12, 96)));
+    return {a.bytes(), b.bytes()};
+}
