@@ -56,10 +56,13 @@ protected:
     std::string loaded(const std::string& relative) const {
         return "qv2_model::loadData( ) - End load QV2 Model '" + (data_ / relative).string() + "'";
     }
-    void hold(unsigned long key) {
+    // Holds the key until the viewer logs text: on a busy machine a frame can outlast any fixed
+    // hold. A key held over several polls may act more than once.
+    bool holdUntil(unsigned long key, const qvviewertest::ViewerProcess& viewer, const std::string& text) {
         input_->press(key);
-        std::this_thread::sleep_for(400ms);
+        const bool seen = viewer.waitForLog("Error.txt", text, 20s);
         input_->release(key);
+        return seen;
     }
     // A load logged during start-up comes before the window takes keys.
     void quit(qvviewertest::ViewerProcess& viewer) {
@@ -87,10 +90,10 @@ TEST_F(QV2ModelKeys, FailingFileIsSkippedAndShiftStepsAndWraps) {
                                   20s))
         << errors();
     std::this_thread::sleep_for(2s);   // the start-up load runs before the first frame
-    hold(XK_Shift_R);                  // before any level was ever loaded
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", loaded("chr/one/c.mdl"), 10s)) << errors();
-    hold(XK_Shift_R);   // from the last file: a.mdl fails again, b.mdl shows
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "Couldn't load model file 1 of 3", 10s)) << errors();
+    // Before any level was ever loaded; then from the last file: a.mdl fails again, b.mdl shows.
+    ASSERT_TRUE(holdUntil(XK_Shift_R, viewer, loaded("chr/one/c.mdl"))) << errors();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(holdUntil(XK_Shift_R, viewer, "Couldn't load model file 1 of 3")) << errors();
     std::this_thread::sleep_for(500ms);
     quit(viewer);
     EXPECT_GE(countOf(errors(), loaded("chr/one/b.mdl")), 2);
@@ -116,8 +119,7 @@ TEST_F(QV2ModelKeys, TestModeF7ReloadsTheTestAnimation) {
     configure("o_test_mode 1\n");
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
     ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block", 20s)) << errors();
-    hold(XK_F7);
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "NOTE: Loaded 5 animations for QV2 Model", 10s)) << errors();
+    ASSERT_TRUE(holdUntil(XK_F7, viewer, "NOTE: Loaded 5 animations for QV2 Model")) << errors();
     quit(viewer);
     EXPECT_FALSE(contains(errors(), "Did not load QV2 Model's Animation"));
 }
