@@ -30,9 +30,11 @@ constexpr int kSize = 64;
 
 class QV2ModelRender : public ::testing::Test {
 protected:
-    // One context for the program, as the viewer has.
-    static void SetUpTestSuite() { gl_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize); }
-    static void TearDownTestSuite() { gl_.reset(); }
+    // One context for the program's whole life, as the viewer has: closing it unloads the GL
+    // driver, which leaves the entry points it made for the extension calls unreachable.
+    static void SetUpTestSuite() {
+        if (!gl_) gl_ = new qvtest::GlTestContext(kSize, kSize);
+    }
 
     void SetUp() override {
         ASSERT_TRUE(gl_->ok());
@@ -67,10 +69,10 @@ protected:
     static const uint8_t* at(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[(y * kSize + x) * 4]; }
 
     qvtest::ScopedTempCwd cwd_;
-    static std::unique_ptr<qvtest::GlTestContext> gl_;
+    static qvtest::GlTestContext* gl_;
 };
 
-std::unique_ptr<qvtest::GlTestContext> QV2ModelRender::gl_;
+qvtest::GlTestContext* QV2ModelRender::gl_ = nullptr;
 
 // A figure with uniform DXT1 textures, in the viewer's camera and scale: its body's colour where
 // the skinned positions put it, and F6 / F5 change the picture and bring it back.
