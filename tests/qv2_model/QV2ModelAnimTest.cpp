@@ -275,4 +275,44 @@ TEST_F(QV2ModelBinding, AnimationSearchByBaseName) {
     modelHasAnim = 0;
 }
 
+// A palette byte the palette does not hold draws with entry 0, as 255 does; an empty palette
+// keeps the stored positions.
+TEST_F(QV2ModelBinding, PaletteBytesOutsideThePaletteAndEmptyPalettes) {
+    QV2ModelSpec spec = twoJointSpec();
+    spec.largeVerts[0].palette[0] = 7;   // the first primitive's palette has one entry
+    spec.largeVerts[0].weights[0] = 0.75f;
+    spec.largeVerts[0].weights[1] = 0.25f;   // slot 1 is 255
+    spec.largePrims[1].seqData1.clear();
+    spec.largePrims[1].seqData2.clear();
+    writeBytes(cwd_.path() / "palette.mdl", qv2ModelFileBytes(spec));
+    qv2_model model((cwd_.path() / "palette.mdl").c_str());
+    ASSERT_TRUE(model.m_bLoaded);
+    QV2Pose pose;
+    composeQV2Pose(model, pose, false, false);
+    std::vector<Matrix4> palette;
+    std::vector<qv2_large_vertex> unpacked;
+    std::vector<Vector4> skinned;
+    const qv2_vertex_data_long& first = model.m_largeSet.m_pPrims[0];
+    buildQV2Palette(model, first, pose, palette);
+    ASSERT_EQ(palette.size(), 1u);
+    skinQV2LargePrimitive(model, first, palette, unpacked, skinned, true, false);
+    const Vector3 stored(-5.0f, -5.0f, 0.0f);
+    const Vector3 moved = mat4TransformPoint(palette[0], stored);
+    EXPECT_NEAR(skinned[0].x, moved.x, 1e-4f);
+    EXPECT_NEAR(skinned[0].y, moved.y, 1e-4f);
+    EXPECT_NEAR(skinned[0].z, moved.z, 1e-4f);
+    EXPECT_EQ(skinned[0].w, 1.0f);
+    EXPECT_TRUE(contains(qvtest::readFile(cwd_.path() / "Error.txt"), "TERMINAL ERROR::: The matrix is out of range [7 255 255 255]"));
+
+    const qv2_vertex_data_long& second = model.m_largeSet.m_pPrims[1];
+    buildQV2Palette(model, second, pose, palette);
+    skinQV2LargePrimitive(model, second, palette, unpacked, skinned, false, false);
+    ASSERT_EQ(skinned.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(skinned[i].x, unpacked[i].position[0]);
+        EXPECT_EQ(skinned[i].y, unpacked[i].position[1]);
+        EXPECT_EQ(skinned[i].w, 1.0f);
+    }
+}
+
 } // namespace
