@@ -3,6 +3,7 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
@@ -19,5 +20,6 @@ TexMgr g_texMgr;
 SceneMap g_sceneQuery;
 qv3_arcfile g_arcFile;
 QV3_Actor g_qv3Actor;
+qv2_model g_qv2Model;
 qv4_model g_qv4Model;
 QV_Anim_Loader g_animLoader;

@@ -14,6 +14,7 @@ FuzzSeedList qv3SceneFuzzSeeds();
 FuzzSeedList qv3ArcDirectoryFuzzSeeds();
 FuzzSeedList qv2MapFuzzSeeds();
 FuzzSeedList qv2TexSectionFuzzSeeds();
+FuzzSeedList qv2ModelFuzzSeeds();
 
 namespace {
 
@@ -33,6 +34,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv3_arc_directory", qv3ArcDirectoryFuzzSeeds},
     {"fuzz_qv2_map", qv2MapFuzzSeeds},
     {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
+    {"fuzz_qv2_model", qv2ModelFuzzSeeds},
 };
 
 } // namespace

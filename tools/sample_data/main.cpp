@@ -9,6 +9,7 @@ bool writeQV2Samples(const std::string& editionDir);
 bool writeQV3SceneSamples(const std::string& editionDir);
 bool writeQV3ActorSamples(const std::string& editionDir);
 bool writeQV4Samples(const std::string& editionDir);
+bool writeQV2ModelSamples(const std::string& editionDir);
 
 namespace {
 
@@ -20,6 +21,7 @@ struct EditionSamples {
 // Each edition adds its writers here; several may write into one folder.
 const EditionSamples kEditions[] = {
     {"qv2", writeQV2Samples},
+    {"qv2", writeQV2ModelSamples},
     {"qv3", writeQV3SceneSamples},
     {"qv3", writeQV3ActorSamples},
     {"qv4", writeQV4Samples},

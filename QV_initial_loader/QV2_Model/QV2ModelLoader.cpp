@@ -1,0 +1,575 @@
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "Kestrun/Diagnostics/CheckedRead.h"
+#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Log/FormatText.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+namespace {
+
+// Each primitive reads its fixed headers from its own start, so the next one lies at least
+// this far behind it.
+constexpr int64_t kPrimFixedBytes = 128;
+
+int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes); }
+
+// count records at `at` into out; the bytes read, or -1 after the block's log line.
+template <class R>
+int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context) {
+    if (!qv4ReadBlock(in, at, count, out, context)) return -1;
+    return count * static_cast<int64_t>(sizeof(R));
+}
+
+template <class R>
+bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total) {
+    if (checkedRead(&record, sizeof(R), in, context, 1) < 0) return false;
+    total += static_cast<int64_t>(sizeof(R));
+    return true;
+}
+
+void dumpSizeHeader(const qv2_model_prim_size_header& h) {
+    logMessage(1, "   ---==[ Size Header (size %ld )]==---", static_cast<long>(sizeof h));
+    dumpLong("h->headerSize", h.headerSize);
+    dumpLong("h->f1_vpsh", h.f1_vpsh);
+}
+
+void dumpSeqHeader(const qv2_model_prim_seq_header& h) {
+    logMessage(1, "   ---==[ Seq Header (size %ld )]==---", static_cast<long>(sizeof h));
+    dumpLong("h->numSeq1Data", h.numSeq1Data);
+    dumpLong("h->offsetSeq1Data", h.offsetSeq1Data);
+    dumpLong("h->numSeq2Data", h.numSeq2Data);
+    dumpLong("h->offsetSeq2Data", h.offsetSeq2Data);
+}
+
+void dumpDataHeader(const qv2_model_prim_data_header& h) {
+    logMessage(1, "   ---==[ Data Header (size %ld )]==---", static_cast<long>(sizeof h));
+    dumpLong("h->numTexID", h.numTexID);
+    dumpLong("h->offsetTexIDs", h.offsetTexIDs);
+    dumpLong("h->offsetEndMarker", h.offsetEndMarker);
+    dumpLong("h->numVertex4fs", h.numVertex4fs);
+    dumpLong("h->q1_vpdh", h.q1_vpdh);
+    dumpLong("h->f1_vpdh", h.f1_vpdh);
+    dumpLong("h->f2_vpdh", h.f2_vpdh);
+    dumpFloat4("h->q2_vpdh", h.q2_vpdh);
+    dumpFloat4("h->q3_vpdh", h.q3_vpdh);
+    dumpFloat4("h->q4_vpdh", h.q4_vpdh);
+    dumpFloat4("h->q5_vpdh", h.q5_vpdh);
+    dumpLong("h->startIndex", h.startIndex);
+    dumpLong("h->numIndex", h.numIndex);
+    dumpLong("h->q8_vpdh", h.q8_vpdh);
+}
+
+void dumpTexHeader(const qv2_model_prim_tex_header& h) {
+    logMessage(1, "   ---==[ Tex Header (size %ld )]==---", static_cast<long>(sizeof h));
+    dumpLong("h->texID", h.texID);
+    dumpLong("h->f1_vtb", h.f1_vtb);
+    dumpLong("h->f2_vtb", h.f2_vtb);
+    dumpLong("h->f3_vtb", h.f3_vtb);
+}
+
+void dumpEndMarker(const qv2_model_prim_end_marker& h) {
+    logMessage(1, "   ---==[ End Marker (size %ld )]==---", static_cast<long>(sizeof h));
+    dumpLong("h->endMarker", h.endMarker);
+    dumpLong("h->f1_vem", h.f1_vem);
+    dumpLong("h->f2_vem", h.f2_vem);
+    dumpLong("h->f3_vem", h.f3_vem);
+}
+
+void dumpVertexOffsets(const qv2_vertex_offset_header& h) {
+    logMessage(1, "\n     ---+---==<[ V E R T E X   O F F S E T   H E A D E R (size %ld) ]>==---+---",
+               static_cast<long>(sizeof h));
+    dumpLong("h->numSet1Verts", h.numSet1Verts);
+    dumpLong("h->offsetSet1Verts", h.offsetSet1Verts);
+    dumpLong("h->numSet2Verts", h.numSet2Verts);
+    dumpLong("h->offsetSet2Verts", h.offsetSet2Verts);
+    dumpLong("h->offsetSet1Index", h.offsetSet1Index);
+    dumpLong("h->offsetSet2Index", h.offsetSet2Index);
+    dumpLong("h->numQ1_voh", h.numQ1_voh);
+    dumpLong("h->numQ2_voh", h.numQ2_voh);
+    dumpLong("h->offsetQ3_voh", h.offsetQ3_voh);
+    dumpLong("h->f1_voh", h.f1_voh);
+    dumpLong("h->f2_voh", h.f2_voh);
+    dumpLong("h->f3_voh", h.f3_voh);
+}
+
+} // namespace
+
+// ---- primitives --------------------------------------------------------------------------
+
+void qv2_vertex_data_long::clear() {
+    seqData1.clear();
+    seqData2.clear();
+}
+
+void qv2_vertex_data_long::releaseData() {
+    seqData1 = {};
+    seqData2 = {};
+}
+
+int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in) {
+    if (!in.isOpen()) return 0;
+    const int64_t start = in.tell();
+    releaseData();
+    int64_t total = 0;
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim size head", total) ||
+        !readRecord(in, m_seqHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim seq head", total) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim data head", total))
+        return 0;
+    const int64_t texAt = start + m_dataHeader.offsetTexIDs;
+    if (!in.seek(texAt) || in.tell() != texAt) {
+        logMessage(1, "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
+                   static_cast<long>(texAt), static_cast<long>(in.tell()));
+        return 0;   // outside the file: nothing sound lies there
+    }
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total))
+        return 0;
+    int64_t bytes = readArrayAt(in, start + m_seqHeader.offsetSeq1Data, seqData1, m_seqHeader.numSeq1Data,
+                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data");
+    if (bytes < 0) return 0;
+    total += bytes;
+    bytes = readArrayAt(in, start + m_seqHeader.offsetSeq2Data, seqData2, m_seqHeader.numSeq2Data,
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data");
+    if (bytes < 0) return 0;
+    total += bytes;
+    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                      "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header"))
+        return 0;
+    total += static_cast<int64_t>(sizeof m_endMarker);
+    return clampCount(total);
+}
+
+void qv2_vertex_data_long::dump() const {
+    logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   L O N G (size %ld) ]>==---==<[", 168L);
+    dumpSizeHeader(m_sizeHeader);
+    dumpSeqHeader(m_seqHeader);
+    dumpDataHeader(m_dataHeader);
+    dumpShortArray("h->seqData1", seqData1.data(), static_cast<long>(seqData1.size()));
+    dumpShortArray("h->seqData2", seqData2.data(), static_cast<long>(seqData2.size()));
+    dumpTexHeader(m_texHeader);
+    dumpEndMarker(m_endMarker);
+}
+
+int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in) {
+    if (!in.isOpen()) return 0;
+    const int64_t start = in.tell();
+    int64_t total = 0;
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim size head", total) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim data head", total))
+        return 0;
+    // The tex header always follows the data header, whatever offsetTexIDs says.
+    if (start + m_dataHeader.offsetTexIDs != in.tell()) {
+        logMessage(1, "qv2_vertex_data_short::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
+                   static_cast<long>(start + m_dataHeader.offsetTexIDs), static_cast<long>(in.tell()));
+    }
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim tex head", total))
+        return 0;
+    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                      "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header"))
+        return 0;
+    total += static_cast<int64_t>(sizeof m_endMarker);
+    return clampCount(total);
+}
+
+void qv2_vertex_data_short::dump() const {
+    logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   S H O R T (size %ld) ]>==---==<[", 144L);
+    dumpSizeHeader(m_sizeHeader);
+    dumpDataHeader(m_dataHeader);
+    dumpTexHeader(m_texHeader);
+    dumpEndMarker(m_endMarker);
+}
+
+// ---- vertex sets ---------------------------------------------------------------------------
+
+template <class Prim, class Vertex, class Names>
+void qv2_vertex_set<Prim, Vertex, Names>::clear() {
+    m_pPrims.clear();
+    m_pVerts.clear();
+    m_psIndices.clear();
+    m_lNumPrims = m_lNumVerts = m_lNumIndices = 0;
+}
+
+template <class Prim, class Vertex, class Names>
+void qv2_vertex_set<Prim, Vertex, Names>::releaseData() {
+    m_pPrims = {};
+    m_pVerts = {};
+    m_psIndices = {};
+    clear();
+}
+
+template <class Prim, class Vertex, class Names>
+int64_t qv2_vertex_set<Prim, Vertex, Names>::indexCount() const {
+    if (m_pPrims.empty()) return 0;
+    const qv2_model_prim_data_header& last = m_pPrims.back().m_dataHeader;
+    return static_cast<int64_t>(last.startIndex) + last.numIndex;
+}
+
+template <class Prim, class Vertex, class Names>
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count) {
+    if (!in.isOpen()) return 0;
+    const int64_t first = in.tell();
+    releaseData();
+    if (count <= 0) return 0;
+    if (!in.fits(first, count, kPrimFixedBytes)) {
+        logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
+                   Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
+                   "the primitives cannot lie inside the file");
+        return 0;
+    }
+    m_pPrims.resize(static_cast<size_t>(count));
+    int64_t total = 0;
+    int64_t start = first;
+    for (int32_t i = 0; i < count; ++i) {
+        Prim& prim = m_pPrims[static_cast<size_t>(i)];
+        const bool placed = in.seek(start);
+        const int32_t bytes = placed ? prim.loadDataHeader(in) : 0;
+        if (bytes == 0) {
+            logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
+                       Names::kClass, static_cast<long>(i), static_cast<long>(count), static_cast<long>(start),
+                       placed ? in.lastErrorText() : "the primitive does not lie inside the file");
+            releaseData();
+            return 0;
+        }
+        if (o_debug) prim.dump();
+        total += bytes;
+        const int32_t headerSize = prim.m_sizeHeader.headerSize;
+        if (i + 1 < count && headerSize < kPrimFixedBytes) {
+            // The walk must move forward past this primitive's own headers.
+            logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
+                       Names::kClass, static_cast<long>(i + 1), static_cast<long>(count),
+                       static_cast<long>(start + headerSize), "the primitive before it is shorter than its headers");
+            releaseData();
+            return 0;
+        }
+        const int64_t next = start + headerSize;
+        if (in.tell() != next) {
+            logMessage(1, "%s::loadDataHeader( ) - CHECK: Should be at offset %ld, but actually at offset %ld",
+                       Names::kClass, static_cast<long>(next), static_cast<long>(in.tell()));
+            in.seek(next);
+        }
+        start = next;
+    }
+    m_lNumPrims = count;
+    return clampCount(total);
+}
+
+template <class Prim, class Vertex, class Names>
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count) {
+    if (!in.isOpen()) return 0;
+    const std::string context = std::string(Names::kClass) + "::loadDataVerts() - Could not read vertex data";
+    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str());
+    if (bytes < 0) return 0;
+    m_lNumVerts = count;
+    return clampCount(bytes);
+}
+
+template <class Prim, class Vertex, class Names>
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count) {
+    if (!in.isOpen()) return 0;
+    const std::string context = std::string(Names::kClass) + "::loadDataIndex() - Could not read index data";
+    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str());
+    if (bytes < 0) return 0;
+    m_lNumIndices = count;
+    return clampCount(bytes);
+}
+
+template class qv2_vertex_set<qv2_vertex_data_long, qv2_large_vertex, qv2_large_set_names>;
+template class qv2_vertex_set<qv2_vertex_data_short, qv2_small_vertex, qv2_small_set_names>;
+
+// ---- the model -------------------------------------------------------------------------------
+
+qv2_model::qv2_model(const char* path) {
+    clear();
+    loadData(path);
+}
+
+qv2_model::~qv2_model() {
+    releaseData();
+    freeArrays();
+}
+
+qv2_model::qv2_model(const qv2_model& other) { *this = other; }
+
+qv2_model& qv2_model::operator=(const qv2_model& other) {
+    if (this == &other) return *this;
+    m_sFileName = other.m_sFileName;
+    m_baseHeader = other.m_baseHeader;
+    m_modelHeader = other.m_modelHeader;
+    m_vertexOffsets = other.m_vertexOffsets;
+    m_dynHeader.assign(other.m_dynHeader, &other.m_modelHeader);
+    m_plTexSetIDs = other.m_plTexSetIDs;
+    m_plTexIDMapping = other.m_plTexIDMapping;
+    m_smallSet = other.m_smallSet;
+    m_largeSet = other.m_largeSet;
+    m_bLoaded = other.m_bLoaded;
+    m_bFirstRender = other.m_bFirstRender;
+    m_pcBoneMat = other.m_pcBoneMat;
+    // The binding is copied as it is; the holder does not learn of the copy.
+    m_bAnimLoaded = other.m_bAnimLoaded;
+    m_pcAnimMat = other.m_pcAnimMat;
+    m_pcAnimSet = other.m_pcAnimSet;
+    m_lNumAnimMat = other.m_lNumAnimMat;
+    m_lStartFrame = other.m_lStartFrame;
+    m_lNumFrames = other.m_lNumFrames;
+    m_lCurFrame = other.m_lCurFrame;
+    if (computeInverseMatrices() == 0) {
+        m_pcInvMat.clear();
+        if (m_bLoaded) logMessage(1, "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices");
+    }
+    return *this;
+}
+
+void qv2_model::clear() {
+    m_plTexSetIDs.clear();
+    m_plTexIDMapping.clear();
+    m_dynHeader.clear();
+    m_smallSet.clear();
+    m_largeSet.clear();
+    m_bAnimLoaded = 0;
+    m_pcAnimMat = nullptr;
+    m_pcInvMat.clear();
+    m_pcBoneMat.clear();
+    m_pcAnimSet = nullptr;
+    m_lNumAnimMat = 0;
+    m_lStartFrame = 0;
+    m_lNumFrames = -1;
+    m_lCurFrame = 0;
+    m_sFileName.clear();
+    m_bLoaded = 0;
+    m_bFirstRender = 1;
+}
+
+void qv2_model::freeArrays() {
+    m_plTexSetIDs = {};
+    m_plTexIDMapping = {};
+    m_dynHeader.release();
+    m_smallSet.releaseData();
+    m_largeSet.releaseData();
+    m_pcBoneMat = {};
+    m_pcInvMat = {};
+}
+
+void qv2_model::releaseData() {
+    if (!m_bLoaded) return;
+    freeArrays();
+    detachFromHolder();
+    clear();
+}
+
+int32_t qv2_model::computeInverseMatrices() {
+    if (!m_bLoaded) return 0;
+    const int32_t joints = m_modelHeader.numMatSet1;
+    m_pcInvMat.assign(m_dynHeader.matSet1.begin(), m_dynHeader.matSet1.begin() + joints);
+    for (Matrix4& inverse : m_pcInvMat) {
+        inverse.invert();
+        if (testUse1st0) {
+            // Keeps only the translation and the last row.
+            for (int i : {0, 5, 10}) inverse.m[i] = 1.0f;
+            for (int i : {1, 2, 4, 6, 8, 9}) inverse.m[i] = 0.0f;
+        }
+    }
+    return joints;
+}
+
+int32_t qv2_model::loadData(const char* path) {
+    if (!path) return 0;
+    logMessage(1, "qv2_model::loadData( ) - Starting load '%s'", path);
+    releaseData();
+    RecordReader in;
+    if (!in.open(path)) {
+        logMessage(1, "qv2_model::loadData( ) - ERROR: Couldn't open file '%s' - %s", path, in.lastErrorText());
+        return 0;
+    }
+    return loadFrom(in, path);
+}
+
+int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
+    releaseData();
+    int64_t total = 0;
+    auto fail = [this] {
+        freeArrays();
+        clear();
+        return 0;
+    };
+    if (!readRecord(in, m_baseHeader, "qv2_model::loadData() - ERROR: Could not read base model head", total) ||
+        !readRecord(in, m_modelHeader, "qv2_model::loadData() - Could not read model head", total))
+        return fail();
+    if (o_debug) dumpModelHeader(m_modelHeader);
+    if (!readRecord(in, m_vertexOffsets, "qv2_model::loadData() - Could not read vertex offset head", total))
+        return fail();
+    if (o_debug) dumpVertexOffsets(m_vertexOffsets);
+
+    const qv4_model_header& h = m_modelHeader;
+    const qv2_vertex_offset_header& v = m_vertexOffsets;
+    const int64_t base = kQV2ModelBase;
+    int64_t bytes = readArrayAt(in, base + h.offsetTexSetIDs, m_plTexSetIDs, h.numTexSetIDs,
+                                "qv2_model::loadData() - Could not read tex set IDs");
+    if (bytes < 0) return fail();
+    total += bytes;
+    bytes = readArrayAt(in, base + h.offsetTexIDMapping, m_plTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping),
+                        "qv2_model::loadData() - Could not read tex ID mapping");
+    if (bytes < 0) return fail();
+    total += bytes;
+
+    const int32_t dynamic = m_dynHeader.loadData(kQV2ModelBase, &m_modelHeader, in);
+    if (dynamic == 0) {
+        logMessage(1, "qv2_model::loadData( ) - Could not load model dynamic header");
+        return fail();
+    }
+    total += dynamic;
+    if (o_debug) dumpModelHeaderDynamic(m_dynHeader, m_modelHeader);
+
+    // Bones hang on joints; one that names no joint cannot be placed.
+    for (int32_t k = 0; k < h.numMatSet2; ++k) {
+        if (m_dynHeader.boneJoint(k) >= h.numMatSet1) {
+            logMessage(1, "qv2_model::loadData( ) - ERROR: Bone %ld of %ld hangs on joint %d of %ld in '%s'",
+                       static_cast<long>(k), static_cast<long>(h.numMatSet2), m_dynHeader.boneJoint(k),
+                       static_cast<long>(h.numMatSet1), path);
+            return fail();
+        }
+    }
+    m_pcBoneMat.resize(static_cast<size_t>(h.numMatSet2));
+    for (int32_t k = 0; k < h.numMatSet2; ++k) {
+        m_pcBoneMat[static_cast<size_t>(k)] =
+            mat4Multiply(m_dynHeader.matSet1[m_dynHeader.boneJoint(k)], m_dynHeader.matSet2[static_cast<size_t>(k)]);
+    }
+
+    struct SetStep {
+        int64_t at;
+        const char* failure;
+    };
+    auto readSet = [&](auto& set, int32_t numPrims, const SetStep steps[3], int32_t numVerts) {
+        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims) : 0;
+        if (n == 0) {
+            logMessage(1, "%s", steps[0].failure);
+            return false;
+        }
+        total += n;
+        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts) : 0;
+        if (n == 0) {
+            logMessage(1, "%s", steps[1].failure);
+            return false;
+        }
+        total += n;
+        const int64_t indices = set.indexCount();
+        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX ? set.loadDataIndex(in, static_cast<int32_t>(indices)) : 0;
+        if (n == 0) {
+            logMessage(1, "%s", steps[2].failure);
+            return false;
+        }
+        total += n;
+        return true;
+    };
+    const SetStep large[3] = {
+        {base + h.offsetVertSects, "qv2_model::loadData( ) - Could not load large vertex headers"},
+        {base + v.offsetSet1Verts, "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {base + v.offsetSet1Index, "qv2_model::loadData( ) - Could not load large vertex headers' Indices"},
+    };
+    if (!readSet(m_largeSet, h.numVertSects, large, v.numSet1Verts)) return fail();
+    if (h.numAltVertSects != 0) {
+        const SetStep small[3] = {
+            {base + h.offsetAltVertSects, "qv2_model::loadData( ) - Could not load small vertex headers"},
+            {base + v.offsetSet2Verts, "qv2_model::loadData( ) - Could not load small vertex headers' Verts"},
+            {base + v.offsetSet2Index, "qv2_model::loadData( ) - Could not load small vertex headers' Indices"},
+        };
+        if (!readSet(m_smallSet, h.numAltVertSects, small, v.numSet2Verts)) return fail();
+    }
+    if (!validate(path)) return fail();
+
+    m_bLoaded = 1;
+    if (computeInverseMatrices() == 0)
+        logMessage(1, "qv2_model::loadData( ) - ERROR: Couldn't compute inverse matricies...");
+    logMessage(1, "qv2_model::loadData( ) - End load QV2 Model '%s'", path);
+    m_sFileName = path;
+    return clampCount(total);
+}
+
+namespace {
+
+// What the draw looks up, each reported once with the first offender.
+struct ModelLimits {
+    const qv2_model& model;
+    const char* path;
+
+    bool fail(const std::string& what) const {
+        logMessage(1, "qv2_model::loadData( ) - ERROR: '%s' is damaged: %s", path, what.c_str());
+        return false;
+    }
+    bool inRange(int64_t value, int64_t limit) const { return value >= 0 && value < limit; }
+
+    bool texture(const char* set, long prim, int32_t texID) const {
+        const int64_t mappings = model.m_modelHeader.numTexIDMapping;
+        if (!inRange(texID, mappings))
+            return fail(formatText("%s prim %ld names texture mapping %ld of %ld", set, prim, static_cast<long>(texID),
+                                   static_cast<long>(mappings)));
+        const int32_t setIndex = model.m_dynHeader.texIDMapping[static_cast<size_t>(texID) * 2];
+        if (!inRange(setIndex, model.m_modelHeader.numTexSetIDs))
+            return fail(formatText("texture mapping %ld names texture set %ld of %ld", static_cast<long>(texID),
+                                   static_cast<long>(setIndex), static_cast<long>(model.m_modelHeader.numTexSetIDs)));
+        return true;
+    }
+    bool range(const char* set, long prim, const qv2_model_prim_data_header& d, int64_t indices) const {
+        if (d.startIndex < 0 || d.numIndex < 0 || static_cast<int64_t>(d.startIndex) + d.numIndex > indices)
+            return fail(formatText("%s prim %ld draws indices %ld to %ld of %ld", set, prim, static_cast<long>(d.startIndex),
+                                   static_cast<long>(d.startIndex) + d.numIndex, static_cast<long>(indices)));
+        return true;
+    }
+    bool index(const char* set, long prim, int16_t value, int32_t verts) const {
+        if (!inRange(value, verts))
+            return fail(formatText("%s prim %ld names vertex %d of %ld", set, prim, value, static_cast<long>(verts)));
+        return true;
+    }
+    bool matrix(const char* what, long item, int64_t value, int64_t limit, bool identityAllowed) const {
+        if ((identityAllowed && value == kQV2NoMatrix) || inRange(value, limit)) return true;
+        return fail(formatText("%s %ld names matrix %ld of %ld", what, item, static_cast<long>(value), static_cast<long>(limit)));
+    }
+};
+
+} // namespace
+
+bool qv2_model::validate(const char* path) const {
+    const ModelLimits check{*this, path};
+    const int32_t joints = m_modelHeader.numMatSet1;
+    const int32_t bones = m_modelHeader.numMatSet2;
+    for (int32_t j = 0; j < joints; ++j) {
+        const uint8_t parent = m_dynHeader.hierarchy[static_cast<size_t>(j)];
+        if (parent != kQV4RootJoint && !check.matrix("joint", j, parent, joints, false)) return false;
+    }
+    for (size_t p = 0; p < m_largeSet.m_pPrims.size(); ++p) {
+        const qv2_vertex_data_long& prim = m_largeSet.m_pPrims[p];
+        const long n = static_cast<long>(p);
+        if (!check.range("large", n, prim.m_dataHeader, m_largeSet.m_lNumIndices) ||
+            !check.texture("large", n, prim.m_texHeader.texID))
+            return false;
+        for (int16_t joint : prim.seqData1)
+            if (!check.matrix("large prim palette of", n, joint, joints, false)) return false;
+        for (int16_t bone : prim.seqData2)
+            if (!check.matrix("large prim palette of", n, bone, bones, false)) return false;
+        for (int32_t i = 0; i < prim.m_dataHeader.numIndex; ++i) {
+            const int16_t vertex = m_largeSet.m_psIndices[static_cast<size_t>(prim.m_dataHeader.startIndex + i)];
+            if (!check.index("large", n, vertex, m_largeSet.m_lNumVerts)) return false;
+        }
+    }
+    for (size_t p = 0; p < m_smallSet.m_pPrims.size(); ++p) {
+        const qv2_vertex_data_short& prim = m_smallSet.m_pPrims[p];
+        const long n = static_cast<long>(p);
+        if (!check.range("small", n, prim.m_dataHeader, m_smallSet.m_lNumIndices) ||
+            !check.texture("small", n, prim.m_texHeader.texID))
+            return false;
+        for (int32_t i = 0; i < prim.m_dataHeader.numIndex; ++i) {
+            const int16_t vertex = m_smallSet.m_psIndices[static_cast<size_t>(prim.m_dataHeader.startIndex + i)];
+            if (!check.index("small", n, vertex, m_smallSet.m_lNumVerts)) return false;
+            const qv2_small_vertex& sv = m_smallSet.m_pVerts[static_cast<size_t>(vertex)];
+            if (!check.matrix("small vertex", vertex, sv.matIndex[0], joints, true)) return false;
+            for (int k = 1; k < 4; ++k)
+                if (!check.matrix("small vertex", vertex, sv.matIndex[k], bones, true)) return false;
+        }
+    }
+    return true;
+}

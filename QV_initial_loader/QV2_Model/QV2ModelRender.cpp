@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "Kestrun/Diagnostics/DebugDraw.h"
+#include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
+#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+
+uint8_t qv2RenderTrace = 0;
+
+namespace {
+
+const char* const kSource = "QV2_Model";
+
+void traceMatrix(const char* label, const Matrix4& m) { dumpMatrix(label, m.m); }
+
+void traceJoints(const char* heading, const char* label, const Matrix4* matrices, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        logMessage(1, heading, static_cast<int>(i));
+        traceMatrix(label, matrices[i]);
+    }
+}
+
+// Rows 0 to 2 with the translation, as mat4TransformPoint, inline for the skinning loops.
+inline void addWeightedPoint(const Matrix4& m, const float p[3], float weight, float out[3]) {
+    const float* e = m.m;
+    out[0] += weight * (e[0] * p[0] + e[1] * p[1] + e[2] * p[2] + e[3]);
+    out[1] += weight * (e[4] * p[0] + e[5] * p[1] + e[6] * p[2] + e[7]);
+    out[2] += weight * (e[8] * p[0] + e[9] * p[1] + e[10] * p[2] + e[11]);
+}
+
+// The bone's matrix placed on its joint's final matrix.
+Matrix4 placedBone(const qv2_model& model, const QV2Pose& pose, int32_t bone) {
+    return mat4Multiply(pose.joints[model.m_dynHeader.boneJoint(bone)],
+                        model.m_dynHeader.matSet2[static_cast<size_t>(bone)]);
+}
+
+GLuint primitiveTexture(const qv2_model& model, int32_t texID) {
+    const int32_t setIndex = model.m_dynHeader.texIDMapping[static_cast<size_t>(texID) * 2];
+    char key[24];
+    std::snprintf(key, sizeof key, "%ld", static_cast<long>(model.m_dynHeader.texSetIDs[static_cast<size_t>(setIndex)]));
+    const GLuint texture = g_qv2TexIndex.GetTex(key, true);
+    return texture != 0 ? texture : 1;   // a missing texture draws with name 1
+}
+
+void drawSkeleton(const qv2_model& model, const QV2Pose& pose) {
+    for (int32_t i = 0; i < pose.reached; ++i) {
+        const uint8_t parent = model.m_dynHeader.hierarchy[static_cast<size_t>(i)];
+        if (parent == kQV4RootJoint) continue;
+        const float* from = pose.joints[parent].m;
+        const float* to = pose.joints[static_cast<size_t>(i)].m;
+        glLineWidth(2.0f);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glBegin(GL_LINES);
+        glVertex3f(from[3], from[7], from[11]);
+        glVertex3f(to[3], to[7], to[11]);
+        glEnd();
+    }
+    for (int32_t i = 0; i < pose.reached; ++i) drawJointAxes(pose.joints[static_cast<size_t>(i)], 9.0f, 1, i);
+}
+
+void drawLargePrimitive(const qv2_model& model, const qv2_vertex_data_long& prim,
+                        const std::vector<qv2_large_vertex>& unpacked, const std::vector<Vector4>& skinned,
+                        const std::vector<GLuint>& sequence) {
+    glFrontFace(GL_CCW);
+    checkGLError(611, kSource, "Before Render");
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    checkGLError(614, kSource, "Before 1");
+    const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID);
+    if (prim.m_dataHeader.q1_vpdh == 1) glDisable(GL_ALPHA_TEST);
+    else glEnable(GL_ALPHA_TEST);   // with whichever alpha function is current
+    glBindTexture(GL_TEXTURE_2D, texture);
+    checkGLError(620, kSource, "Before 2");
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    checkGLError(623, kSource, "Before 3");
+    glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    checkGLError(626, kSource, "Before 4");
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    checkGLError(628, kSource, "Before 5");
+    glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_large_vertex), unpacked.empty() ? nullptr : &unpacked[0].u);
+    checkGLError(630, kSource, "Before 6");
+    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(sequence.size()), GL_UNSIGNED_INT, sequence.data());
+    checkGLError(632, kSource, "Before 7");
+    glDisableClientState(GL_VERTEX_ARRAY);
+    checkGLError(634, kSource, "Before 8");
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_ALPHA_TEST);
+    glFlush();
+}
+
+void drawSmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& prim,
+                        const std::vector<Vector4>& skinned, const std::vector<GLint>& indices) {
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    checkGLError(645, kSource, "Before 2");
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    checkGLError(648, kSource, "Before 3");
+    glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    checkGLError(651, kSource, "Before 4-2");
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    checkGLError(653, kSource, "Before 5-2");
+    glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_small_vertex), &model.m_smallSet.m_pVerts[0].u);
+    checkGLError(655, kSource, "Before 6-2");
+    glDrawElements(GL_TRIANGLE_STRIP, prim.m_dataHeader.numIndex, GL_UNSIGNED_INT,
+                   indices.data() + prim.m_dataHeader.startIndex);
+    checkGLError(658, kSource, "Before 7-2");
+    glDisableClientState(GL_VERTEX_ARRAY);
+    checkGLError(660, kSource, "Before 8-2");
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_ALPHA_TEST);
+    glFlush();
+}
+
+} // namespace
+
+void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool renderTrace) {
+    const int32_t joints = model.m_modelHeader.numMatSet1;
+    const qv4_model_header_dynamic& dyn = model.m_dynHeader;
+    pose.joints.assign(static_cast<size_t>(joints), Matrix4());
+    if (!model.m_bAnimLoaded || !model.m_pcAnimMat) {
+        std::copy(dyn.matSet1.begin(), dyn.matSet1.begin() + joints, pose.joints.begin());
+        pose.reached = joints;
+        return;
+    }
+    if (trace) logMessage(1, "Starting animation mat setup");
+    const int32_t n = std::max<int32_t>(0, std::min(model.m_lNumAnimMat, joints));
+    pose.reached = n;
+    if (renderTrace)
+        logMessage(1, "It has %ld matricies... and %ld anim mat", static_cast<long>(n),
+                   static_cast<long>(model.m_lNumAnimMat));
+    std::vector<Matrix4> forward(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t parent = dyn.hierarchy[static_cast<size_t>(i)];
+        if (parent != kQV4RootJoint)
+            forward[static_cast<size_t>(i)] = mat4Multiply(model.m_pcInvMat[parent], dyn.matSet1[static_cast<size_t>(i)]);
+    }
+    if (renderTrace) {
+        traceJoints(" %2d. Joint Position Matrix\n--------------------------", "l_pcForwardMat[ k ]", forward.data(), n);
+        logMessage(1, "###############################################################");
+        traceJoints(" %2d. Animation Matrix\n--------------------------", "m_pcAnimMat[ k ]", model.m_pcAnimMat, n);
+        logMessage(1, "###############################################################");
+    }
+    std::vector<Matrix4> dispFinal(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        dispFinal[static_cast<size_t>(i)] = mat4Multiply(forward[static_cast<size_t>(i)], model.m_pcAnimMat[i]);
+    if (renderTrace)
+        traceJoints(" %2d. Anim & Joint Matrix\n--------------------------", "m_pcDispFinal[ k ]", dispFinal.data(), n);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t parent = dyn.hierarchy[static_cast<size_t>(i)];
+        pose.joints[static_cast<size_t>(i)] = parent == kQV4RootJoint
+                                                  ? dispFinal[static_cast<size_t>(i)]
+                                                  : mat4Multiply(pose.joints[parent], dispFinal[static_cast<size_t>(i)]);
+    }
+    if (renderTrace) {
+        traceJoints(" %2d. Final Animation Matrix\n---------------------------", "l_pcAnimMat[ k ]", pose.joints.data(), n);
+        logMessage(1, "Finished data computations...");
+        logMessage(1, "Deleted extra maticies");
+    }
+}
+
+void buildQV2Palette(const qv2_model& model, const qv2_vertex_data_long& prim, const QV2Pose& pose,
+                     std::vector<Matrix4>& palette) {
+    palette.clear();
+    palette.reserve(prim.seqData1.size() + prim.seqData2.size());
+    for (int16_t joint : prim.seqData1) palette.push_back(pose.joints[static_cast<size_t>(joint)]);
+    for (int16_t bone : prim.seqData2) palette.push_back(placedBone(model, pose, bone));
+}
+
+void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& prim,
+                           const std::vector<Matrix4>& palette, std::vector<qv2_large_vertex>& unpacked,
+                           std::vector<Vector4>& skinned, bool trace, bool tracePalette) {
+    const int32_t n = prim.m_dataHeader.numIndex;
+    const int16_t* indices = model.m_largeSet.m_psIndices.data() + prim.m_dataHeader.startIndex;
+    unpacked.resize(static_cast<size_t>(n));
+    skinned.resize(static_cast<size_t>(n));
+    const size_t entries = palette.size();
+    for (int32_t i = 0; i < n; ++i) {
+        const qv2_large_vertex& vertex = model.m_largeSet.m_pVerts[static_cast<size_t>(indices[i])];
+        unpacked[static_cast<size_t>(i)] = vertex;
+        float out[3] = {vertex.position[0], vertex.position[1], vertex.position[2]};
+        if (entries > 0) {
+            const uint8_t* slots = vertex.paletteIndex;
+            if (tracePalette)
+                logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
+                           static_cast<long>(slots[2]), static_cast<long>(slots[3]));
+            if (trace) {
+                bool outside = false;
+                for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
+                if (outside)
+                    logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
+                               slots[2], slots[3]);
+            }
+            out[0] = out[1] = out[2] = 0.0f;
+            const Matrix4* matrices = palette.data();
+            for (int s = 0; s < 4; ++s) {
+                // 255, and any entry the palette does not hold, draws with entry 0.
+                const size_t entry = slots[s] < entries ? slots[s] : 0;
+                addWeightedPoint(matrices[entry], vertex.position, vertex.weights[s], out);
+            }
+        }
+        skinned[static_cast<size_t>(i)] = Vector4(out[0], out[1], out[2], 1.0f);
+    }
+}
+
+void skinQV2SmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& prim, const QV2Pose& pose,
+                           std::vector<Vector4>& skinned, bool renderTrace) {
+    const std::vector<qv2_small_vertex>& verts = model.m_smallSet.m_pVerts;
+    const int16_t* indices = model.m_smallSet.m_psIndices.data() + prim.m_dataHeader.startIndex;
+    for (int32_t i = 0; i < prim.m_dataHeader.numIndex; ++i) {
+        const int16_t v = indices[i];
+        const qv2_small_vertex& vertex = verts[static_cast<size_t>(v)];
+        const int16_t* mat = vertex.matIndex;
+        if (renderTrace)
+            logMessage(2, "\tMat index: %ld %ld %ld %ld\tWeights: %f\t%f\t%f\t%f", static_cast<long>(mat[0]),
+                       static_cast<long>(mat[1]), static_cast<long>(mat[2]), static_cast<long>(mat[3]),
+                       static_cast<double>(vertex.weights[0]), static_cast<double>(vertex.weights[1]),
+                       static_cast<double>(vertex.weights[2]), static_cast<double>(vertex.weights[3]));
+        const Vector4 position(vertex.position[0], vertex.position[1], vertex.position[2], vertex.position[3]);
+        Vector4 sum(0.0f, 0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < 4; ++k) {
+            Matrix4 m;
+            if (mat[k] != kQV2NoMatrix) m = k == 0 ? pose.joints[static_cast<size_t>(mat[k])] : placedBone(model, pose, mat[k]);
+            sum = vec4Add(sum, vec4Scale(mat4TransformVector4(m, position), vertex.weights[k]));
+        }
+        sum.w = 1.0f;
+        skinned[static_cast<size_t>(v)] = sum;
+    }
+}
+
+void qv2_model::render() {
+    qv2RenderTrace = m_bFirstRender;
+    if (!m_bLoaded) return;
+    const bool trace = qv2RenderTrace != 0;
+    const bool renderTrace = trace && o_debug_render;
+
+    std::vector<Vector4> smallSkinned;
+    std::vector<GLint> smallIndices;
+    if (m_modelHeader.numAltVertSects != 0) {
+        // Positions never reached by a small primitive stay at their stored place.
+        smallSkinned.reserve(m_smallSet.m_pVerts.size());
+        for (const qv2_small_vertex& v : m_smallSet.m_pVerts)
+            smallSkinned.emplace_back(v.position[0], v.position[1], v.position[2], 1.0f);
+        smallIndices.assign(m_smallSet.m_psIndices.begin(), m_smallSet.m_psIndices.end());
+    }
+
+    QV2Pose pose;
+    composeQV2Pose(*this, pose, trace, renderTrace);
+    if (displayMatrices) drawSkeleton(*this, pose);
+
+    std::vector<Matrix4> palette;
+    std::vector<qv2_large_vertex> unpacked;
+    std::vector<Vector4> skinned;
+    std::vector<GLuint> sequence;
+    for (int32_t j = 0; j < m_largeSet.m_lNumPrims; ++j) {
+        const qv2_vertex_data_long& prim = m_largeSet.m_pPrims[static_cast<size_t>(j)];
+        buildQV2Palette(*this, prim, pose, palette);
+        skinQV2LargePrimitive(*this, prim, palette, unpacked, skinned, trace, renderTrace && j == 0);
+        sequence.resize(unpacked.size());
+        for (size_t i = 0; i < sequence.size(); ++i) sequence[i] = static_cast<GLuint>(i);
+        drawLargePrimitive(*this, prim, unpacked, skinned, sequence);
+        for (const qv2_vertex_data_short& small : m_smallSet.m_pPrims) {
+            if (small.m_dataHeader.q8_vpdh != j) continue;
+            skinQV2SmallPrimitive(*this, small, pose, smallSkinned, renderTrace);
+            drawSmallPrimitive(*this, small, smallSkinned, smallIndices);
+        }
+    }
+    qv2RenderTrace = 0;
+    m_bFirstRender = 0;
+}

@@ -1,0 +1,192 @@
+// The edition-2 model's animated pose and CPU skinning per frame, against a plain GLM loop doing
+// the same products; and decoding a long ".anm" against reading its bytes. Ratios of the best of
+// several interleaved runs, so a noisy machine shifts both sides alike.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <random>
+#include <vector>
+
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "tools/writers/QV2ModelFigureWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kJoints = 60;
+constexpr int kPrims = 100;
+constexpr int kIndicesPerPrim = 300;   // 30,000 in all
+constexpr int kVerts = 10000;
+
+QV2ModelSpec generatedModel() {
+    std::mt19937 random(7);
+    QV2ModelSpec spec;
+    QV4Skeleton& s = spec.skeleton;
+    for (int j = 0; j < kJoints; ++j) {
+        s.parents.push_back(j == 0 ? 255 : static_cast<uint8_t>((j - 1) / 2));
+        s.joints.push_back(qv4RotationTranslation(3.0f * j, 0.2f, 1.0f, 0.1f, 0.5f * j, 1.0f * j, -50.0f));
+    }
+    for (int b = 0; b < 20; ++b) {
+        s.bones.push_back(qv4Translation(0, 1, 0));
+        s.boneJoints.push_back(static_cast<uint8_t>(b * 3));
+    }
+    s.texSetIDs = {1};
+    s.texIDMapping = {0, 0};
+    std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
+    std::uniform_int_distribution<int> slot(0, 5);
+    for (int v = 0; v < kVerts; ++v) {
+        QV2LargeVertexSpec vertex;
+        for (float& p : vertex.position) p = coordinate(random);
+        const float w[4] = {0.4f, 0.3f, 0.2f, 0.1f};
+        for (int k = 0; k < 4; ++k) {
+            vertex.weights[k] = w[k];
+            vertex.palette[k] = static_cast<uint8_t>(slot(random));
+        }
+        spec.largeVerts.push_back(vertex);
+    }
+    std::uniform_int_distribution<int> index(0, kVerts - 1);
+    std::uniform_int_distribution<int> joint(0, kJoints - 1);
+    std::uniform_int_distribution<int> bone(0, 19);
+    for (int p = 0; p < kPrims; ++p) {
+        QV2LargePrimSpec prim;
+        for (int k = 0; k < 4; ++k) prim.seqData1.push_back(static_cast<int16_t>(joint(random)));
+        for (int k = 0; k < 2; ++k) prim.seqData2.push_back(static_cast<int16_t>(bone(random)));
+        prim.startIndex = p * kIndicesPerPrim;
+        prim.numIndex = kIndicesPerPrim;
+        for (int i = 0; i < kIndicesPerPrim; ++i) spec.largeIndices.push_back(static_cast<int16_t>(index(random)));
+        spec.largePrims.push_back(prim);
+    }
+    return spec;
+}
+
+glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); }
+
+double bestSeconds(const std::function<void()>& work, int repeats) {
+    double best = 1e30;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Interleaved rounds of both sides; the ratio of their best times.
+double ratio(const std::function<void()>& ours, const std::function<void()>& reference) {
+    double a = 1e30, b = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        a = std::min(a, bestSeconds(ours, 3));
+        b = std::min(b, bestSeconds(reference, 3));
+    }
+    return a / b;
+}
+
+} // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / "qv2_model_bench";
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);   // the log files go there
+    const fs::path modelPath = dir / "generated.mdl";
+    writeFileBytes(modelPath.string(), qv2ModelFileBytes(generatedModel()));
+    qv2_model model(modelPath.c_str());
+    if (!model.m_bLoaded) {
+        std::fprintf(stderr, "the generated model did not load\n");
+        return 1;
+    }
+
+    // One animation frame: every joint turned a little.
+    std::vector<Matrix4> anim(kJoints);
+    for (int j = 0; j < kJoints; ++j) axisAngleToMatrix(2.0f * j, Vector3(1, 0.5f, 0), anim[static_cast<size_t>(j)]);
+    model.m_bAnimLoaded = 1;
+    model.m_pcAnimMat = anim.data();
+    model.m_lNumAnimMat = kJoints;
+
+    QV2Pose pose;
+    std::vector<Matrix4> palette;
+    std::vector<qv2_large_vertex> unpacked;
+    std::vector<Vector4> skinned;
+    float sink = 0;
+    auto ours = [&] {
+        composeQV2Pose(model, pose, false, false);
+        for (const qv2_vertex_data_long& prim : model.m_largeSet.m_pPrims) {
+            buildQV2Palette(model, prim, pose, palette);
+            skinQV2LargePrimitive(model, prim, palette, unpacked, skinned, false, false);
+            sink += skinned[0].x;
+        }
+    };
+
+    // The same products through GLM: the chain, the palettes and four weighted transforms per
+    // unpacked vertex.
+    const qv4_model_header_dynamic& dyn = model.m_dynHeader;
+    std::vector<glm::mat4> bind, inverse, frame, bones;
+    for (int j = 0; j < kJoints; ++j) {
+        bind.push_back(toGlm(dyn.matSet1[static_cast<size_t>(j)]));
+        inverse.push_back(glm::inverse(bind.back()));
+        frame.push_back(toGlm(anim[static_cast<size_t>(j)]));
+    }
+    for (const Matrix4& b : dyn.matSet2) bones.push_back(toGlm(b));
+    std::vector<glm::mat4> finals(kJoints), glmPalette;
+    std::vector<qv2_large_vertex> glmUnpacked;
+    std::vector<glm::vec4> glmSkinned;
+    auto reference = [&] {
+        for (int j = 0; j < kJoints; ++j) {
+            const uint8_t p = dyn.hierarchy[static_cast<size_t>(j)];
+            finals[static_cast<size_t>(j)] = p == 255 ? frame[static_cast<size_t>(j)]
+                                                      : finals[p] * (inverse[p] * bind[static_cast<size_t>(j)] * frame[static_cast<size_t>(j)]);
+        }
+        for (const qv2_vertex_data_long& prim : model.m_largeSet.m_pPrims) {
+            glmPalette.clear();
+            for (int16_t j : prim.seqData1) glmPalette.push_back(finals[static_cast<size_t>(j)]);
+            for (int16_t b : prim.seqData2) glmPalette.push_back(finals[dyn.boneJoint(b)] * bones[static_cast<size_t>(b)]);
+            const int n = prim.m_dataHeader.numIndex;
+            glmUnpacked.resize(static_cast<size_t>(n));
+            glmSkinned.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const qv2_large_vertex& v =
+                    model.m_largeSet.m_pVerts[static_cast<size_t>(model.m_largeSet.m_psIndices[static_cast<size_t>(prim.m_dataHeader.startIndex + i)])];
+                glmUnpacked[static_cast<size_t>(i)] = v;
+                const glm::vec4 position(v.position[0], v.position[1], v.position[2], 1.0f);
+                glm::vec4 sum(0.0f);
+                for (int s = 0; s < 4; ++s) sum += v.weights[s] * (glmPalette[v.paletteIndex[s]] * position);
+                glmSkinned[static_cast<size_t>(i)] = glm::vec4(glm::vec3(sum), 1.0f);
+            }
+            sink += glmSkinned[0].x;
+        }
+    };
+    std::printf("skinning and chain per frame (%d indices, %d joints): %.2f x the GLM loop\n", kPrims * kIndicesPerPrim,
+                kJoints, ratio(ours, reference));
+
+    // Decoding a 2,000-frame animation of the sample figure against reading its bytes.
+    QV2FigureOptions options;
+    options.texSetIDs = {1};
+    const fs::path figurePath = dir / "figure.mdl";
+    const fs::path animPath = dir / "figure.anm";
+    writeFileBytes(figurePath.string(), qv2ModelFileBytes(qv2FigureModel(options)));
+    writeFileBytes(animPath.string(), qv2FigureAnimation(qv2FigureWalk(2000, 30.0f)));
+    qv2_model figure(figurePath.c_str());
+    auto decode = [&] {
+        if (figure.loadAnim(&g_animLoader, animPath.c_str()) != 2000) std::fprintf(stderr, "decode failed\n");
+    };
+    std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(animPath)));
+    auto read = [&] {
+        RecordReader in;
+        in.open(animPath.c_str());
+        in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+        sink += bytes[0];
+    };
+    std::printf("decoding a 2,000-frame .anm: %.2f x reading its bytes\n", ratio(decode, read));
+    figure.releaseData();
+    fs::current_path(previous);
+    fs::remove_all(dir);
+    return sink == 12345.0f ? 2 : 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Small edition-2 models for the tests, written by the format writers.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/writers/QV2ModelWriter.h"
+
+namespace qv2test {
+
+// Two joints in a chain, one bone on joint 1, two texture sets; two large primitives (a quad
+// strip each, the second with a bone in its palette) and one small primitive after the first.
+QV2ModelSpec twoJointSpec();
+
+// The bytes of every block the reader takes from a file of this spec.
+int64_t expectedByteCount(const QV2ModelSpec& spec);
+
+void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+bool contains(const std::string& text, const std::string& part);
+int countOf(const std::string& text, const std::string& part);
+
+} // namespace qv2test

@@ -1,0 +1,250 @@
+// Reading edition-2 model files: what a good file gives, the inverse joint matrices, and damaged
+// files that must fail cleanly with the model left empty.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "tests/qv2_model/QV2ModelFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace qv2test;
+
+namespace {
+
+class QV2ModelLoad : public ::testing::Test {
+protected:
+    fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const fs::path path = cwd_.path() / name;
+        writeBytes(path, bytes);
+        return path;
+    }
+    std::string errors() const { return qvtest::readFile(cwd_.path() / "Error.txt"); }
+
+    qvtest::ScopedTempCwd cwd_;
+};
+
+TEST_F(QV2ModelLoad, GoodFileGivesEveryBlockAndCountsItsBytes) {
+    const QV2ModelSpec spec = twoJointSpec();
+    const fs::path path = write("two.mdl", qv2ModelFileBytes(spec));
+    qv2_model model;
+    EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(spec));
+    ASSERT_TRUE(model.m_bLoaded);
+    EXPECT_EQ(model.m_sFileName, path.string());
+    EXPECT_EQ(model.m_baseHeader.modelID, 77);
+    EXPECT_EQ(model.m_largeSet.m_lNumPrims, 2);
+    EXPECT_EQ(model.m_largeSet.m_lNumVerts, 4);
+    EXPECT_EQ(model.m_largeSet.m_lNumIndices, 8);
+    EXPECT_EQ(model.m_largeSet.m_pPrims[1].seqData2, std::vector<int16_t>{0});
+    EXPECT_EQ(model.m_largeSet.m_pPrims[1].m_dataHeader.q1_vpdh, 1);
+    EXPECT_EQ(model.m_smallSet.m_lNumPrims, 1);
+    EXPECT_EQ(model.m_smallSet.m_pVerts[2].matIndex[1], 0);
+    EXPECT_EQ(model.m_plTexSetIDs, (std::vector<int32_t>{4711, 4712}));
+    EXPECT_EQ(model.m_plTexIDMapping, model.m_dynHeader.texIDMapping);
+    ASSERT_EQ(model.m_pcBoneMat.size(), 1u);
+    const Matrix4 bone = mat4Multiply(model.m_dynHeader.matSet1[1], model.m_dynHeader.matSet2[0]);
+    EXPECT_EQ(std::memcmp(model.m_pcBoneMat[0].m, bone.m, sizeof bone.m), 0);
+    EXPECT_TRUE(model.m_bFirstRender);
+    EXPECT_EQ(model.m_lNumFrames, -1);
+    EXPECT_TRUE(contains(errors(), "qv2_model::loadData( ) - End load QV2 Model '" + path.string() + "'"));
+}
+
+TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
+    struct Case {
+        const char* name;
+        std::function<void(QV2ModelSpec&)> change;
+        const char* logged;   // nullptr: nothing particular
+        std::function<void(const qv2_model&)> check;
+    };
+    const Case cases[] = {
+        {"no small set: its offsets are never read",
+         [](QV2ModelSpec& s) {
+             s.smallPrims.clear();
+             s.smallVerts.clear();
+             s.smallIndices.clear();
+         },
+         nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_smallSet.m_lNumPrims, 0); }},
+        {"spare bytes behind a primitive: one CHECK, the next is read at its headerSize",
+         [](QV2ModelSpec& s) { s.largePrims[0].paddingAfter = 12; },
+         "qv2_vertex_large_header::loadDataHeader( ) - CHECK: Should be at offset",
+         [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_pPrims[1].m_texHeader.texID, 1); }},
+        {"small tex header at 112 whatever offsetTexIDs says",
+         [](QV2ModelSpec& s) { s.smallPrims[0].offsetTexIDs = 100; },
+         "qv2_vertex_data_short::loadDataHeader( ) - WARNING: Should be at offset",
+         [](const qv2_model& m) { EXPECT_EQ(m.m_smallSet.m_pPrims[0].m_texHeader.texID, 1); }},
+        {"empty palette lists and texture tables read nothing",
+         [](QV2ModelSpec& s) {
+             s.largePrims[0].seqData1.clear();
+             s.largePrims[1].seqData1.clear();
+             s.largePrims[1].seqData2.clear();
+         },
+         nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_pPrims[1].paletteSize(), 0); }},
+        {"the index count is the last primitive's end, not the largest",
+         [](QV2ModelSpec& s) { s.largeIndices.push_back(0); },
+         nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_lNumIndices, 8); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QV2ModelSpec spec = twoJointSpec();
+        c.change(spec);
+        const fs::path path = write("case.mdl", qv2ModelFileBytes(spec));
+        fs::remove(cwd_.path() / "Error.txt");
+        qv2_model model;
+        EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(spec));
+        ASSERT_TRUE(model.m_bLoaded);
+        if (c.logged) {
+            EXPECT_EQ(countOf(errors(), c.logged), 1) << errors();
+        }
+        c.check(model);
+    }
+}
+
+// A damaged file is a good one with a patch; offsets are the writer's.
+TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
+    using Patch = std::function<void(std::vector<uint8_t>&, const QV2ModelLayout&)>;
+    auto i32At = [](size_t at, int32_t value) -> Patch {
+        return [at, value](std::vector<uint8_t>& b, const QV2ModelLayout&) {
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        };
+    };
+    auto inPrim = [](bool large, size_t prim, size_t field, int32_t value) -> Patch {
+        return [=](std::vector<uint8_t>& b, const QV2ModelLayout& l) {
+            const size_t at = (large ? l.largePrims : l.smallPrims)[prim] + field;
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        };
+    };
+    auto byteAt = [](std::function<size_t(const QV2ModelLayout&)> where, uint8_t value) -> Patch {
+        return [=](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[where(l)] = value; };
+    };
+    namespace f = qv2_model_field;
+    const size_t header = 64;
+    struct Case {
+        const char* name;
+        Patch patch;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no large primitive", i32At(header + qv4_header_field::numVertSects, 0),
+         "qv2_model::loadData( ) - Could not load large vertex headers"},
+        {"negative primitive count", i32At(header + qv4_header_field::numVertSects, -3),
+         "qv2_model::loadData( ) - Could not load large vertex headers"},
+        {"primitives past the end", i32At(header + qv4_header_field::numVertSects, 1 << 28),
+         "qv2_model::loadData( ) - Could not load large vertex headers"},
+        {"no large vertex", i32At(192 + f::vohNumSet1Verts, 0),
+         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {"negative vertex count", i32At(192 + f::vohNumSet1Verts, -1),
+         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {"index list past the end", inPrim(true, 1, f::largeData + f::dataNumIndex, 0x7ffffff0),
+         "qv2_model::loadData( ) - Could not load large vertex headers' Indices"},
+        {"small set announced without vertices", i32At(192 + f::vohNumSet2Verts, 0),
+         "qv2_model::loadData( ) - Could not load small vertex headers' Verts"},
+        {"negative texture set count", i32At(header + qv4_header_field::numTexSetIDs, -2),
+         "qv2_model::loadData() - Could not read tex set IDs"},
+        {"texture table past the end", i32At(header + qv4_header_field::numTexIDMapping, 1 << 29),
+         "qv2_model::loadData() - Could not read tex ID mapping"},
+        {"a primitive shorter than its headers", inPrim(true, 0, f::primHeaderSize, 16),
+         "the primitive before it is shorter than its headers"},
+        {"tex header outside the file", inPrim(true, 0, f::largeData + f::dataOffsetTexIDs, 1 << 30),
+         "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset"},
+        {"palette list past the end", inPrim(true, 1, 8 + 8, 1 << 30),
+         "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data"},
+        {"a primitive drawing past the index list", inPrim(true, 0, f::largeData + f::dataNumIndex, 9),
+         "large prim 0 draws indices 0 to 9 of 8"},
+        {"a negative start index", inPrim(true, 0, f::largeData + f::dataStartIndex, -1),
+         "large prim 0 draws indices -1 to 3 of 8"},
+        {"an index past the vertices",
+         [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largeIndices + 2] = 4; },
+         "large prim 0 names vertex 4 of 4"},
+        {"a palette joint past the skeleton",
+         [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[0] + 144] = 2; },
+         "large prim palette of 0 names matrix 2 of 2"},
+        {"a palette bone past the bones",
+         [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[1] + 146] = 1; },
+         "large prim palette of 1 names matrix 1 of 1"},
+        {"a texture mapping past the table", inPrim(true, 1, 128, 2), "large prim 1 names texture mapping 2 of 2"},
+        {"a negative texture mapping", inPrim(false, 0, 112, -1), "small prim 0 names texture mapping -1 of 2"},
+        {"a small vertex joint past the skeleton",
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 72 + 64; }, 5), "small vertex 1 names matrix 5 of 2"},
+        {"a small vertex bone past the bones",
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 2 * 72 + 66; }, 1), "small vertex 2 names matrix 1 of 1"},
+        {"cut inside the large vertices",
+         [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b.resize(l.largeVerts + 20); },
+         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {"cut inside the base header", [](std::vector<uint8_t>& b, const QV2ModelLayout&) { b.resize(40); },
+         "qv2_model::loadData() - ERROR: Could not read base model head (40 of 64 read ) - REASON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QV2ModelLayout layout;
+        std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointSpec(), &layout);
+        c.patch(bytes, layout);
+        const fs::path path = write("damaged.mdl", bytes);
+        fs::remove(cwd_.path() / "Error.txt");
+        qv2_model model;
+        EXPECT_EQ(model.loadData(path.c_str()), 0);
+        EXPECT_FALSE(model.m_bLoaded);
+        EXPECT_TRUE(model.m_largeSet.m_pPrims.empty());
+        EXPECT_TRUE(model.m_pcBoneMat.empty());
+        EXPECT_TRUE(model.m_dynHeader.matSet1.empty());
+        EXPECT_TRUE(model.m_sFileName.empty());
+        EXPECT_TRUE(contains(errors(), c.logged)) << errors();
+    }
+}
+
+TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
+    const fs::path good = write("good.mdl", qv2ModelFileBytes(twoJointSpec()));
+    const fs::path missing = cwd_.path() / "missing.mdl";
+    qv2_model model(good.c_str());
+    ASSERT_TRUE(model.m_bLoaded);
+    EXPECT_EQ(model.loadData(nullptr), 0);
+    EXPECT_TRUE(model.m_bLoaded) << "a null path leaves the model as it was";
+    EXPECT_EQ(model.loadData(missing.c_str()), 0);
+    EXPECT_FALSE(model.m_bLoaded) << "a new path releases the old model first";
+    EXPECT_TRUE(contains(errors(), "qv2_model::loadData( ) - ERROR: Couldn't open file '" + missing.string() + "' - "));
+    model.releaseData();
+    EXPECT_FALSE(model.m_bLoaded);
+
+    // A path of any length is kept whole.
+    fs::path deep = cwd_.path();
+    for (int i = 0; i < 12; ++i) deep /= std::string(60, static_cast<char>('a' + i));
+    const fs::path longPath = deep / "long.mdl";
+    writeBytes(longPath, qv2ModelFileBytes(twoJointSpec()));
+    ASSERT_NE(model.loadData(longPath.c_str()), 0);
+    EXPECT_EQ(model.m_sFileName, longPath.string());
+
+    const qv2_model copy(model);
+    EXPECT_EQ(copy.m_sFileName, model.m_sFileName);
+    EXPECT_EQ(copy.m_largeSet.m_pVerts.size(), model.m_largeSet.m_pVerts.size());
+    EXPECT_EQ(copy.m_pcInvMat.size(), 2u);
+}
+
+TEST_F(QV2ModelLoad, InverseJointMatrices) {
+    const fs::path path = write("two.mdl", qv2ModelFileBytes(twoJointSpec()));
+    for (uint8_t use1st : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(use1st));
+        testUse1st0 = use1st;
+        qv2_model model(path.c_str());
+        testUse1st0 = 0;
+        ASSERT_EQ(model.m_pcInvMat.size(), 2u);
+        for (size_t j = 0; j < 2; ++j) {
+            Matrix4 inverse = model.m_dynHeader.matSet1[j];
+            inverse.invert();
+            const Matrix4& got = model.m_pcInvMat[j];
+            for (int e = 0; e < 16; ++e) {
+                const bool rotation = e < 11 && e % 4 != 3;
+                const float want = use1st && rotation ? (e % 5 == 0 ? 1.0f : 0.0f) : inverse.m[e];
+                EXPECT_NEAR(got.m[e], want, 1e-5f) << "element " << e;
+            }
+        }
+        EXPECT_EQ(model.computeInverseMatrices(), 2);
+    }
+    qv2_model empty;
+    EXPECT_EQ(empty.computeInverseMatrices(), 0);
+}
+
+} // namespace

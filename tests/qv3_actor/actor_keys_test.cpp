@@ -1,0 +1,200 @@
+// Edition-3 model view end to end with the real program: the model search of an archive, the
+// SHIFT and CTRL keys, F2, the frame keys changing the picture and the terminal error.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+#include "tools/writers/QV3ActorFigureWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using qvviewertest::ViewerExit;
+using qvviewertest::ViewerProcess;
+
+namespace {
+
+constexpr int64_t kModelSize = 0x180000;
+
+qvviewertest::PrivateXServer& xServer() {
+    static qvviewertest::PrivateXServer server;
+    return server;
+}
+
+std::vector<uint8_t> brokenFigure(int32_t id) {
+    QV3ActorLayout layout;
+    ByteWriter item;
+    item.bytes(qv3ActorItemBytes(qv3FigureModel(id), &layout));
+    item.patchI32(static_cast<size_t>(layout.primitives[0] + qv3actor_field::kPrimNumVerts), 0);
+    return item.data();
+}
+
+// Records 0 to 2 hold no model, 3 a model that fails to load, 4 and 7 loadable ones, the rest
+// their animations.
+QV3ArcWriter mixedArchive() {
+    QV3ArcWriter a;
+    a.addItem({1, 2, 3, 4});
+    a.addItem(qv3FigureAnimItem(104, 24, 0.9f));
+    a.addItem({5, 6, 7, 8});
+    a.addItem(brokenFigure(103), kModelSize);
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(104)), kModelSize);
+    a.addItem(qv3FigureAnimItem(104, 12, 1.0f));
+    a.addItem({9});
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(107)), kModelSize);
+    a.addItem(qv3FigureAnimItem(107, 8, 0.4f));
+    return a;
+}
+
+QV3ArcWriter brokenArchive() {
+    QV3ArcWriter a;
+    a.addItem(brokenFigure(1), kModelSize);
+    a.addItem(brokenFigure(2), kModelSize);
+    return a;
+}
+
+class ActorKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The private server names DISPLAY, so the input connects only after it.
+        ASSERT_TRUE(xServer().ok());
+        input_ = std::make_unique<qvtest::FakeInput>();
+        ASSERT_TRUE(input_->ok());
+        data_ = cwd_.path() / "data";
+        fs::create_directories(data_);
+    }
+
+    void start(const std::string& extra = "") {
+        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, "o_anim_frame_rate 8\n" + extra));
+        viewer_ = std::make_unique<ViewerProcess>(cwd_.path(), "");
+    }
+
+    std::string archive(const char* name) const { return (data_ / name).string(); }
+    std::string loading(const char* name, int model) const {
+        return "Loading '" + archive(name) + "' - model # " + std::to_string(model);
+    }
+    bool waitFor(const std::string& text) { return viewer_->waitForLog("Error.txt", text, 20s); }
+    // The first load happens before the window shows; the keys count once frames run.
+    bool waitForStart(const std::string& text) {
+        const bool seen = waitFor(text);
+        std::this_thread::sleep_for(1500ms);
+        return seen;
+    }
+    std::string errors() const { return qvtest::readFile(cwd_.path() / "Error.txt"); }
+
+    void hold(unsigned long key, std::chrono::milliseconds time = 300ms) {
+        input_->press(key);
+        std::this_thread::sleep_for(time);
+        input_->release(key);
+        std::this_thread::sleep_for(300ms);
+    }
+
+    ViewerExit quit() {
+        input_->tap(XK_Escape);
+        return viewer_->wait(20s);
+    }
+
+    // Pixels of the screen that are not the background.
+    int figurePixels() const { return 1024 * 768 - input_->countPixels(0, 0, 1024, 768, 0, 0, 0, 8); }
+
+    qvtest::ScopedTempCwd cwd_;
+    std::unique_ptr<qvtest::FakeInput> input_;
+    fs::path data_;
+    std::unique_ptr<ViewerProcess> viewer_;
+};
+
+} // namespace
+
+TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
+    ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
+    start();
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
+    // Right SHIFT from 4 passes the animations and shows 7; at the last model it still acts:
+    // past the top the search starts again at 3, which fails, and shows 4.
+    hold(XK_Shift_R);
+    ASSERT_TRUE(waitFor(loading("chra.arc", 7)));
+    size_t before = errors().size();
+    hold(XK_Shift_R);
+    ASSERT_TRUE(waitFor(loading("chra.arc", 4)));
+    EXPECT_NE(errors().find(loading("chra.arc", 3), before), std::string::npos);
+    // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
+    before = errors().size();
+    hold(XK_Shift_L);
+    std::this_thread::sleep_for(1s);
+    EXPECT_NE(errors().find(loading("chra.arc", 7), before), std::string::npos);
+    EXPECT_EQ(quit().code, 0);
+}
+
+TEST_F(ActorKeys, RightControlSkipsAnArchiveWithoutALoadableModel) {
+    ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
+    ASSERT_TRUE(brokenArchive().writeSparse(archive("chrz.arc")));
+    start();
+    // Model 3 fails to load, so the archive shows model 4.
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
+    EXPECT_NE(errors().find(loading("chra.arc", 3)), std::string::npos);
+    hold(XK_Control_R);
+    ASSERT_TRUE(waitFor(loading("chrz.arc", 1)));
+    // Past the last archive the search wraps once and comes back to the first.
+    const std::string log = errors();
+    const size_t broken = log.find(loading("chrz.arc", 1));
+    std::this_thread::sleep_for(1s);
+    EXPECT_NE(errors().find(loading("chra.arc", 4), broken), std::string::npos);
+    EXPECT_EQ(quit().code, 0);
+}
+
+TEST_F(ActorKeys, FrameKeysChangeThePicture) {
+    ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
+    start("d_screen_color 0.0 0.0 0.0\n");
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
+    const int first = figurePixels();
+    EXPECT_GT(first, 500);
+    hold(XK_F6, 900ms);
+    std::this_thread::sleep_for(500ms);
+    const int later = figurePixels();
+    EXPECT_GT(later, 500);
+    EXPECT_NE(first, later);
+    hold(XK_F5, 900ms);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NE(figurePixels(), later);
+    EXPECT_EQ(quit().code, 0);
+}
+
+TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
+    ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
+    start("o_dumpmeshdata 1\n");
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
+    auto textureDumps = [&] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(cwd_.path())) n += entry.path().extension() == ".tga";
+        return n;
+    };
+    EXPECT_EQ(textureDumps(), 4);  // the load decoded the figure's four textures
+    hold(XK_F2);
+    // The reload found its textures registered: nothing new to dump.
+    EXPECT_EQ(textureDumps(), 4);
+    // Left SHIFT from 4: 3 fails, the search wraps to the top of the archive and finds 7, whose
+    // textures are decoded with the setting cleared.
+    hold(XK_Shift_L);
+    ASSERT_TRUE(waitFor(loading("chra.arc", 7)));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(textureDumps(), 4);
+    EXPECT_EQ(quit().code, 0);
+}
+
+TEST_F(ActorKeys, NoLoadableModelLeftEndsWithTheTerminalError) {
+    ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
+    start();
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
+    // The archive changes under the viewer: now no model of it loads.
+    ASSERT_TRUE(brokenArchive().writeSparse(archive("chra.arc")));
+    hold(XK_Shift_R);
+    ViewerExit end = viewer_->wait(20s);
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 1);
+    EXPECT_NE(end.errorOutput.find("TERMINAL ERROR"), std::string::npos);
+}
