@@ -98,7 +98,8 @@ TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArch
     ASSERT_TRUE(holdUntil(XK_Control_R, loading("bgcc.arc", 4), 1)) << log();
     std::this_thread::sleep_for(300ms);
     const std::string after = log().substr(log().find(loading("bgcc.arc", 1)));
-    EXPECT_EQ(occurrences(after, "viewCam ["), 4u);
+    // At least its four scenes: a slow load shortens the key throttle, so the held key may step on.
+    EXPECT_GE(occurrences(after, "viewCam ["), 4u);
     input->tap(XK_Escape);
     EXPECT_TRUE(viewer->wait(20s).exited);
 }
