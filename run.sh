@@ -42,29 +42,42 @@ fi
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
-rm -f "$RUN_DIR"/view-*.png
+rm -f "$RUN_DIR"/view-*.png "$RUN_DIR"/Error.txt "$RUN_DIR"/Data.txt "$RUN_DIR"/Test.txt
 
 "$QV_RELEASE_BUILD/qv_viewer" </dev/null &
 viewer=$!
 
-# Keys are polled a few times a second: hold each briefly.
-hold() { xdotool keydown "$1"; sleep "${2:-0.4}"; xdotool keyup "$1"; sleep 1; }
+# Keys are polled a few times a second, and a frame that loads makes the next poll come early: tap
+# a key briefly, again until the load it asks for shows in the log.
+loads() { grep -c "$1" "$RUN_DIR/Error.txt" 2>/dev/null || true; }
+press() {
+  local key="$1" line="$2" before tries
+  before=$(loads "$line")
+  for tries in 1 2 3 4 5 6 7 8; do
+    xdotool keydown "$key"; sleep 0.15; xdotool keyup "$key"; sleep 1
+    [ "$(loads "$line")" -gt "$before" ] && return 0
+  done
+  echo "run: $key did not load '$line'" >&2
+}
 shot() { sleep 1; import -window root "$RUN_DIR/view-$1.png"; echo "run: view $1 in $RUN_DIR/view-$1.png"; }
+
+tap() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 1; }
 
 sleep 4
 shot 1-edition2-level
-hold F4
+press F4 "qv2_model::loadData( ) - End load"
+tap F6
+tap F6
 shot 2-edition2-model
-hold F5
-hold F4
-hold F10
-shot 3-edition3-level
-hold Control_R
-shot 3b-edition3-level-next-archive
-hold F4
-hold F6
-shot 4-edition3-model
-hold F11
+press F10 "QV3_Actor::loadModel - Loading"
+tap F6
+tap F6
+shot 3-edition3-model
+press F4 "SceneMap::loadArcScene - Loading"
+shot 4-edition3-level
+press Control_R "bgcc.arc' - scene # 4"
+shot 4b-edition3-level-bgcc
+press F11 "qv4_model::loadData("
 shot 5-edition4
 xdotool key Escape
 status=0
