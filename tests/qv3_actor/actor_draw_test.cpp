@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
@@ -17,7 +18,11 @@ constexpr int kSize = 128;
 
 class ActorDraw : public testing::Test {
 protected:
-    static void SetUpTestSuite() { context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize); }
+    static void SetUpTestSuite() {
+        // The driver draws on this thread then, and leaves nothing on threads of its own at exit.
+        setenv("LP_NUM_THREADS", "0", 1);
+        context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize);
+    }
     static void TearDownTestSuite() { context_.reset(); }
 
     void SetUp() override {

@@ -79,6 +79,14 @@ protected:
         return "Loading '" + archive(name) + "' - model # " + std::to_string(model);
     }
     bool waitFor(const std::string& text) { return viewer_->waitForLog("Error.txt", text, 20s); }
+    // The text logged after position `after` of Error.txt.
+    bool waitForAfter(const std::string& text, size_t after) {
+        for (int i = 0; i < 200; ++i) {
+            if (errors().find(text, after) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
     // The first load happens before the window shows; the keys count once frames run.
     bool waitForStart(const std::string& text) {
         const bool seen = waitFor(text);
@@ -120,13 +128,12 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     ASSERT_TRUE(waitFor(loading("chra.arc", 7)));
     size_t before = errors().size();
     hold(XK_Shift_R);
-    ASSERT_TRUE(waitFor(loading("chra.arc", 4)));
+    ASSERT_TRUE(waitForAfter(loading("chra.arc", 4), before));
     EXPECT_NE(errors().find(loading("chra.arc", 3), before), std::string::npos);
     // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
     before = errors().size();
     hold(XK_Shift_L);
-    std::this_thread::sleep_for(1s);
-    EXPECT_NE(errors().find(loading("chra.arc", 7), before), std::string::npos);
+    EXPECT_TRUE(waitForAfter(loading("chra.arc", 7), before));
     EXPECT_EQ(quit().code, 0);
 }
 
