@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
@@ -18,8 +19,10 @@ constexpr int kSize = 128;
 
 class ActorDraw : public testing::Test {
 protected:
-    // The driver keeps memory it allocates while drawing: untracked while the context lives.
+    // The driver keeps memory it allocates while drawing: untracked while the context lives. It
+    // draws on this thread then, and leaves nothing on threads of its own at exit.
     static void SetUpTestSuite() {
+        setenv("LP_NUM_THREADS", "0", 1);
         driver_ = std::make_unique<qvtest::DriverAllocations>();
         context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize);
     }

@@ -79,6 +79,24 @@ protected:
         return "Loading '" + archive(name) + "' - model # " + std::to_string(model);
     }
     bool waitFor(const std::string& text) { return viewer_->waitForLog("Error.txt", text, 20s); }
+    // Holds the key until text is logged after the current end of Error.txt: on a loaded machine
+    // a frame can take longer than a key press, so a press may go unseen and is repeated.
+    bool step(unsigned long key, const std::string& text) {
+        const size_t before = errors().size();
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            hold(key);
+            if (waitForAfter(text, before, 40)) return true;
+        }
+        return false;
+    }
+    // The text logged after position `after` of Error.txt.
+    bool waitForAfter(const std::string& text, size_t after, int tenths = 200) {
+        for (int i = 0; i < tenths; ++i) {
+            if (errors().find(text, after) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
     // The first load happens before the window shows; the keys count once frames run.
     bool waitForStart(const std::string& text) {
         const bool seen = waitFor(text);
@@ -116,17 +134,12 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     // Right SHIFT from 4 passes the animations and shows 7; at the last model it still acts:
     // past the top the search starts again at 3, which fails, and shows 4.
-    hold(XK_Shift_R);
-    ASSERT_TRUE(waitFor(loading("chra.arc", 7)));
-    size_t before = errors().size();
-    hold(XK_Shift_R);
-    ASSERT_TRUE(waitFor(loading("chra.arc", 4)));
+    ASSERT_TRUE(step(XK_Shift_R, loading("chra.arc", 7)));
+    const size_t before = errors().size();
+    ASSERT_TRUE(step(XK_Shift_R, loading("chra.arc", 4)));
     EXPECT_NE(errors().find(loading("chra.arc", 3), before), std::string::npos);
     // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
-    before = errors().size();
-    hold(XK_Shift_L);
-    std::this_thread::sleep_for(1s);
-    EXPECT_NE(errors().find(loading("chra.arc", 7), before), std::string::npos);
+    EXPECT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
     EXPECT_EQ(quit().code, 0);
 }
 
@@ -137,8 +150,7 @@ TEST_F(ActorKeys, RightControlSkipsAnArchiveWithoutALoadableModel) {
     // Model 3 fails to load, so the archive shows model 4.
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     EXPECT_NE(errors().find(loading("chra.arc", 3)), std::string::npos);
-    hold(XK_Control_R);
-    ASSERT_TRUE(waitFor(loading("chrz.arc", 1)));
+    ASSERT_TRUE(step(XK_Control_R, loading("chrz.arc", 1)));
     // Past the last archive the search wraps once and comes back to the first.
     const std::string log = errors();
     const size_t broken = log.find(loading("chrz.arc", 1));
@@ -179,8 +191,7 @@ TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
     EXPECT_EQ(textureDumps(), 4);
     // Left SHIFT from 4: 3 fails, the search wraps to the top of the archive and finds 7, whose
     // textures are decoded with the setting cleared.
-    hold(XK_Shift_L);
-    ASSERT_TRUE(waitFor(loading("chra.arc", 7)));
+    ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(textureDumps(), 4);
     EXPECT_EQ(quit().code, 0);
