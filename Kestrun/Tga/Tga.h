@@ -69,6 +69,10 @@ struct tgaImage {
 // channelClass, when given, receives 64 for 4 components, 32 for 3, 16 otherwise.
 GLuint tgaLoadTexture(const char* path, uint32_t flags, uint32_t* channelClass);
 
+// The record a texture dump fills before tgaSave: image type 2, the size, components bytes a pixel
+// (pixel depth 8 x components) and the byte count; every other field 0. The pixels stay the caller's.
+tgaImage tgaDumpImage(uint8_t* pixels, int width, int height, int components);
+
 // Writes an uncompressed file from the record's header and pixels; 1 written, 0 on failure.
 // swapRB exchanges bytes 0 and 2 of every pixel in the caller's buffer, which stays exchanged.
 int tgaSave(const char* path, tgaImage* image, bool swapRB, bool verbose);

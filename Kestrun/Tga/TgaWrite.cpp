@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 
 #include "Kestrun/Log/LogMessage.h"
@@ -81,4 +82,17 @@ void tgaDumpHeader(const tgaHeader* h) {
     logMessage(1, "colour_map_first_entry: %d", h->colour_map_first_entry);
     logMessage(1, "colour_map_length: %d", h->colour_map_length);
     logMessage(1, "colour_map_entry_size: %d\n", h->colour_map_entry_size);
+}
+
+tgaImage tgaDumpImage(uint8_t* pixels, int width, int height, int components) {
+    tgaImage image{};
+    image.data = pixels;
+    image.header.image_type = 2;
+    image.header.width = static_cast<int16_t>(width);
+    image.header.height = static_cast<int16_t>(height);
+    image.header.pixel_depth = static_cast<uint8_t>(8 * components);
+    image.header.components = components;
+    const int64_t bytes = static_cast<int64_t>(width) * height * components;
+    image.header.bytes = bytes >= 0 && bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : -1;
+    return image;
 }

@@ -107,14 +107,7 @@ int64_t qv2DxtImageBytes(const qv2_tex_header& header) {
 }
 
 int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixels) {
-    tgaImage image{};
-    image.data = pixels;
-    image.header.image_type = 2;
-    image.header.width = static_cast<int16_t>(header.width);
-    image.header.height = static_cast<int16_t>(header.height);
-    image.header.pixel_depth = 32;
-    image.header.components = 4;
-    image.header.bytes = static_cast<int32_t>(header.width) * header.height * 4;
+    tgaImage image = tgaDumpImage(pixels, header.width, header.height, 4);
     if (o_debug)
         logMessage(1, "\nSaveQV2Texture: [ %s ]\n----------------------------------------------------------------------------\n\tTexData: W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d\n----------------------------------------------------------------------------",
                    name, header.width, header.height, image.header.bytes, 32, 4);

@@ -7,5 +7,3 @@ void dumpModelBaseHeader(const model_base_header& h);
 void dumpModelDataHeader(const qv3_model_data_header& h);
 void dumpModelVertexHeader(const model_vertex_header& h);
 void dumpModelPrimitive(const model_primitive& p);
-void dumpActorTexBatchHeader(const qv3_tex_batch_header& h);
-void dumpActorTexSubHeader(const qv3_tex_sub_header& h);

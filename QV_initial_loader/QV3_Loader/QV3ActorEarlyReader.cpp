@@ -10,6 +10,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
         return -5;
     }
     logMessage(1, "************************************* MODEL TEXTURE HEADERS ******************************");
-    dumpActorTexBatchHeader(batch);
-    dumpActorTexSubHeader(sub);
+    dumpTexBatchHeader(batch);
+    dumpTexSubHeader(sub);
     logMessage(1, "************************************* MODEL TEXTURE HEADERS ******************************");
     texWidth = sub.width;
     texHeight = sub.height;

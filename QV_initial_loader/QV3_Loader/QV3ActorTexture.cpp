@@ -7,6 +7,7 @@
 #include "Kestrun/Tga/Tga.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 
@@ -16,14 +17,7 @@ namespace {
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 void saveActorTexture(const char* path, std::vector<uint8_t>& bgra, int32_t width, int32_t height) {
-    tgaImage image{};
-    image.data = bgra.data();
-    image.header.image_type = 2;
-    image.header.width = static_cast<int16_t>(width);
-    image.header.height = static_cast<int16_t>(height);
-    image.header.pixel_depth = 32;
-    image.header.components = 4;
-    image.header.bytes = width * height * 4;
+    tgaImage image = tgaDumpImage(bgra.data(), width, height, 4);
     tgaSave(path, &image, false, false);
 }
 
@@ -35,10 +29,10 @@ bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& 
     if (!file.seek(batchOffset) || file.readBytes(&batch, sizeof batch) != static_cast<int64_t>(sizeof batch)) {
         logMessage(1, "QV3_Actor::loadTex:ERROR: Couldn't read enough bytes for texture batch header - index #%d (%d of %d read)\nTry debug anyways...",
                    static_cast<int>(index), static_cast<int>(file.lastCount()), 32);
-        dumpActorTexBatchHeader(batch);
+        dumpTexBatchHeader(batch);
         return false;
     }
-    if (o_debug) dumpActorTexBatchHeader(batch);
+    if (o_debug) dumpTexBatchHeader(batch);
     if (index >= batch.numBatchedTex) {
         if (index >= dataHeader.totalModelTex) {
             logMessage(1, "SceneMap::loadTex:ERROR: Texture Number is out of range [%d of %d]", static_cast<int>(index),
@@ -66,7 +60,7 @@ bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& 
         if (!file.seek(base + skip) || file.readBytes(&sub, sizeof sub) != static_cast<int64_t>(sizeof sub)) {
             logMessage(1, "SceneMap::loadTex:ERROR: Couldn't read enough bytes for texture header while iterating through textures - texture #%d in (%d of %d bytes read)\nTry debug anyways...",
                        static_cast<int>(i), static_cast<int>(file.lastCount()), 96);
-            dumpActorTexSubHeader(sub);
+            dumpTexSubHeader(sub);
             return false;
         }
         // Each segment holds at least its sub header, so the walk moves on and ends.
@@ -80,10 +74,10 @@ bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& 
     if (!file.seek(base + skip) || file.readBytes(&sub, sizeof sub) != static_cast<int64_t>(sizeof sub)) {
         logMessage(1, "SceneMap::loadTex:ERROR: Couldn't read enough bytes for actual used texture header (%d of %d)\nTry debug anyways...",
                    static_cast<int>(file.lastCount()), 96);
-        dumpActorTexSubHeader(sub);
+        dumpTexSubHeader(sub);
         return false;
     }
-    if (o_debug) dumpActorTexSubHeader(sub);
+    if (o_debug) dumpTexSubHeader(sub);
     const int64_t pixelsAt = static_cast<int64_t>(sub.texHeaderSegSize) - sub.texSize == kTexGapSegmentExtra
                                  ? base + skip + kTexGapSegmentExtra
                                  : base + skip + static_cast<int64_t>(sizeof sub);

@@ -153,14 +153,7 @@ GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, 
 
 int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path) {
     // The buffer holds 4 bytes a pixel whatever the stored depth, so the file says 32 bits.
-    tgaImage image{};
-    image.data = pixels;
-    image.header.image_type = 2;
-    image.header.width = static_cast<int16_t>(sub.width);
-    image.header.height = static_cast<int16_t>(sub.height);
-    image.header.pixel_depth = 32;
-    image.header.components = 4;
-    image.header.bytes = static_cast<int32_t>(static_cast<int64_t>(sub.width) * sub.height * 4);
+    tgaImage image = tgaDumpImage(pixels, sub.width, sub.height, 4);
     logMessage(1,
                "saveTexture:\n----------------------------------------------------------------------------\tTexData: "
                "W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d",

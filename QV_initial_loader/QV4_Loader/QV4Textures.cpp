@@ -294,13 +294,6 @@ int saveTexture(const qv4_tex_type3& t3, uint8_t* pixels, const char* path) {
                "\tTexData: W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d",
                static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes),
                static_cast<int>(area * components), 8 * components, components);
-    tgaImage image{};
-    image.data = pixels;
-    image.header.image_type = 2;
-    image.header.width = static_cast<int16_t>(t3.xRes);
-    image.header.height = static_cast<int16_t>(t3.yRes);
-    image.header.pixel_depth = static_cast<uint8_t>(8 * components);
-    image.header.components = components;
-    image.header.bytes = static_cast<int32_t>(area * components);
+    tgaImage image = tgaDumpImage(pixels, static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes), components);
     return tgaSave(path, &image, 0, 0);
 }

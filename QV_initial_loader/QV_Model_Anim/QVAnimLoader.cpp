@@ -3,10 +3,6 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 
-// Until the edition-2 model is linked in nothing can attach one: these stand in for its own.
-[[gnu::weak]] QV2AnimSource qv2AnimSource(const qv2_model*) { return {}; }
-[[gnu::weak]] void detachAnimatedQV2Model(qv2_model*) {}
-
 namespace {
 
 void debugLog(const char* text) {
