@@ -75,7 +75,8 @@ tap F6
 shot 3-edition3-model
 press F4 "SceneMap::loadArcScene - Loading"
 shot 4-edition3-level
-press Control_R "bgcc.arc' - scene # 4"
+# Left CTRL: back from the first archive wraps to "bgcc.arc", whose scenes fill several slots.
+press Control_L "bgcc.arc' - scene # 4"
 shot 4b-edition3-level-bgcc
 press F11 "qv4_model::loadData("
 shot 5-edition4
