@@ -122,6 +122,12 @@ int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixe
 
 void qv2_tex_index::BuildTexList(const char* dir) {
     if (!dir) return;
+    VisitedDirectories visited;
+    firstVisit(dir, visited);
+    BuildTexListAux(dir, visited);
+}
+
+void qv2_tex_index::BuildTexListAux(const char* dir, VisitedDirectories& visited) {
     const std::string prefix = joinDataPath(dir, "");
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((prefix + "*").c_str(), &entry);
@@ -134,10 +140,10 @@ void qv2_tex_index::BuildTexList(const char* dir) {
         const std::string path = prefix + entry.cFileName;
         int added = -1;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            if (entry.cFileName[0] == '.') continue;
+            if (entry.cFileName[0] == '.' || !firstVisit(path, visited)) continue;
             if (o_debug)
                 logMessage(1, "qv2_tex_index::BuildTexList( %s ) - Switching to directory '%s'", dir, path.c_str());
-            BuildTexList(path.c_str());
+            BuildTexListAux(path.c_str(), visited);
             continue;
         }
         if (endsWith(entry.cFileName, ".map")) added = LoadFileInfo(path.c_str());

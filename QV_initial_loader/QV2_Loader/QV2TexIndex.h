@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexRecords.h"
+#include "platform/Files.h"
 
 // One batch of a texture section.
 class qv2_tex_data {
@@ -55,6 +57,8 @@ public:
     qv2_tex_index& operator=(const qv2_tex_index&) = delete;
 
     void BuildTexList(const char* dir);
+    // The walk behind BuildTexList: each directory once, however links lead back.
+    void BuildTexListAux(const char* dir, std::set<qvplatform::FileIdentity>& visited);
     int LoadFileInfo(const char* path);
     int LoadModelFileInfo(const char* path);
     // The section walk from the reader's position; closes the reader. Bytes consumed, 0 on failure.

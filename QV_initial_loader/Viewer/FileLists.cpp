@@ -89,6 +89,13 @@ LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list) {
     return static_cast<LONG>(paths.size());
 }
 
+bool firstVisit(const std::string& dir, VisitedDirectories& visited) {
+    qvplatform::FileIdentity identity;
+    // What cannot be identified cannot be enumerated either; the walk reports that itself.
+    if (!qvplatform::identifyFile(dir.c_str(), identity)) return true;
+    return visited.insert(identity).second;
+}
+
 namespace {
 
 std::string walkPattern(const char* dir) { return joinDataPath(dir, "*"); }
@@ -98,17 +105,6 @@ void walkEntries(const std::string& pattern, auto visit) {
         logMessage(1, "GetQV2DirectoryFilelistAux( ) - ERROR: Unable to find any files that match the search path [%s]",
                    pattern.c_str());
     }
-}
-
-// Directories already walked, by identity: links are followed, so one that leads back into the
-// walk, or to a directory reached before, is not walked again and no walk can loop.
-using VisitedDirectories = std::set<qvplatform::FileIdentity>;
-
-bool firstVisit(const std::string& dir, VisitedDirectories& visited) {
-    qvplatform::FileIdentity identity;
-    // What cannot be identified cannot be enumerated either; the walk reports that itself.
-    if (!qvplatform::identifyFile(dir.c_str(), identity)) return true;
-    return visited.insert(identity).second;
 }
 
 // Walks into the child directory unless it is too long for the lists or was walked before.

@@ -2,10 +2,19 @@
 // The data files and data directories of every edition, found under the configured data
 // directories. A list is a heap array of heap path strings with a separate count; it is empty when
 // its array is null.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Win32Types.h"
+
+// Directories already walked, by identity: links are followed, so one that leads back into a
+// walk, or to a directory reached before, is not walked again and no walk can loop.
+using VisitedDirectories = std::set<qvplatform::FileIdentity>;
+
+// Records dir as walked; false when it was walked before.
+bool firstVisit(const std::string& dir, VisitedDirectories& visited);
 
 // Every path the lists hand out fits a 512-byte buffer; longer ones are left out.
 constexpr size_t kMaxListedPath = 511;

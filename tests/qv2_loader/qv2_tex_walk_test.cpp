@@ -2,6 +2,7 @@
 // number, the first file in name order keeping a set, and damaged sections refused cleanly.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
@@ -95,6 +96,16 @@ TEST_F(Qv2TexWalk, TheFirstFileInNameOrderKeepsASetNumber) {
     EXPECT_NE(errors.find("Texture [ 20 ] Repeated in following files:\n\ttree/a/z.map\n\ttree/b.map"), std::string::npos);
     EXPECT_NE(errors.find("Couldn't Add file \"tree/c.mdl\" to texture list"), std::string::npos);
     EXPECT_EQ(errors.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(Qv2TexWalk, LinkedDirectoriesAreWalkedOnceAndLoopsEnd) {
+    writeBytes("outside/far.map", texOnlyMapBytes({solidBatch(30, 1, kRed)}));
+    writeBytes("linked/a.map", texOnlyMapBytes({solidBatch(31, 1, kBlue)}));
+    std::filesystem::create_directory_symlink("../outside", "linked/far");
+    std::filesystem::create_directory_symlink("..", "linked/up");   // back to the root: a loop
+    index.BuildTexList("linked/");
+    ASSERT_EQ(index.records().size(), 2u);
+    EXPECT_EQ(countOf(logText("Error.txt"), "Repeated in following files"), 0);
 }
 
 TEST_F(Qv2TexWalk, AModelFileFindsItsSectionThroughItsHeader) {
