@@ -121,6 +121,11 @@ public:
     int32_t computeInverseMatrices();
 
     void render();
+    // Draws the viewer does not use: the animated pose whose forward matrices may keep only their
+    // translation, with more traces; both sets in the bind pose; the small set alone in it.
+    void renderAnimated(bool translationOnly);
+    void renderBindPose();
+    void renderSmallBindPose();
 
     int32_t loadAnim(QV_Anim_Loader* holder, const char* anmPath);
     bool setFrameRange(int32_t start, int32_t count);

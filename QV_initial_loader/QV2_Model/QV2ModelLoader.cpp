@@ -8,6 +8,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
@@ -572,4 +573,21 @@ bool qv2_model::validate(const char* path) const {
         }
     }
     return true;
+}
+
+int32_t testLoadQV2_Model(const char* path) {
+    if (!path) return 0;
+    RecordReader in;
+    if (!in.open(path)) {
+        logMessage(1, "testLoadQV2_Model( ) - ERROR: Couldn't open file '%s' - %s", path, in.lastErrorText());
+        return 0;
+    }
+    qv2_model_base_header base{};
+    if (checkedRead(&base, sizeof base, in, "testLoadQV2_Model() - Could not read base model head", 1) < 0) return 0;
+    // The edition-4 reader takes its base from the position it starts at: 64, behind the header.
+    qv4_model model;
+    const int32_t count = model.loadDataAux(in);
+    if (count != 0) logMessage(1, "testLoadQV2_Model( ) - SUCCESS, I think...");
+    else logMessage(1, "testLoadQV2_Model( ) - ERROR: Couldn't load the QV2 Model w/ the QV4 loader");
+    return count;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
@@ -122,17 +123,24 @@ void drawSmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& pri
     glFlush();
 }
 
+// The bind pose of every joint, as the draw without an animation uses it.
+QV2Pose bindPose(const qv2_model& model) {
+    QV2Pose pose;
+    pose.reached = model.m_modelHeader.numMatSet1;
+    pose.joints.assign(model.m_dynHeader.matSet1.begin(), model.m_dynHeader.matSet1.begin() + pose.reached);
+    return pose;
+}
+
 } // namespace
 
-void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool renderTrace) {
+void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool renderTrace, bool translationOnly) {
     const int32_t joints = model.m_modelHeader.numMatSet1;
     const qv4_model_header_dynamic& dyn = model.m_dynHeader;
-    pose.joints.assign(static_cast<size_t>(joints), Matrix4());
     if (!model.m_bAnimLoaded || !model.m_pcAnimMat) {
-        std::copy(dyn.matSet1.begin(), dyn.matSet1.begin() + joints, pose.joints.begin());
-        pose.reached = joints;
+        pose = bindPose(model);
         return;
     }
+    pose.joints.assign(static_cast<size_t>(joints), Matrix4());
     if (trace) logMessage(1, "Starting animation mat setup");
     const int32_t n = std::max<int32_t>(0, std::min(model.m_lNumAnimMat, joints));
     pose.reached = n;
@@ -142,8 +150,14 @@ void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool rend
     std::vector<Matrix4> forward(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t parent = dyn.hierarchy[static_cast<size_t>(i)];
-        if (parent != kQV4RootJoint)
-            forward[static_cast<size_t>(i)] = mat4Multiply(model.m_pcInvMat[parent], dyn.matSet1[static_cast<size_t>(i)]);
+        if (parent == kQV4RootJoint) continue;
+        Matrix4& f = forward[static_cast<size_t>(i)];
+        f = mat4Multiply(model.m_pcInvMat[parent], dyn.matSet1[static_cast<size_t>(i)]);
+        if (translationOnly) {
+            float* e = f.m;
+            e[0] = e[5] = e[10] = 1.0f;
+            e[1] = e[2] = e[4] = e[6] = e[8] = e[9] = 0.0f;
+        }
     }
     if (renderTrace) {
         traceJoints(" %2d. Joint Position Matrix\n--------------------------", "l_pcForwardMat[ k ]", forward.data(), n);
@@ -175,6 +189,13 @@ void buildQV2Palette(const qv2_model& model, const qv2_vertex_data_long& prim, c
     palette.reserve(prim.seqData1.size() + prim.seqData2.size());
     for (int16_t joint : prim.seqData1) palette.push_back(pose.joints[static_cast<size_t>(joint)]);
     for (int16_t bone : prim.seqData2) palette.push_back(placedBone(model, pose, bone));
+}
+
+void buildQV2BindPalette(const qv2_model& model, const qv2_vertex_data_long& prim, std::vector<Matrix4>& palette) {
+    palette.clear();
+    palette.reserve(prim.seqData1.size() + prim.seqData2.size());
+    for (int16_t joint : prim.seqData1) palette.push_back(model.m_dynHeader.matSet1[static_cast<size_t>(joint)]);
+    for (int16_t bone : prim.seqData2) palette.push_back(model.m_pcBoneMat[static_cast<size_t>(bone)]);
 }
 
 void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& prim,
@@ -238,43 +259,99 @@ void skinQV2SmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& 
     }
 }
 
-void qv2_model::render() {
-    qv2RenderTrace = m_bFirstRender;
-    if (!m_bLoaded) return;
-    const bool trace = qv2RenderTrace != 0;
-    const bool renderTrace = trace && o_debug_render;
+namespace {
 
+enum class QV2DrawKind { Posed, Animated, Bind };
+
+// The small set's working arrays: positions that no small primitive reaches stay stored.
+void prepareSmallSet(const qv2_model& model, std::vector<Vector4>& skinned, std::vector<GLint>& indices) {
+    if (model.m_modelHeader.numAltVertSects == 0) return;
+    skinned.reserve(model.m_smallSet.m_pVerts.size());
+    for (const qv2_small_vertex& v : model.m_smallSet.m_pVerts)
+        skinned.emplace_back(v.position[0], v.position[1], v.position[2], 1.0f);
+    indices.assign(model.m_smallSet.m_psIndices.begin(), model.m_smallSet.m_psIndices.end());
+}
+
+// Every large primitive with the small primitives that follow it.
+void drawPrimitives(const qv2_model& model, const QV2Pose& pose, QV2DrawKind kind, bool trace, bool renderTrace) {
     std::vector<Vector4> smallSkinned;
     std::vector<GLint> smallIndices;
-    if (m_modelHeader.numAltVertSects != 0) {
-        // Positions never reached by a small primitive stay at their stored place.
-        smallSkinned.reserve(m_smallSet.m_pVerts.size());
-        for (const qv2_small_vertex& v : m_smallSet.m_pVerts)
-            smallSkinned.emplace_back(v.position[0], v.position[1], v.position[2], 1.0f);
-        smallIndices.assign(m_smallSet.m_psIndices.begin(), m_smallSet.m_psIndices.end());
-    }
-
-    QV2Pose pose;
-    composeQV2Pose(*this, pose, trace, renderTrace);
-    if (displayMatrices) drawSkeleton(*this, pose);
-
+    prepareSmallSet(model, smallSkinned, smallIndices);
+    const bool animated = kind == QV2DrawKind::Animated;
+    const int32_t count = model.m_largeSet.m_lNumPrims;
     std::vector<Matrix4> palette;
     std::vector<qv2_large_vertex> unpacked;
     std::vector<Vector4> skinned;
     std::vector<GLuint> sequence;
-    for (int32_t j = 0; j < m_largeSet.m_lNumPrims; ++j) {
-        const qv2_vertex_data_long& prim = m_largeSet.m_pPrims[static_cast<size_t>(j)];
-        buildQV2Palette(*this, prim, pose, palette);
-        skinQV2LargePrimitive(*this, prim, palette, unpacked, skinned, trace, renderTrace && j == 0);
+    for (int32_t j = 0; j < count; ++j) {
+        const qv2_vertex_data_long& prim = model.m_largeSet.m_pPrims[static_cast<size_t>(j)];
+        if (kind == QV2DrawKind::Bind) buildQV2BindPalette(model, prim, palette);
+        else buildQV2Palette(model, prim, pose, palette);
+        if (animated && trace)
+            logMessage(1, "Generating Large Prim %ld of %ld\n\tNum Mat = %ld", static_cast<long>(j),
+                       static_cast<long>(count), static_cast<long>(palette.size()));
+        skinQV2LargePrimitive(model, prim, palette, unpacked, skinned, trace, renderTrace && j == 0);
         sequence.resize(unpacked.size());
         for (size_t i = 0; i < sequence.size(); ++i) sequence[i] = static_cast<GLuint>(i);
-        drawLargePrimitive(*this, prim, unpacked, skinned, sequence);
-        for (const qv2_vertex_data_short& small : m_smallSet.m_pPrims) {
+        drawLargePrimitive(model, prim, unpacked, skinned, sequence);
+        long last = -1;
+        for (size_t i = 0; i < model.m_smallSet.m_pPrims.size(); ++i) {
+            const qv2_vertex_data_short& small = model.m_smallSet.m_pPrims[i];
             if (small.m_dataHeader.q8_vpdh != j) continue;
-            skinQV2SmallPrimitive(*this, small, pose, smallSkinned, renderTrace);
-            drawSmallPrimitive(*this, small, smallSkinned, smallIndices);
+            if (animated && trace)
+                logMessage(1, "CHECK: j = %ld\ti = %ld\tlast_i = %ld\tnumIndex = %ld", static_cast<long>(j),
+                           static_cast<long>(i), last, static_cast<long>(small.m_dataHeader.numIndex));
+            last = static_cast<long>(i);
+            skinQV2SmallPrimitive(model, small, pose, smallSkinned, animated ? trace : renderTrace);
+            drawSmallPrimitive(model, small, smallSkinned, smallIndices);
         }
     }
+}
+
+} // namespace
+
+void qv2_model::render() {
+    qv2RenderTrace = m_bFirstRender;
+    if (!m_bLoaded) return;
+    const bool trace = qv2RenderTrace != 0;
+    QV2Pose pose;
+    composeQV2Pose(*this, pose, trace, trace && o_debug_render);
+    if (displayMatrices) drawSkeleton(*this, pose);
+    drawPrimitives(*this, pose, QV2DrawKind::Posed, trace, trace && o_debug_render);
     qv2RenderTrace = 0;
     m_bFirstRender = 0;
+}
+
+void qv2_model::renderAnimated(bool translationOnly) {
+    qv2RenderTrace = m_bFirstRender;
+    if (!m_bLoaded) return;
+    const bool trace = qv2RenderTrace != 0;
+    QV2Pose pose;
+    composeQV2Pose(*this, pose, trace, trace && o_debug_render, translationOnly);
+    drawPrimitives(*this, pose, QV2DrawKind::Animated, trace, trace && o_debug_render);
+    qv2RenderTrace = 0;
+    m_bFirstRender = 0;
+}
+
+void qv2_model::renderBindPose() {
+    if (!m_bLoaded) return;
+    drawPrimitives(*this, bindPose(*this), QV2DrawKind::Bind, false, false);
+}
+
+void qv2_model::renderSmallBindPose() {
+    if (!m_bLoaded) return;
+    std::vector<Vector4> skinned;
+    std::vector<GLint> indices;
+    prepareSmallSet(*this, skinned, indices);
+    // The addresses are shown by their low 32 bits.
+    logMessage(1, "CHECK: There are %ld verts and %ld indicies", static_cast<long>(m_smallSet.m_lNumVerts),
+               static_cast<long>(m_smallSet.m_lNumIndices));
+    logMessage(1, "CHECK: Generated 0x%08x for the vert address and 0x%08x for the index",
+               static_cast<unsigned>(reinterpret_cast<uintptr_t>(skinned.data())),
+               static_cast<unsigned>(reinterpret_cast<uintptr_t>(indices.data())));
+    const QV2Pose pose = bindPose(*this);
+    for (const qv2_vertex_data_short& small : m_smallSet.m_pPrims) {
+        skinQV2SmallPrimitive(*this, small, pose, skinned, false);
+        drawSmallPrimitive(*this, small, skinned, indices);
+    }
 }

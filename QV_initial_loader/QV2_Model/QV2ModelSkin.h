@@ -15,8 +15,13 @@ struct QV2Pose {
     int32_t reached = 0;
 };
 
-// With traceAll the first draw's trace lines are written; renderTrace adds the matrix traces.
-void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool renderTrace);
+// With trace the first draw's trace lines are written; renderTrace adds the matrix traces.
+// translationOnly keeps only the translation of each animated joint's forward matrix.
+void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool renderTrace,
+                    bool translationOnly = false);
+
+// The palette of a large primitive in the bind pose: joint bind matrices, then bone bind matrices.
+void buildQV2BindPalette(const qv2_model& model, const qv2_vertex_data_long& prim, std::vector<Matrix4>& palette);
 
 // The palette of a large primitive: its joints' final matrices, then its bones placed on them.
 void buildQV2Palette(const qv2_model& model, const qv2_vertex_data_long& prim, const QV2Pose& pose,

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/QV4ModelWriter.h"
 
 namespace fs = std::filesystem;
 using namespace qv2test;
@@ -93,7 +96,6 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
         QV2ModelSpec spec = twoJointSpec();
         c.change(spec);
         const fs::path path = write("case.mdl", qv2ModelFileBytes(spec));
-        fs::remove(cwd_.path() / "Error.txt");
         qv2_model model;
         EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(spec));
         ASSERT_TRUE(model.m_bLoaded);
@@ -184,7 +186,6 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
         std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointSpec(), &layout);
         c.patch(bytes, layout);
         const fs::path path = write("damaged.mdl", bytes);
-        fs::remove(cwd_.path() / "Error.txt");
         qv2_model model;
         EXPECT_EQ(model.loadData(path.c_str()), 0);
         EXPECT_FALSE(model.m_bLoaded);
@@ -245,6 +246,66 @@ TEST_F(QV2ModelLoad, InverseJointMatrices) {
     }
     qv2_model empty;
     EXPECT_EQ(empty.computeInverseMatrices(), 0);
+}
+
+// The edition-4 model section of a one-joint, one-primitive model, as its writer lays it out.
+std::vector<uint8_t> qv4ModelSection() {
+    QV4ModelFile f;
+    f.skeleton.joints = {qv4Translation(0, 0, -5)};
+    f.skeleton.parents = {255};
+    QV4Primitive prim;
+    prim.seq1 = {0};
+    prim.texIDs = {0};
+    QV4VertexSet set;
+    qv4AddBox(set, 0, 0, 0, 0, 1, 1, 1);
+    set.reorder = {0};
+    prim.sets.push_back(set);
+    f.prims.push_back(prim);
+    f.withTextures = false;   // the model section then runs to the end of the file
+    QV4FileLayout layout;
+    const std::vector<uint8_t> bytes = qv4ModelFileBytes(f, &layout);
+    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(layout.modelSection), bytes.end());
+}
+
+TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
+    const std::vector<uint8_t> mdl = qv2ModelFileBytes(twoJointSpec());
+    const std::vector<uint8_t> header(mdl.begin(), mdl.begin() + 64);
+    const std::vector<uint8_t> section = qv4ModelSection();
+
+    // The section read on its own, from position 0: what the file must give from offset 64.
+    RecordReader alone;
+    ASSERT_TRUE(alone.openMemory(section.data(), section.size()));
+    qv4_model reference;
+    const int32_t expected = reference.loadDataAux(alone);
+    ASSERT_GT(expected, 0);
+
+    std::vector<uint8_t> good = header;
+    good.insert(good.end(), section.begin(), section.end());
+    const fs::path goodPath = write("good.mdl", good);
+    EXPECT_EQ(testLoadQV2_Model(goodPath.c_str()), expected);
+    EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - SUCCESS, I think..."));
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"shorter than the base header", std::vector<uint8_t>(header.begin(), header.begin() + 40),
+         "testLoadQV2_Model() - Could not read base model head"},
+        {"no section behind the header", header,
+         "testLoadQV2_Model( ) - ERROR: Couldn't load the QV2 Model w/ the QV4 loader"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = write("bad.mdl", c.bytes);
+        EXPECT_EQ(testLoadQV2_Model(path.c_str()), 0);
+        EXPECT_TRUE(contains(errors(), c.logged)) << errors();
+    }
+
+    const fs::path missing = cwd_.path() / "missing.mdl";
+    EXPECT_EQ(testLoadQV2_Model(missing.c_str()), 0);
+    EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - ERROR: Couldn't open file '" + missing.string() + "' - "));
 }
 
 } // namespace

@@ -58,9 +58,9 @@ protected:
         gluLookAt(0, 0, 0, 0, 0, 1, 0, 1, 0);
         glScalef(1, -1, -1);
     }
-    static std::vector<uint8_t> frame() {
+    static std::vector<uint8_t> frame(void (*draw)() = [] { g_qv2Model.render(); }) {
         glClear(GL_COLOR_BUFFER_BIT);
-        g_qv2Model.render();
+        draw();
         glFinish();
         std::vector<uint8_t> pixels(kSize * kSize * 4);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -129,6 +129,46 @@ TEST_F(QV2ModelRender, EverySampleModelDrawsWithoutGlError) {
         g_qv2Model.releaseData();
     }
     EXPECT_EQ(drawn, 4);
+}
+
+// The draws the viewer does not call: the bind-pose draw shows what the plain draw shows without
+// an animation, the animated one what it shows with one; each stays clean with a small set and
+// a bone (the sanitizer sees any read past an array).
+TEST_F(QV2ModelRender, DormantDrawsMatchTheDrawTheyResemble) {
+    QV2FigureOptions options;
+    options.texSetIDs = {31, 32, 33};
+    const fs::path dir = cwd_.path() / "fig";
+    writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
+    writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(4, 40.0f)));
+    writeBytes(dir / "two.mdl", qv2ModelFileBytes(twoJointSpec()));
+    viewerView();
+    const auto bindDraw = [] { g_qv2Model.renderBindPose(); };
+    const auto animatedDraw = [] { g_qv2Model.renderAnimated(false); };
+    const auto translationDraw = [] { g_qv2Model.renderAnimated(true); };
+    const auto smallDraw = [] { g_qv2Model.renderSmallBindPose(); };
+
+    ASSERT_NE(g_qv2Model.loadData((dir / "fig.mdl").c_str()), 0);
+    const std::vector<uint8_t> bind = frame(bindDraw);
+    EXPECT_EQ(bind, frame());
+    ASSERT_EQ(g_qv2Model.loadAnim(&g_animLoader, (dir / "fig.anm").c_str()), 4);
+    g_qv2Model.nextFrame();
+    const std::vector<uint8_t> walking = frame();
+    EXPECT_NE(walking, bind);
+    EXPECT_EQ(frame(animatedDraw), walking);
+    EXPECT_EQ(frame(bindDraw), bind) << "the bind-pose draw ignores the animation";
+    frame(translationDraw);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    ASSERT_NE(g_qv2Model.loadData((dir / "two.mdl").c_str()), 0);
+    frame(animatedDraw);
+    frame(bindDraw);
+    frame(smallDraw);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string log = qvtest::readFile(cwd_.path() / "Error.txt");
+    EXPECT_TRUE(contains(log, "Generating Large Prim 0 of 2\n\tNum Mat = 1")) << log;
+    EXPECT_TRUE(contains(log, "CHECK: j = 0\ti = 0\tlast_i = -1\tnumIndex = ")) << log;
+    EXPECT_TRUE(contains(log, "CHECK: There are 3 verts and 3 indicies")) << log;
+    EXPECT_TRUE(contains(log, "CHECK: Generated 0x")) << log;
 }
 
 } // namespace
