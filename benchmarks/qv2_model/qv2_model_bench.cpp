@@ -26,10 +26,10 @@ constexpr int kPrims = 100;
 constexpr int kIndicesPerPrim = 300;   // 30,000 in all
 constexpr int kVerts = 10000;
 
-QV2ModelSpec generatedModel() {
+QV2ModelDesc generatedModel() {
     std::mt19937 random(7);
-    QV2ModelSpec spec;
-    QV4Skeleton& s = spec.skeleton;
+    QV2ModelDesc desc;
+    QV4Skeleton& s = desc.skeleton;
     for (int j = 0; j < kJoints; ++j) {
         s.parents.push_back(j == 0 ? 255 : static_cast<uint8_t>((j - 1) / 2));
         s.joints.push_back(qv4RotationTranslation(3.0f * j, 0.2f, 1.0f, 0.1f, 0.5f * j, 1.0f * j, -50.0f));
@@ -43,28 +43,28 @@ QV2ModelSpec generatedModel() {
     std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
     std::uniform_int_distribution<int> slot(0, 5);
     for (int v = 0; v < kVerts; ++v) {
-        QV2LargeVertexSpec vertex;
+        QV2LargeVertexDesc vertex;
         for (float& p : vertex.position) p = coordinate(random);
         const float w[4] = {0.4f, 0.3f, 0.2f, 0.1f};
         for (int k = 0; k < 4; ++k) {
             vertex.weights[k] = w[k];
             vertex.palette[k] = static_cast<uint8_t>(slot(random));
         }
-        spec.largeVerts.push_back(vertex);
+        desc.largeVerts.push_back(vertex);
     }
     std::uniform_int_distribution<int> index(0, kVerts - 1);
     std::uniform_int_distribution<int> joint(0, kJoints - 1);
     std::uniform_int_distribution<int> bone(0, 19);
     for (int p = 0; p < kPrims; ++p) {
-        QV2LargePrimSpec prim;
+        QV2LargePrimDesc prim;
         for (int k = 0; k < 4; ++k) prim.seqData1.push_back(static_cast<int16_t>(joint(random)));
         for (int k = 0; k < 2; ++k) prim.seqData2.push_back(static_cast<int16_t>(bone(random)));
         prim.startIndex = p * kIndicesPerPrim;
         prim.numIndex = kIndicesPerPrim;
-        for (int i = 0; i < kIndicesPerPrim; ++i) spec.largeIndices.push_back(static_cast<int16_t>(index(random)));
-        spec.largePrims.push_back(prim);
+        for (int i = 0; i < kIndicesPerPrim; ++i) desc.largeIndices.push_back(static_cast<int16_t>(index(random)));
+        desc.largePrims.push_back(prim);
     }
-    return spec;
+    return desc;
 }
 
 glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); }

@@ -174,15 +174,15 @@ glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); 
 
 // final(root) = anim(root); final(j) = final(parent) x inverse(bind(parent)) x bind(j) x anim(j).
 TEST_F(QV2ModelBinding, PoseChainMatchesGlm) {
-    QV2ModelSpec spec = twoJointSpec();
-    const QV4Skeleton textures = spec.skeleton;
-    spec.skeleton = qv4ChainSkeleton(4);
-    spec.skeleton.texSetIDs = textures.texSetIDs;
-    spec.skeleton.texIDMapping = textures.texIDMapping;
-    spec.largePrims[1].seqData2.clear();
-    spec.largeVerts[3].palette[1] = 255;
-    spec.smallVerts[2].matIndex[1] = -1;
-    writeBytes(cwd_.path() / "chain.mdl", qv2ModelFileBytes(spec));
+    QV2ModelDesc desc = twoJointDesc();
+    const QV4Skeleton textures = desc.skeleton;
+    desc.skeleton = qv4ChainSkeleton(4);
+    desc.skeleton.texSetIDs = textures.texSetIDs;
+    desc.skeleton.texIDMapping = textures.texIDMapping;
+    desc.largePrims[1].seqData2.clear();
+    desc.largeVerts[3].palette[1] = 255;
+    desc.smallVerts[2].matIndex[1] = -1;
+    writeBytes(cwd_.path() / "chain.mdl", qv2ModelFileBytes(desc));
     qv2_model model((cwd_.path() / "chain.mdl").c_str());
     ASSERT_TRUE(model.m_bLoaded) << qvtest::readFile(cwd_.path() / "Error.txt");
     ASSERT_EQ(model.m_modelHeader.numMatSet1, 4);
@@ -278,13 +278,13 @@ TEST_F(QV2ModelBinding, AnimationSearchByBaseName) {
 // A palette byte the palette does not hold draws with entry 0, as 255 does; an empty palette
 // keeps the stored positions.
 TEST_F(QV2ModelBinding, PaletteBytesOutsideThePaletteAndEmptyPalettes) {
-    QV2ModelSpec spec = twoJointSpec();
-    spec.largeVerts[0].palette[0] = 7;   // the first primitive's palette has one entry
-    spec.largeVerts[0].weights[0] = 0.75f;
-    spec.largeVerts[0].weights[1] = 0.25f;   // slot 1 is 255
-    spec.largePrims[1].seqData1.clear();
-    spec.largePrims[1].seqData2.clear();
-    writeBytes(cwd_.path() / "palette.mdl", qv2ModelFileBytes(spec));
+    QV2ModelDesc desc = twoJointDesc();
+    desc.largeVerts[0].palette[0] = 7;   // the first primitive's palette has one entry
+    desc.largeVerts[0].weights[0] = 0.75f;
+    desc.largeVerts[0].weights[1] = 0.25f;   // slot 1 is 255
+    desc.largePrims[1].seqData1.clear();
+    desc.largePrims[1].seqData2.clear();
+    writeBytes(cwd_.path() / "palette.mdl", qv2ModelFileBytes(desc));
     qv2_model model((cwd_.path() / "palette.mdl").c_str());
     ASSERT_TRUE(model.m_bLoaded);
     QV2Pose pose;

@@ -4,10 +4,10 @@
 
 namespace qv2test {
 
-QV2ModelSpec twoJointSpec() {
-    QV2ModelSpec spec;
-    spec.modelID = 77;
-    QV4Skeleton& s = spec.skeleton;
+QV2ModelDesc twoJointDesc() {
+    QV2ModelDesc desc;
+    desc.modelID = 77;
+    QV4Skeleton& s = desc.skeleton;
     s.joints = {qv4Translation(0, 0, -50), qv4RotationTranslation(30, 0, 0, 1, 10, 0, -50)};
     s.parents = {255, 0};
     s.bones = {qv4Translation(0, 5, 0)};
@@ -15,60 +15,60 @@ QV2ModelSpec twoJointSpec() {
     s.texSetIDs = {4711, 4712};
     s.texIDMapping = {0, 0, 1, 0};
     for (int i = 0; i < 4; ++i) {
-        QV2LargeVertexSpec v;
+        QV2LargeVertexDesc v;
         v.position[0] = (i & 1) ? 5.0f : -5.0f;
         v.position[1] = (i & 2) ? 5.0f : -5.0f;
         v.u = (i & 1) ? 1.0f : 0.0f;
         v.v = (i & 2) ? 1.0f : 0.0f;
-        spec.largeVerts.push_back(v);
+        desc.largeVerts.push_back(v);
     }
-    spec.largeVerts[3].palette[1] = 1;   // the second primitive's bone
-    spec.largeVerts[3].weights[0] = 0.5f;
-    spec.largeVerts[3].weights[1] = 0.5f;
-    spec.largeIndices = {0, 1, 2, 3, 0, 1, 2, 3};
-    QV2LargePrimSpec first;
+    desc.largeVerts[3].palette[1] = 1;   // the second primitive's bone
+    desc.largeVerts[3].weights[0] = 0.5f;
+    desc.largeVerts[3].weights[1] = 0.5f;
+    desc.largeIndices = {0, 1, 2, 3, 0, 1, 2, 3};
+    QV2LargePrimDesc first;
     first.seqData1 = {0};
     first.texID = 0;
     first.startIndex = 0;
     first.numIndex = 4;
-    QV2LargePrimSpec second;
+    QV2LargePrimDesc second;
     second.seqData1 = {1};
     second.seqData2 = {0};
     second.texID = 1;
     second.q1_vpdh = 1;
     second.startIndex = 4;
     second.numIndex = 4;
-    spec.largePrims = {first, second};
+    desc.largePrims = {first, second};
     for (int i = 0; i < 3; ++i) {
-        QV2SmallVertexSpec v;
+        QV2SmallVertexDesc v;
         v.position[0] = static_cast<float>(i);
         v.position[1] = static_cast<float>(i * i);
         v.matIndex[1] = i == 2 ? 0 : -1;
-        spec.smallVerts.push_back(v);
+        desc.smallVerts.push_back(v);
     }
-    spec.smallIndices = {0, 1, 2};
-    QV2SmallPrimSpec small;
+    desc.smallIndices = {0, 1, 2};
+    QV2SmallPrimDesc small;
     small.texID = 1;
     small.numIndex = 3;
     small.afterLarge = 0;
-    spec.smallPrims = {small};
-    return spec;
+    desc.smallPrims = {small};
+    return desc;
 }
 
-int64_t expectedByteCount(const QV2ModelSpec& spec) {
-    const QV4Skeleton& s = spec.skeleton;
+int64_t expectedByteCount(const QV2ModelDesc& desc) {
+    const QV4Skeleton& s = desc.skeleton;
     int64_t total = 64 + 128 + 48;
     total += 4 * static_cast<int64_t>(s.texSetIDs.size()) + 4 * static_cast<int64_t>(s.texIDMapping.size());
     total += s.hasAffine ? 64 : 4;
-    for (const QV2LargePrimSpec& p : spec.largePrims)
+    for (const QV2LargePrimDesc& p : desc.largePrims)
         total += 8 + 16 + 104 + 16 + 2 * static_cast<int64_t>(p.seqData1.size() + p.seqData2.size()) + 16;
-    total += 48 * static_cast<int64_t>(spec.largeVerts.size());
-    const QV2LargePrimSpec& lastLarge = spec.largePrims.back();
+    total += 48 * static_cast<int64_t>(desc.largeVerts.size());
+    const QV2LargePrimDesc& lastLarge = desc.largePrims.back();
     total += 2 * static_cast<int64_t>(lastLarge.startIndex + lastLarge.numIndex);
-    if (!spec.smallPrims.empty()) {
-        total += (8 + 104 + 16 + 16) * static_cast<int64_t>(spec.smallPrims.size());
-        total += 72 * static_cast<int64_t>(spec.smallVerts.size());
-        const QV2SmallPrimSpec& lastSmall = spec.smallPrims.back();
+    if (!desc.smallPrims.empty()) {
+        total += (8 + 104 + 16 + 16) * static_cast<int64_t>(desc.smallPrims.size());
+        total += 72 * static_cast<int64_t>(desc.smallVerts.size());
+        const QV2SmallPrimDesc& lastSmall = desc.smallPrims.back();
         total += 2 * static_cast<int64_t>(lastSmall.startIndex + lastSmall.numIndex);
     }
     return total;

@@ -11,10 +11,10 @@ namespace qv2test {
 
 // Two joints in a chain, one bone on joint 1, two texture sets; two large primitives (a quad
 // strip each, the second with a bone in its palette) and one small primitive after the first.
-QV2ModelSpec twoJointSpec();
+QV2ModelDesc twoJointDesc();
 
-// The bytes of every block the reader takes from a file of this spec.
-int64_t expectedByteCount(const QV2ModelSpec& spec);
+// The bytes of every block the reader takes from a file of this desc.
+int64_t expectedByteCount(const QV2ModelDesc& desc);
 
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool contains(const std::string& text, const std::string& part);

@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(QV2ModelLoad, GoodFileGivesEveryBlockAndCountsItsBytes) {
-    const QV2ModelSpec spec = twoJointSpec();
-    const fs::path path = write("two.mdl", qv2ModelFileBytes(spec));
+    const QV2ModelDesc desc = twoJointDesc();
+    const fs::path path = write("two.mdl", qv2ModelFileBytes(desc));
     qv2_model model;
-    EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(spec));
+    EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(desc));
     ASSERT_TRUE(model.m_bLoaded);
     EXPECT_EQ(model.m_sFileName, path.string());
     EXPECT_EQ(model.m_baseHeader.modelID, 77);
@@ -60,44 +60,44 @@ TEST_F(QV2ModelLoad, GoodFileGivesEveryBlockAndCountsItsBytes) {
 TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
     struct Case {
         const char* name;
-        std::function<void(QV2ModelSpec&)> change;
+        std::function<void(QV2ModelDesc&)> change;
         const char* logged;   // nullptr: nothing particular
         std::function<void(const qv2_model&)> check;
     };
     const Case cases[] = {
         {"no small set: its offsets are never read",
-         [](QV2ModelSpec& s) {
+         [](QV2ModelDesc& s) {
              s.smallPrims.clear();
              s.smallVerts.clear();
              s.smallIndices.clear();
          },
          nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_smallSet.m_lNumPrims, 0); }},
         {"spare bytes behind a primitive: one CHECK, the next is read at its headerSize",
-         [](QV2ModelSpec& s) { s.largePrims[0].paddingAfter = 12; },
+         [](QV2ModelDesc& s) { s.largePrims[0].paddingAfter = 12; },
          "qv2_vertex_large_header::loadDataHeader( ) - CHECK: Should be at offset",
          [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_pPrims[1].m_texHeader.texID, 1); }},
         {"small tex header at 112 whatever offsetTexIDs says",
-         [](QV2ModelSpec& s) { s.smallPrims[0].offsetTexIDs = 100; },
+         [](QV2ModelDesc& s) { s.smallPrims[0].offsetTexIDs = 100; },
          "qv2_vertex_data_short::loadDataHeader( ) - WARNING: Should be at offset",
          [](const qv2_model& m) { EXPECT_EQ(m.m_smallSet.m_pPrims[0].m_texHeader.texID, 1); }},
         {"empty palette lists and texture tables read nothing",
-         [](QV2ModelSpec& s) {
+         [](QV2ModelDesc& s) {
              s.largePrims[0].seqData1.clear();
              s.largePrims[1].seqData1.clear();
              s.largePrims[1].seqData2.clear();
          },
          nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_pPrims[1].paletteSize(), 0); }},
         {"the index count is the last primitive's end, not the largest",
-         [](QV2ModelSpec& s) { s.largeIndices.push_back(0); },
+         [](QV2ModelDesc& s) { s.largeIndices.push_back(0); },
          nullptr, [](const qv2_model& m) { EXPECT_EQ(m.m_largeSet.m_lNumIndices, 8); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QV2ModelSpec spec = twoJointSpec();
-        c.change(spec);
-        const fs::path path = write("case.mdl", qv2ModelFileBytes(spec));
+        QV2ModelDesc desc = twoJointDesc();
+        c.change(desc);
+        const fs::path path = write("case.mdl", qv2ModelFileBytes(desc));
         qv2_model model;
-        EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(spec));
+        EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(desc));
         ASSERT_TRUE(model.m_bLoaded);
         if (c.logged) {
             EXPECT_EQ(countOf(errors(), c.logged), 1) << errors();
@@ -183,7 +183,7 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QV2ModelLayout layout;
-        std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointSpec(), &layout);
+        std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointDesc(), &layout);
         c.patch(bytes, layout);
         const fs::path path = write("damaged.mdl", bytes);
         qv2_model model;
@@ -198,7 +198,7 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
 }
 
 TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
-    const fs::path good = write("good.mdl", qv2ModelFileBytes(twoJointSpec()));
+    const fs::path good = write("good.mdl", qv2ModelFileBytes(twoJointDesc()));
     const fs::path missing = cwd_.path() / "missing.mdl";
     qv2_model model(good.c_str());
     ASSERT_TRUE(model.m_bLoaded);
@@ -214,7 +214,7 @@ TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
     fs::path deep = cwd_.path();
     for (int i = 0; i < 12; ++i) deep /= std::string(60, static_cast<char>('a' + i));
     const fs::path longPath = deep / "long.mdl";
-    writeBytes(longPath, qv2ModelFileBytes(twoJointSpec()));
+    writeBytes(longPath, qv2ModelFileBytes(twoJointDesc()));
     ASSERT_NE(model.loadData(longPath.c_str()), 0);
     EXPECT_EQ(model.m_sFileName, longPath.string());
 
@@ -225,7 +225,7 @@ TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
 }
 
 TEST_F(QV2ModelLoad, InverseJointMatrices) {
-    const fs::path path = write("two.mdl", qv2ModelFileBytes(twoJointSpec()));
+    const fs::path path = write("two.mdl", qv2ModelFileBytes(twoJointDesc()));
     for (uint8_t use1st : {0, 1}) {
         SCOPED_TRACE(static_cast<int>(use1st));
         testUse1st0 = use1st;
@@ -268,7 +268,7 @@ std::vector<uint8_t> qv4ModelSection() {
 }
 
 TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
-    const std::vector<uint8_t> mdl = qv2ModelFileBytes(twoJointSpec());
+    const std::vector<uint8_t> mdl = qv2ModelFileBytes(twoJointDesc());
     const std::vector<uint8_t> header(mdl.begin(), mdl.begin() + 64);
     const std::vector<uint8_t> section = qv4ModelSection();
 

@@ -140,7 +140,7 @@ TEST_F(QV2ModelRender, DormantDrawsMatchTheDrawTheyResemble) {
     const fs::path dir = cwd_.path() / "fig";
     writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
     writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(4, 40.0f)));
-    writeBytes(dir / "two.mdl", qv2ModelFileBytes(twoJointSpec()));
+    writeBytes(dir / "two.mdl", qv2ModelFileBytes(twoJointDesc()));
     viewerView();
     const auto bindDraw = [] { g_qv2Model.renderBindPose(); };
     const auto animatedDraw = [] { g_qv2Model.renderAnimated(false); };

@@ -55,9 +55,9 @@ bool writeQV2ModelSamples(const std::string& editionDir) {
     // claims more indices than the file holds.
     QV2FigureOptions broken;
     broken.texSetIDs = {201};
-    QV2ModelSpec brokenSpec = qv2FigureModel(broken);
-    brokenSpec.largePrims.back().numIndex = 1 << 20;
-    if (!writeFileBytes(hero + "broken.mdl", qv2ModelFileBytes(brokenSpec))) return false;
+    QV2ModelDesc brokenDesc = qv2FigureModel(broken);
+    brokenDesc.largePrims.back().numIndex = 1 << 20;
+    if (!writeFileBytes(hero + "broken.mdl", qv2ModelFileBytes(brokenDesc))) return false;
 
     // The search takes the first animation whose path holds the model's base name, so no name
     // here holds another model's.

@@ -49,10 +49,10 @@ Vec jointPlace(int joint, float scale) {
 
 } // namespace
 
-QV2ModelSpec qv2FigureModel(const QV2FigureOptions& options) {
-    QV2ModelSpec spec;
-    spec.modelID = options.modelID;
-    QV4Skeleton& skeleton = spec.skeleton;
+QV2ModelDesc qv2FigureModel(const QV2FigureOptions& options) {
+    QV2ModelDesc desc;
+    desc.modelID = options.modelID;
+    QV4Skeleton& skeleton = desc.skeleton;
     const Vec root = toFile({0, 0, options.distance});
     for (int j = 0; j < kFigureJointCount; ++j) {
         const Vec at = toFile(jointPlace(j, options.scale));
@@ -67,9 +67,9 @@ QV2ModelSpec qv2FigureModel(const QV2FigureOptions& options) {
     const int textures = static_cast<int>(options.texSetIDs.size());
     for (int j = 0; j < kFigureJointCount; ++j) {
         const Limb& limb = kLimbs[j];
-        const int16_t first = static_cast<int16_t>(spec.largeVerts.size());
+        const int16_t first = static_cast<int16_t>(desc.largeVerts.size());
         for (int corner = 0; corner < 8; ++corner) {
-            QV2LargeVertexSpec v;
+            QV2LargeVertexDesc v;
             const Vec local = toFile({(corner & 1 ? limb.high.x : limb.low.x) * options.scale,
                                       (corner & 2 ? limb.high.y : limb.low.y) * options.scale,
                                       (corner & 4 ? limb.high.z : limb.low.z) * options.scale});
@@ -78,18 +78,18 @@ QV2ModelSpec qv2FigureModel(const QV2FigureOptions& options) {
             v.position[2] = local.z;
             v.u = corner & 1 ? 1.0f : 0.0f;
             v.v = corner & 2 ? 1.0f : 0.0f;
-            spec.largeVerts.push_back(v);
+            desc.largeVerts.push_back(v);
         }
-        QV2LargePrimSpec prim;
+        QV2LargePrimDesc prim;
         prim.seqData1 = {static_cast<int16_t>(j)};
         prim.texID = textures > 0 ? limb.texture % textures : 0;
-        prim.startIndex = static_cast<int32_t>(spec.largeIndices.size());
+        prim.startIndex = static_cast<int32_t>(desc.largeIndices.size());
         prim.numIndex = 14;
-        for (int16_t corner : kBoxStrip) spec.largeIndices.push_back(static_cast<int16_t>(first + corner));
-        spec.largePrims.push_back(prim);
+        for (int16_t corner : kBoxStrip) desc.largeIndices.push_back(static_cast<int16_t>(first + corner));
+        desc.largePrims.push_back(prim);
     }
-    spec.texSection = options.texSection;
-    return spec;
+    desc.texSection = options.texSection;
+    return desc;
 }
 
 std::vector<QV2FigurePose> qv2FigureWalk(int frames, float swingDegrees, float distance) {

@@ -21,7 +21,7 @@ struct QV2FigureOptions {
     float scale = 1.0f;
 };
 
-QV2ModelSpec qv2FigureModel(const QV2FigureOptions& options);
+QV2ModelDesc qv2FigureModel(const QV2FigureOptions& options);
 
 // One frame's pose: the root at its bind place, every limb turned by its angle in degrees
 // about its joint's z axis (towards the camera), so the swing shows from the front.

@@ -34,7 +34,7 @@ void writeEndMarker(ByteWriter& out, int32_t endMarker) {
 
 } // namespace
 
-void writeQV2LargeVertex(ByteWriter& out, const QV2LargeVertexSpec& v) {
+void writeQV2LargeVertex(ByteWriter& out, const QV2LargeVertexDesc& v) {
     for (float p : v.position) out.f32(p);
     for (float w : v.weights) out.f32(w);
     out.zeros(8);
@@ -43,7 +43,7 @@ void writeQV2LargeVertex(ByteWriter& out, const QV2LargeVertexSpec& v) {
     for (uint8_t p : v.palette) out.u8(p);
 }
 
-void writeQV2SmallVertex(ByteWriter& out, const QV2SmallVertexSpec& v) {
+void writeQV2SmallVertex(ByteWriter& out, const QV2SmallVertexDesc& v) {
     for (float p : v.position) out.f32(p);
     for (float w : v.weights) out.f32(w);
     out.zeros(16);
@@ -53,7 +53,7 @@ void writeQV2SmallVertex(ByteWriter& out, const QV2SmallVertexSpec& v) {
     for (int16_t m : v.matIndex) out.i16(m);
 }
 
-void writeQV2LargePrim(ByteWriter& out, const QV2LargePrimSpec& prim, int32_t endMarker) {
+void writeQV2LargePrim(ByteWriter& out, const QV2LargePrimDesc& prim, int32_t endMarker) {
     const int32_t texAt = 128;
     const int32_t seq1At = texAt + 16;
     const int32_t seq2At = seq1At + 2 * static_cast<int32_t>(prim.seqData1.size());
@@ -73,7 +73,7 @@ void writeQV2LargePrim(ByteWriter& out, const QV2LargePrimSpec& prim, int32_t en
     out.zeros(static_cast<size_t>(prim.paddingAfter));
 }
 
-void writeQV2SmallPrim(ByteWriter& out, const QV2SmallPrimSpec& prim, int32_t endMarker) {
+void writeQV2SmallPrim(ByteWriter& out, const QV2SmallPrimDesc& prim, int32_t endMarker) {
     const int32_t endAt = 128;
     out.i32(endAt + 16);
     out.i32(0);
@@ -82,17 +82,17 @@ void writeQV2SmallPrim(ByteWriter& out, const QV2SmallPrimSpec& prim, int32_t en
     writeEndMarker(out, endMarker);
 }
 
-std::vector<uint8_t> qv2ModelFileBytes(const QV2ModelSpec& spec, QV2ModelLayout* layoutOut) {
+std::vector<uint8_t> qv2ModelFileBytes(const QV2ModelDesc& desc, QV2ModelLayout* layoutOut) {
     QV2ModelLayout layout;
     ByteWriter out;
     out.zeros(4);
-    out.i32(spec.modelID);
+    out.i32(desc.modelID);
     out.zeros(56);
 
     // The skeleton writer puts its blocks right behind the header, where this file keeps its
     // vertex offset header: write it apart and move the blocks (and their offsets) behind that.
     ByteWriter skeleton;
-    const QV4HeaderLayout blocks = writeQV4ModelHeader(skeleton, spec.skeleton);
+    const QV4HeaderLayout blocks = writeQV4ModelHeader(skeleton, desc.skeleton);
     const std::vector<uint8_t>& s = skeleton.data();
     out.bytes(s.data(), kModelHeaderSize);
     out.zeros(kVertexOffsetHeaderSize);
@@ -109,42 +109,42 @@ std::vector<uint8_t> qv2ModelFileBytes(const QV2ModelSpec& spec, QV2ModelLayout*
                          qv4_header_field::offsetQ5_mh, qv4_header_field::offsetExtents, qv4_header_field::offset_q7_mh})
         shiftLongAt(kBase + field);
     const size_t blockShift = kBase + kVertexOffsetHeaderSize;
-    if (spec.skeleton.hasAffine) shiftLongAt(blockShift + blocks.q7Long);
-    for (size_t a = 0; a < spec.skeleton.assemblies.size(); ++a) shiftLongAt(blockShift + blocks.assemblyRecords + 8 * a + 4);
+    if (desc.skeleton.hasAffine) shiftLongAt(blockShift + blocks.q7Long);
+    for (size_t a = 0; a < desc.skeleton.assemblies.size(); ++a) shiftLongAt(blockShift + blocks.assemblyRecords + 8 * a + 4);
 
     auto here = [&out] { return static_cast<int32_t>(out.size()) - kBase; };
     const int32_t largeAt = here();
-    for (const QV2LargePrimSpec& prim : spec.largePrims) {
+    for (const QV2LargePrimDesc& prim : desc.largePrims) {
         layout.largePrims.push_back(out.size());
         writeQV2LargePrim(out, prim, kEndMarker);
     }
     layout.largeVerts = out.size();
-    for (const QV2LargeVertexSpec& v : spec.largeVerts) writeQV2LargeVertex(out, v);
+    for (const QV2LargeVertexDesc& v : desc.largeVerts) writeQV2LargeVertex(out, v);
     layout.largeIndices = out.size();
-    for (int16_t i : spec.largeIndices) out.i16(i);
+    for (int16_t i : desc.largeIndices) out.i16(i);
     const int32_t smallAt = here();
-    for (const QV2SmallPrimSpec& prim : spec.smallPrims) {
+    for (const QV2SmallPrimDesc& prim : desc.smallPrims) {
         layout.smallPrims.push_back(out.size());
         writeQV2SmallPrim(out, prim, kEndMarker);
     }
     layout.smallVerts = out.size();
-    for (const QV2SmallVertexSpec& v : spec.smallVerts) writeQV2SmallVertex(out, v);
+    for (const QV2SmallVertexDesc& v : desc.smallVerts) writeQV2SmallVertex(out, v);
     layout.smallIndices = out.size();
-    for (int16_t i : spec.smallIndices) out.i16(i);
-    if (!spec.texSection.empty()) {
+    for (int16_t i : desc.smallIndices) out.i16(i);
+    if (!desc.texSection.empty()) {
         layout.texSection = out.size();
-        out.bytes(spec.texSection);
+        out.bytes(desc.texSection);
         out.patchI32(qv2_model_field::baseTexOffset, static_cast<int32_t>(layout.texSection));
     }
 
-    out.patchI32(kBase + qv4_header_field::numVertSects, static_cast<int32_t>(spec.largePrims.size()));
+    out.patchI32(kBase + qv4_header_field::numVertSects, static_cast<int32_t>(desc.largePrims.size()));
     out.patchI32(kBase + qv4_header_field::offsetVertSects, largeAt);
-    out.patchI32(kBase + qv4_header_field::numAltVertSects, static_cast<int32_t>(spec.smallPrims.size()));
+    out.patchI32(kBase + qv4_header_field::numAltVertSects, static_cast<int32_t>(desc.smallPrims.size()));
     out.patchI32(kBase + qv4_header_field::offsetAltVertSects, smallAt);
     const size_t voh = layout.vertexOffsetHeader;
-    out.patchI32(voh + qv2_model_field::vohNumSet1Verts, static_cast<int32_t>(spec.largeVerts.size()));
+    out.patchI32(voh + qv2_model_field::vohNumSet1Verts, static_cast<int32_t>(desc.largeVerts.size()));
     out.patchI32(voh + qv2_model_field::vohOffsetSet1Verts, static_cast<int32_t>(layout.largeVerts) - kBase);
-    out.patchI32(voh + qv2_model_field::vohNumSet2Verts, static_cast<int32_t>(spec.smallVerts.size()));
+    out.patchI32(voh + qv2_model_field::vohNumSet2Verts, static_cast<int32_t>(desc.smallVerts.size()));
     out.patchI32(voh + qv2_model_field::vohOffsetSet2Verts, static_cast<int32_t>(layout.smallVerts) - kBase);
     out.patchI32(voh + qv2_model_field::vohOffsetSet1Index, static_cast<int32_t>(layout.largeIndices) - kBase);
     out.patchI32(voh + qv2_model_field::vohOffsetSet2Index, static_cast<int32_t>(layout.smallIndices) - kBase);

@@ -10,21 +10,21 @@
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV4ModelHeaderWriter.h"
 
-struct QV2LargeVertexSpec {
+struct QV2LargeVertexDesc {
     float position[3] = {0, 0, 0};
     float weights[4] = {1, 0, 0, 0};
     float u = 0, v = 0;
     uint8_t palette[4] = {0, 255, 255, 255};
 };
 
-struct QV2SmallVertexSpec {
+struct QV2SmallVertexDesc {
     float position[4] = {0, 0, 0, 1};
     float weights[4] = {1, 0, 0, 0};
     float u = 0, v = 0;
     int16_t matIndex[4] = {0, -1, -1, -1};
 };
 
-struct QV2LargePrimSpec {
+struct QV2LargePrimDesc {
     std::vector<int16_t> seqData1;   // joints of the palette
     std::vector<int16_t> seqData2;   // bones of the palette
     int32_t texID = 0;               // entry of the texture id mapping
@@ -34,7 +34,7 @@ struct QV2LargePrimSpec {
     int32_t paddingAfter = 0;        // spare bytes counted in headerSize behind the end marker
 };
 
-struct QV2SmallPrimSpec {
+struct QV2SmallPrimDesc {
     int32_t texID = 0;
     int32_t startIndex = 0;
     int32_t numIndex = 0;
@@ -42,15 +42,15 @@ struct QV2SmallPrimSpec {
     int32_t offsetTexIDs = 112;      // the reader takes the tex header at 112 whatever this says
 };
 
-struct QV2ModelSpec {
+struct QV2ModelDesc {
     int32_t modelID = 1;
     QV4Skeleton skeleton;            // joints, bones, texture tables
-    std::vector<QV2LargeVertexSpec> largeVerts;
+    std::vector<QV2LargeVertexDesc> largeVerts;
     std::vector<int16_t> largeIndices;
-    std::vector<QV2LargePrimSpec> largePrims;
-    std::vector<QV2SmallVertexSpec> smallVerts;
+    std::vector<QV2LargePrimDesc> largePrims;
+    std::vector<QV2SmallVertexDesc> smallVerts;
     std::vector<int16_t> smallIndices;
-    std::vector<QV2SmallPrimSpec> smallPrims;
+    std::vector<QV2SmallPrimDesc> smallPrims;
     std::vector<uint8_t> texSection; // written at the end; none when empty
 };
 
@@ -77,9 +77,9 @@ constexpr size_t dataOffsetTexIDs = 4, dataOffsetEndMarker = 8, dataQ1 = 16, dat
 }
 
 // One record each, appended to out.
-void writeQV2LargeVertex(ByteWriter& out, const QV2LargeVertexSpec& v);
-void writeQV2SmallVertex(ByteWriter& out, const QV2SmallVertexSpec& v);
-void writeQV2LargePrim(ByteWriter& out, const QV2LargePrimSpec& prim, int32_t endMarker);
-void writeQV2SmallPrim(ByteWriter& out, const QV2SmallPrimSpec& prim, int32_t endMarker);
+void writeQV2LargeVertex(ByteWriter& out, const QV2LargeVertexDesc& v);
+void writeQV2SmallVertex(ByteWriter& out, const QV2SmallVertexDesc& v);
+void writeQV2LargePrim(ByteWriter& out, const QV2LargePrimDesc& prim, int32_t endMarker);
+void writeQV2SmallPrim(ByteWriter& out, const QV2SmallPrimDesc& prim, int32_t endMarker);
 
-std::vector<uint8_t> qv2ModelFileBytes(const QV2ModelSpec& spec, QV2ModelLayout* layout = nullptr);
+std::vector<uint8_t> qv2ModelFileBytes(const QV2ModelDesc& desc, QV2ModelLayout* layout = nullptr);
