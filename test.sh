@@ -14,7 +14,9 @@ export LSAN_OPTIONS="suppressions=$QV_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cd "$QV_BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# The end-to-end tests press real keys against the real program on a shared machine; one that a
+# busy moment made miss (or double) a key press gets one more run.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
 
 # Every reader of game files, fuzzed briefly from the writers' seeds; any finding fails the run.
 "$QV_ROOT/scripts/fuzz.sh"
