@@ -6,6 +6,7 @@
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Renderer/DxtSize.h"
 #include "Kestrun/Tga/Tga.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
@@ -103,7 +104,7 @@ bool isResident(GLuint texture) { return residentOrLog(texture, "QV2_Loader", nu
 int64_t qv2DxtImageBytes(const qv2_tex_header& header) {
     if (header.width == 0 || header.height == 0) return 0;
     const int64_t blockBytes = (header.compFormat >= 2 && header.compFormat <= 5) ? 16 : 8;
-    return ((header.width + 3) / 4) * static_cast<int64_t>((header.height + 3) / 4) * blockBytes;
+    return dxtImageBytes(header.width, header.height, blockBytes);
 }
 
 int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixels) {

@@ -13,9 +13,6 @@
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
-extern TexMgr g_texMgr;
-extern Camera viewCam;
-
 namespace {
 
 constexpr int32_t kAttemptThreshold = 500;

@@ -8,12 +8,11 @@
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/Renderer/DxtSize.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "Kestrun/Tga/Tga.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
-
-extern TexMgr g_texMgr;
 
 namespace {
 
@@ -71,7 +70,7 @@ ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32
         return ImageKind::None;
     }
     const int64_t w = t3.xRes, h = t3.yRes;
-    const int64_t needed = kind == ImageKind::RGBA ? 4 * w * h : ((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+    const int64_t needed = kind == ImageKind::RGBA ? 4 * w * h : dxtImageBytes(w, h, blockBytes);
     if (static_cast<int64_t>(data.size()) < needed) {
         logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld holds %ld bytes, %ld x %ld pixels need %ld "
                    "- kept without an image", static_cast<long>(k + 1), static_cast<long>(numTex),
