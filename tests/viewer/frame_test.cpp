@@ -23,7 +23,7 @@
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
-#include "tests/viewer/ViewerTestSupport.h"
+#include "tests/viewer/InProcessViewer.h"
 
 namespace fs = std::filesystem;
 
@@ -71,31 +71,13 @@ TEST(StatusLine, KeepsAtMost131Characters) {
 class ViewerWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = std::make_unique<qvviewertest::PrivateXServer>();
-        ASSERT_TRUE(server_->ok());
-        cwd_ = std::make_unique<qvtest::ScopedTempCwd>();
-        fs::create_directories(cwd_->path() / "data");
-        qvtest::writeFile(cwd_->path() / "default.cfg", qvviewertest::testConfig(cwd_->path() / "data", "d_fullscreen 0\n"));
-
-        WNDCLASSEX windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-        windowClass.lpfnWndProc = WndProc;
-        windowClass.lpszClassName = "GL_TEST";
-        ASSERT_NE(RegisterClassEx(&windowClass), 0);
-        ASSERT_EQ(init(), 1) << qvtest::readFile(cwd_->path() / "Error.txt") << "last error " << GetLastError()
-                             << " on " << getenv("DISPLAY");
-        BuildFont();
-        ShowWindow(mainWindow, SW_SHOW);
-        input_ = std::make_unique<qvtest::FakeInput>();
-        ASSERT_TRUE(input_->ok());
+        viewer_ = std::make_unique<qvviewertest::InProcessViewer>();
+        const std::string failure = viewer_->start("d_fullscreen 0\n");
+        ASSERT_TRUE(failure.empty()) << failure;
+        input_ = &viewer_->input();
     }
 
-    static void TearDownTestSuite() {
-        ShutdownViewer();
-        input_.reset();
-        cwd_.reset();
-    }
+    static void TearDownTestSuite() { viewer_->stop(); }
 
     void SetUp() override {
         o_test_mode = false;
@@ -104,33 +86,18 @@ protected:
         keyThrottleCounter = 0;
     }
 
-    // Pumps the queue until n frames (WM_PAINT) have run, calling after() after each.
     template <typename After>
     static void runFrames(int n, After after) {
-        MSG message{};
-        int frames = 0;
-        while (frames < n) {
-            if (!PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) continue;
-            TranslateMessage(&message);
-            DispatchMessage(&message);
-            if (message.message == WM_PAINT) {
-                ++frames;
-                after();
-            }
-        }
+        qvviewertest::InProcessViewer::runFrames(n, after);
     }
-    static void runFrames(int n) {
-        runFrames(n, [] {});
-    }
+    static void runFrames(int n) { qvviewertest::InProcessViewer::runFrames(n); }
 
-    static std::unique_ptr<qvviewertest::PrivateXServer> server_;
-    static std::unique_ptr<qvtest::ScopedTempCwd> cwd_;
-    static std::unique_ptr<qvtest::FakeInput> input_;
+    static std::unique_ptr<qvviewertest::InProcessViewer> viewer_;
+    static qvtest::FakeInput* input_;
 };
 
-std::unique_ptr<qvviewertest::PrivateXServer> ViewerWindow::server_;
-std::unique_ptr<qvtest::ScopedTempCwd> ViewerWindow::cwd_;
-std::unique_ptr<qvtest::FakeInput> ViewerWindow::input_;
+std::unique_ptr<qvviewertest::InProcessViewer> ViewerWindow::viewer_;
+qvtest::FakeInput* ViewerWindow::input_;
 
 TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
     struct Case {
@@ -198,7 +165,7 @@ void frameWithKeyHeld(qvtest::FakeInput& input, unsigned long keysym, void (*run
 
 TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     // The sample data: every switch below loads a real file.
-    const fs::path data = cwd_->path() / "switch-data";
+    const fs::path data = viewer_->cwd() / "switch-data";
     ASSERT_EQ(std::system((std::string(QV_SAMPLE_DATA_PROGRAM) + " " + data.string()).c_str()), 0);
     const std::string qv2 = (data / "qv2/").string(), qv3 = (data / "qv3/").string(), qv4 = (data / "qv4/").string();
     numQV3SceneFiles = GetDirectoryFilelist(qv3.c_str(), "bg*.arc", &qv3SceneFiles);
