@@ -184,7 +184,11 @@ void Process_QV2_ModelKeyInput() {
     }
 }
 
-void releaseQV2Model() { g_qv2Model.releaseData(); }
+// The model's textures live in the texture index: they go with it.
+void releaseQV2Model() {
+    g_qv2Model.releaseData();
+    g_qv2TexIndex.ReleaseAllTex();
+}
 
 void renderQV2Model() { g_qv2Model.render(); }
 

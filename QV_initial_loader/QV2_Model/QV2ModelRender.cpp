@@ -47,7 +47,10 @@ GLuint primitiveTexture(const qv2_model& model, int32_t texID) {
     char key[24];
     std::snprintf(key, sizeof key, "%ld", static_cast<long>(model.m_dynHeader.texSetIDs[static_cast<size_t>(setIndex)]));
     const GLuint texture = g_qv2TexIndex.GetTex(key, true);
-    return texture != 0 ? texture : 1;   // a missing texture draws with name 1
+    if (texture != 0) return texture;
+    // A missing texture draws with name 1, while that names a texture: binding an unused name
+    // would make one that nothing releases (it draws the same, untextured).
+    return glIsTexture(1) ? 1 : 0;
 }
 
 void drawSkeleton(const qv2_model& model, const QV2Pose& pose) {
