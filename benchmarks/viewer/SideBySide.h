@@ -1,9 +1,10 @@
 #pragma once
-// Side-by-side timing for the viewer's benchmarks: the subject and its reference run in turns
-// (A, B, A, B...) so that the shared machine's pauses fall on both, and each side's median counts.
+// Side-by-side timing for the viewer's benchmarks: the subject and its references run in turns
+// (A, B, A, B...) so that the shared machine's pauses fall on every side, and each side's median
+// counts.
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace qvbench {
@@ -21,33 +22,22 @@ inline double median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
 }
 
-struct Medians {
-    double subject = 0.0;
-    double reference = 0.0;
-};
+// One turn of a side returns the seconds it took; a negative value means it failed.
+using Side = std::function<double()>;
 
-// rounds turns of each side; a side returns the seconds one turn took (negative: it failed, and
-// the run stops there).
-template <class Subject, class Reference>
-bool interleave(int rounds, Subject subject, Reference reference, Medians& out) {
-    std::vector<double> a, b;
-    for (int r = 0; r < rounds; ++r) {
-        const double sa = subject();
-        if (sa < 0) return false;
-        const double sb = reference();
-        if (sb < 0) return false;
-        a.push_back(sa);
-        b.push_back(sb);
+// Each side's median over the turns, in the sides' order; empty when a turn failed.
+inline std::vector<double> interleave(int turns, const std::vector<Side>& sides) {
+    std::vector<std::vector<double>> times(sides.size());
+    for (int t = 0; t < turns; ++t) {
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const double seconds = sides[s]();
+            if (seconds < 0) return {};
+            times[s].push_back(seconds);
+        }
     }
-    out.subject = median(a);
-    out.reference = median(b);
-    return true;
-}
-
-// The form the benchmark table is built from: the ratio is the line's last field.
-inline void printRatio(const char* subject, const char* reference, const Medians& m, const char* unit, double scale) {
-    std::printf("%s / %s:   %.2f  (%.3f %s vs %.3f %s)\n", subject, reference, m.subject / m.reference,
-                m.subject * scale, unit, m.reference * scale, unit);
+    std::vector<double> medians;
+    for (const std::vector<double>& side : times) medians.push_back(median(side));
+    return medians;
 }
 
 } // namespace qvbench

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
@@ -73,8 +74,15 @@ public:
         glClearColor(0.2f, 0.4f, 0.2f, 0.0f);
         glClearDepth(1.0);
     }
-    void frame() {
+    // withLine: one short line as well, so the driver has a scene to bin and rasterise at all.
+    void frame(bool withLine) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (withLine) {
+            glBegin(GL_LINES);
+            glVertex2f(-0.5f, 0.0f);
+            glVertex2f(0.5f, 0.0f);
+            glEnd();
+        }
         glXSwapBuffers(display_, window_);
     }
     void sync() { XSync(display_, False); }
@@ -139,26 +147,28 @@ int main() {
         XSync(viewerDisplay, False);
         return qvbench::secondsSince(start) / kFramesPerTurn;
     };
-    auto bareTurn = [&] {
+    auto bareTurn = [&](bool withLine) {
         bare.raise(true);
         bare.makeCurrent();
-        for (int i = 0; i < 2; ++i) bare.frame();
+        for (int i = 0; i < 2; ++i) bare.frame(withLine);
         glFinish();
         bare.sync();
         const auto start = qvbench::Clock::now();
-        for (int i = 0; i < kFramesPerTurn; ++i) bare.frame();
+        for (int i = 0; i < kFramesPerTurn; ++i) bare.frame(withLine);
         glFinish();
         bare.sync();
         return qvbench::secondsSince(start) / kFramesPerTurn;
     };
-    qvbench::Medians m;
-    qvbench::interleave(kTurns, viewerTurn, bareTurn, m);
+    const std::vector<double> m =
+        qvbench::interleave(kTurns, {viewerTurn, [&] { return bareTurn(false); }, [&] { return bareTurn(true); }});
 
     std::printf("empty frame: %dx%d double-buffered window, test mode, nothing loaded; %d turns of %d frames each side, "
                 "medians; one process, one screen, the driver's swap interval on both (Xvfb has no vertical blank); GL: %s\n",
                 kWidth, kHeight, kTurns, kFramesPerTurn, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("per frame: viewer %.3f ms, bare loop %.3f ms\n", m.subject * 1e3, m.reference * 1e3);
-    std::printf("viewer empty frame / bare GLX clear and swap:   %.2f\n", m.subject / m.reference);
+    std::printf("per frame: viewer %.3f ms, bare loop %.3f ms, bare loop with one line %.3f ms\n", m[0] * 1e3,
+                m[1] * 1e3, m[2] * 1e3);
+    std::printf("viewer empty frame / bare GLX clear and swap:   %.2f\n", m[0] / m[1]);
+    std::printf("viewer empty frame / bare GLX clear, one line and swap:   %.2f\n", m[0] / m[2]);
     wglMakeCurrent(deviceContext, glContext);
     ShutdownViewer();
     return 0;

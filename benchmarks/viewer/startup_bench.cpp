@@ -210,18 +210,10 @@ int main() {
         return data + qvbench::secondsSince(start);
     };
 
-    // Subject, data reference, full reference, in turns; the subject's median serves both ratios.
-    std::vector<double> subject, data, everything;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        const double a = viewerTurn();
-        if (a < 0) return 1;
-        subject.push_back(a);
-        data.push_back(dataTurn());
-        everything.push_back(everythingTurn());
-    }
-    const double startup = qvbench::median(subject);
-    const double readData = qvbench::median(data);
-    const double readAll = qvbench::median(everything);
+    // The subject's median serves both ratios.
+    const std::vector<double> m = qvbench::interleave(kTurns, {viewerTurn, dataTurn, everythingTurn});
+    if (m.empty()) return 1;
+    const double startup = m[0], readData = m[1], readAll = m[2];
     std::printf("start-up: qv_viewer started as a process in a directory with the tour's default.cfg and the sample "
                 "data, until its first frame shows on the screen (screen pixels polled every 0.5 ms); %d turns, "
                 "medians\n", kTurns);
