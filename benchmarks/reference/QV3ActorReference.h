@@ -110,9 +110,10 @@ private:
             const qv3_model_vertex& x = verts[v];
             const glm::vec4 p(x.position[0], x.position[1], x.position[2], 1.0f);
             const float w4 = 1.0f - (x.weights[0] + x.weights[1] + x.weights[2]);
-            const glm::vec4 sum = palette[x.bones[2]] * p * x.weights[0] + palette[x.bones[1]] * p * x.weights[1] +
-                                  palette[x.bones[0]] * p * x.weights[2] + palette[x.bones[3]] * p * w4;
-            out[v] = glm::vec4(glm::vec3(sum), 1.0f);
+            // The four weights sum to 1, so w comes out 1 but for rounding; setting it costs the
+            // loop its vector form.
+            out[v] = palette[x.bones[2]] * p * x.weights[0] + palette[x.bones[1]] * p * x.weights[1] +
+                     palette[x.bones[0]] * p * x.weights[2] + palette[x.bones[3]] * p * w4;
         }
     }
     static const glm::mat4& entry(const std::vector<glm::mat4>& table, int16_t index) {
