@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
+#include "benchmarks/reference/QV3ActorReference.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 
@@ -20,38 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); }
-
-// The same evaluation and skinning with GLM: offsets from the bind matrices, the chain of
-// products, the palette, and four weighted matrix-vector products per vertex.
-float glmFrame(const QV3_Actor& actor, const QV_AnimSet& frame, const std::vector<glm::mat4>& inverseBind,
-               std::vector<glm::mat4>& d, std::vector<glm::vec4>& out) {
-    const size_t n = actor.matSet1.size();
-    for (size_t k = 0; k < n; ++k) {
-        const int p = actor.matSeq1[k] == 0xFF ? -1 : actor.matSeq1[k];
-        const glm::mat4 bind = toGlm(actor.matSet1[k]);
-        glm::mat4 forward = p < 0 ? bind : inverseBind[static_cast<size_t>(p)] * bind;
-        forward = glm::mat4(glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0), forward[3]);
-        const glm::mat4 local = forward * toGlm(frame.m_pcSet1Mat[k]);
-        d[k] = p < 0 ? local : d[static_cast<size_t>(p)] * local;
-    }
-    float sum = 0;
-    for (const model_primitive& prim : actor.primitives) {
-        std::vector<glm::mat4> palette;
-        for (int16_t j : prim.seqData1) palette.push_back(d[static_cast<size_t>(j)]);
-        out.resize(prim.verts48.size());
-        for (size_t v = 0; v < prim.verts48.size(); ++v) {
-            const qv3_model_vertex& x = prim.verts48[v];
-            const glm::vec4 p(x.position[0], x.position[1], x.position[2], 1.0f);
-            const float w4 = 1.0f - (x.weights[0] + x.weights[1] + x.weights[2]);
-            out[v] = palette[x.bones[2]] * p * x.weights[0] + palette[x.bones[1]] * p * x.weights[1] +
-                     palette[x.bones[0]] * p * x.weights[2] + palette[x.bones[3]] * p * w4;
-        }
-        sum += out[0].x;
-    }
-    return sum;
-}
 
 } // namespace
 
@@ -97,10 +63,7 @@ int main() {
     holder.m_lNumFrames = kFrames;
 
     // Evaluation and skinning per frame against the GLM loop.
-    std::vector<glm::mat4> inverseBind;
-    for (const Matrix4& b : actor.matSet1) inverseBind.push_back(glm::inverse(toGlm(b)));
-    std::vector<glm::mat4> d(actor.matSet1.size());
-    std::vector<glm::vec4> glmOut;
+    GlmActorFrame glmActor(actor);
     std::vector<Matrix4> palette;
     std::vector<Vector4> positions;
     animTestMode = 4;
@@ -119,7 +82,11 @@ int main() {
             }
         }
         auto t1 = Clock::now();
-        for (int f = 0; f < kSteps; ++f) sink += glmFrame(actor, holder.m_pcFrames[static_cast<size_t>(f)], inverseBind, d, glmOut);
+        for (int f = 0; f < kSteps; ++f) {
+            glmActor.evaluate(holder.m_pcFrames[static_cast<size_t>(f)]);
+            glmActor.skin();
+            for (size_t p = 0; p < actor.primitives.size(); ++p) sink += glmActor.positions(p)[0].x;
+        }
         auto t2 = Clock::now();
         ours = std::min(ours, seconds(t0, t1));
         reference = std::min(reference, seconds(t1, t2));

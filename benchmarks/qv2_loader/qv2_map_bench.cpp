@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "Kestrun/GLProc/glProcTable.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
+#include "benchmarks/reference/QV2MapReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV2MapWriter.h"
 
@@ -66,34 +66,6 @@ double secondsOf(auto&& work, int times) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
-// The same draws with the same state, nothing else: textures looked up once beforehand.
-void minimalFrame(const QV2_MapLoader& map, const std::vector<GLuint>& textures) {
-    glEnable(GL_TEXTURE_2D);
-    for (const QV2_MapPrimitiveStatic& prim : map.m_pStaticPrims) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glClientActiveTextureARB(GL_TEXTURE0_ARB);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        int64_t r = 0;
-        for (const qv2_map_prim_static_ranges& range : prim.m_pTexRanges) {
-            glEnable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            glActiveTextureARB(GL_TEXTURE0_ARB);
-            glBindTexture(GL_TEXTURE_2D, textures[range.texNum]);
-            glVertexPointer(3, GL_FLOAT, 32, prim.m_pVerts32.data());
-            glTexCoordPointer(2, GL_FLOAT, 32, prim.m_pVerts32.data() + 24);
-            glDrawElements(GL_TRIANGLES, 3 * range.numPrims, GL_UNSIGNED_INT, prim.m_plIndices.data() + r);
-            r += 3 * range.numPrims;
-            glDisable(GL_TEXTURE_2D);
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-    }
-    glFlush();
-    glDisable(GL_TEXTURE_2D);
-}
-
 } // namespace
 
 int main() {
@@ -130,13 +102,14 @@ int main() {
     drawVarPrims = 1;
     g_qv2TexIndex.BuildTexList("level/");
     map.RenderMap();  // uploads the textures
-    std::vector<GLuint> textures = {0};
-    for (int t = 0; t < kRanges; ++t) textures.push_back(g_qv2TexIndex.GetTex(std::to_string(500 + t), false));
+    // The same draws with the same state, nothing else: textures looked up once beforehand.
+    std::vector<ArrayDraw> draws;
+    appendQV2MapDraws(map, draws);
     glDisable(GL_ALPHA_TEST);
     constexpr int kFrames = 10;
     double renderTime = 0, minimalTime = 0;
     for (int round = 0; round < 5; ++round) {
-        minimalTime += secondsOf([&] { minimalFrame(map, textures); glFinish(); }, kFrames);
+        minimalTime += secondsOf([&] { drawArrayList(draws); glFinish(); }, kFrames);
         renderTime += secondsOf([&] { map.RenderMap(); glFinish(); }, kFrames);
     }
     std::printf("level: %ld triangles in %ld static primitives, %zu bytes\n", triangles,

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <glm/glm.hpp>
-#include <glm/gtc/type_ptr.hpp>
 #include <random>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "benchmarks/reference/QV2ModelReference.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
 
 namespace fs = std::filesystem;
@@ -66,8 +65,6 @@ QV2ModelDesc generatedModel() {
     }
     return desc;
 }
-
-glm::mat4 toGlm(const Matrix4& m) { return glm::transpose(glm::make_mat4(m.m)); }
 
 double bestSeconds(const std::function<void()>& work, int repeats) {
     double best = 1e30;
@@ -127,39 +124,13 @@ int main() {
 
     // The same products through GLM: the chain, the palettes and four weighted transforms per
     // unpacked vertex.
-    const qv4_model_header_dynamic& dyn = model.m_dynHeader;
-    std::vector<glm::mat4> bind, inverse, frame, bones;
-    for (int j = 0; j < kJoints; ++j) {
-        bind.push_back(toGlm(dyn.matSet1[static_cast<size_t>(j)]));
-        inverse.push_back(glm::inverse(bind.back()));
-        frame.push_back(toGlm(anim[static_cast<size_t>(j)]));
-    }
-    for (const Matrix4& b : dyn.matSet2) bones.push_back(toGlm(b));
-    std::vector<glm::mat4> finals(kJoints), glmPalette;
+    GlmQV2Model glmModel(model);
     std::vector<qv2_large_vertex> glmUnpacked;
     std::vector<glm::vec4> glmSkinned;
     auto reference = [&] {
-        for (int j = 0; j < kJoints; ++j) {
-            const uint8_t p = dyn.hierarchy[static_cast<size_t>(j)];
-            finals[static_cast<size_t>(j)] = p == 255 ? frame[static_cast<size_t>(j)]
-                                                      : finals[p] * (inverse[p] * bind[static_cast<size_t>(j)] * frame[static_cast<size_t>(j)]);
-        }
+        glmModel.pose();
         for (const qv2_vertex_data_long& prim : model.m_largeSet.m_pPrims) {
-            glmPalette.clear();
-            for (int16_t j : prim.seqData1) glmPalette.push_back(finals[static_cast<size_t>(j)]);
-            for (int16_t b : prim.seqData2) glmPalette.push_back(finals[dyn.boneJoint(b)] * bones[static_cast<size_t>(b)]);
-            const int n = prim.m_dataHeader.numIndex;
-            glmUnpacked.resize(static_cast<size_t>(n));
-            glmSkinned.resize(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                const qv2_large_vertex& v =
-                    model.m_largeSet.m_pVerts[static_cast<size_t>(model.m_largeSet.m_psIndices[static_cast<size_t>(prim.m_dataHeader.startIndex + i)])];
-                glmUnpacked[static_cast<size_t>(i)] = v;
-                const glm::vec4 position(v.position[0], v.position[1], v.position[2], 1.0f);
-                glm::vec4 sum(0.0f);
-                for (int s = 0; s < 4; ++s) sum += v.weights[s] * (glmPalette[v.paletteIndex[s]] * position);
-                glmSkinned[static_cast<size_t>(i)] = glm::vec4(glm::vec3(sum), 1.0f);
-            }
+            glmModel.skin(prim, glmSkinned, &glmUnpacked);
             sink += glmSkinned[0].x;
         }
     };

@@ -14,6 +14,7 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "benchmarks/reference/QV3SceneReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -47,25 +48,6 @@ QV3Scene benchScene() {
         scene.prims.push_back(prim);
     }
     return scene;
-}
-
-// The minimal draw of the same arrays.
-void referenceFrame(const SceneMap& map) {
-    glPushMatrix();
-    glMultMatrixf(map.mainHeader.defaultTransform.transMat);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    for (const scenePrimitive& p : map.prims) {
-        glBindTexture(GL_TEXTURE_2D, p.texID);
-        const uint8_t* base = reinterpret_cast<const uint8_t*>(p.verts.data());
-        glVertexPointer(3, GL_FLOAT, 36, base);
-        glTexCoordPointer(2, GL_FLOAT, 36, base + 24);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, p.count + 2);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glPopMatrix();
 }
 
 template <class Frame>
@@ -154,10 +136,13 @@ int main() {
     // A frame of render against the minimal draw.
     SceneMap map;
     map.loadArcScene(kPath, 0);
+    // The minimal draw of the same arrays.
+    SceneDrawList minimalDraws;
+    appendSceneDraws(map, minimalDraws);
     double frame = 1e9, minimal = 1e9;
     for (int round = 0; round < 5; ++round) {
         frame = std::min(frame, timeFrames(10, [&] { map.render(); }));
-        minimal = std::min(minimal, timeFrames(10, [&] { referenceFrame(map); }));
+        minimal = std::min(minimal, timeFrames(10, [&] { drawArrayList(minimalDraws.draws); }));
     }
     std::remove(kPath);
     std::printf("qv3 scene: %d triangles, %d textures of %d x %d\n", kPrims * (kStripVerts - 2), kTextures, kSide, kSide);

@@ -12,6 +12,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "benchmarks/qv4_loader/BenchModel.h"
+#include "benchmarks/reference/QV4ModelReference.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
@@ -34,7 +35,7 @@ double best(int rounds, int reps, F work) {
 
 struct GlmSet {
     std::vector<glm::mat4> palette;
-    std::vector<qv4_vertex> verts;
+    const std::vector<qv4_vertex>* verts;
     std::vector<glm::vec4> out;
 };
 
@@ -66,8 +67,7 @@ int main() {
             model.skinSet(palette, s, setPalette, positions, indices);
             GlmSet g;
             for (const Matrix4& m : setPalette) g.palette.push_back(glm::transpose(glm::make_mat4(m.m)));
-            g.verts = s.verts;
-            g.out.resize(s.verts.size());
+            g.verts = &s.verts;
             glmSets.push_back(std::move(g));
         }
     }
@@ -79,15 +79,7 @@ int main() {
         }
     });
     const double glmLoop = best(5, 20, [&] {
-        for (GlmSet& g : glmSets)
-            for (size_t i = 0; i < g.verts.size(); ++i) {
-                const qv4_vertex& v = g.verts[i];
-                const glm::vec4 p(v.position[0], v.position[1], v.position[2], 1.0f);
-                glm::vec4 sum(0.0f);
-                for (int b = 0; b < 4; ++b)
-                    sum += v.weights[b] * (g.palette[static_cast<int>((v.selectors[b] - 34.0f) / 3.0f)] * p);
-                g.out[i] = glm::vec4(glm::vec3(sum), 1.0f);
-            }
+        for (GlmSet& g : glmSets) glmSkinQV4Set(g.palette, *g.verts, g.out);
     });
 
     glViewport(0, 0, 256, 256);
@@ -103,36 +95,29 @@ int main() {
     };
     const double firstFrame = best(3, 10, renderFrame);
     // The same arrays, skinned once beforehand, drawn with nothing else around them.
-    struct Drawn {
+    struct Skinned {
         std::vector<Vector4> positions;
         std::vector<uint32_t> indices;
-        const qv4_vertex* verts;
-        GLuint texture;
     };
-    std::vector<Drawn> drawn;
+    std::vector<Skinned> skinned;
+    std::vector<ArrayDraw> draws;
     for (const qv4_vertex_prim& p : model.prims) {
         model.buildPalette(p, palette);
         for (const qv4_vertex_data& s : p.vertSets) {
-            Drawn d;
-            model.skinSet(palette, s, setPalette, d.positions, d.indices);
-            d.verts = s.verts.data();
-            d.texture = model.glTextures[static_cast<size_t>(p.texIDs[0])];
-            drawn.push_back(std::move(d));
+            skinned.emplace_back();
+            model.skinSet(palette, s, setPalette, skinned.back().positions, skinned.back().indices);
         }
     }
+    size_t next = 0;
+    for (const qv4_vertex_prim& p : model.prims)
+        for (const qv4_vertex_data& s : p.vertSets) {
+            const Skinned& k = skinned[next++];
+            draws.push_back(skinnedStrip(model.glTextures[static_cast<size_t>(p.texIDs[0])], k.positions.data(),
+                                         static_cast<GLsizei>(k.indices.size()), k.indices.data(), 64, &s.verts[0].u));
+        }
     const double minimal = best(3, 10, [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (const Drawn& d : drawn) {
-            glBindTexture(GL_TEXTURE_2D, d.texture);
-            glVertexPointer(4, GL_FLOAT, 16, d.positions.data());
-            glTexCoordPointer(2, GL_FLOAT, 64, &d.verts[0].u);
-            glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(d.indices.size()), GL_UNSIGNED_INT, d.indices.data());
-        }
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        drawArrayList(draws);
         glFinish();
     });
 

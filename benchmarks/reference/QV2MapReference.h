@@ -1,0 +1,111 @@
+#pragma once
+// A loaded edition-2 level as a list of minimal draws: the ranges the renderer draws, in its
+// order, with its state (texturing, blending on for static ranges, a tri range's own blend
+// function, the alpha test that looking up a texture with alpha turns on for the rest of its
+// primitive), each material's texture looked up once here rather than per frame.
+#include <cstdio>
+#include <vector>
+
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
+#include "benchmarks/reference/ArrayDraw.h"
+
+namespace qv2mapref {
+
+// The texture of a range's material; false where the renderer draws nothing. The lookup turns
+// the alpha test on for a texture with alpha: alpha then holds its reference value.
+inline bool rangeTexture(const QV2_MapLoader& map, int32_t texNum, GLuint& texture, GLfloat& alpha) {
+    if (texNum < 0 || static_cast<size_t>(texNum) >= map.m_pUnknownData.size()) return false;
+    const uint16_t id = map.m_pUnknownData[static_cast<size_t>(texNum)].id;
+    if (id == 0) return false;
+    char key[32];
+    std::snprintf(key, sizeof key, "%15ld", static_cast<long>(id));
+    glDisable(GL_ALPHA_TEST);
+    texture = g_qv2TexIndex.GetTex(key, true);
+    if (glIsEnabled(GL_ALPHA_TEST)) glGetFloatv(GL_ALPHA_TEST_REF, &alpha);
+    glDisable(GL_ALPHA_TEST);
+    return true;
+}
+
+inline void setAlphaTest(ArrayDraw& d, GLfloat alpha) {
+    d.alphaTest = alpha >= 0.0f;
+    d.alphaRef = alpha;
+}
+
+template <class Range>
+ArrayDraw rangeArrays(const QV2_MapPrimitive<Range>& prim, int32_t vertexSet, GLuint texture) {
+    const int32_t stride = prim.m_vertexSizes.pVertexSizes[static_cast<size_t>(vertexSet)].sizeVertex;
+    int32_t count = 0;
+    const uint8_t* base = prim.vertsOfStride(stride, &count)->data();
+    ArrayDraw d;
+    d.texture = texture;
+    d.positionStride = stride;
+    d.positions = base;
+    d.texCoordStride = stride;
+    d.texCoords = base + stride - 8;
+    return d;
+}
+
+} // namespace qv2mapref
+
+inline void appendQV2MapDraws(const QV2_MapLoader& map, std::vector<ArrayDraw>& draws) {
+    using namespace qv2mapref;
+    for (const QV2_MapPrimitiveVar& prim : map.m_pVarPrims) {
+        if (!qv2GroupDrawn(prim.m_lGroup)) continue;
+        int64_t r = 0;
+        size_t unit = 0;
+        bool stop = false;
+        GLfloat alpha = -1.0f;   // until the end of the primitive
+        for (const qv2_map_prim_variable_range& range : prim.m_pTexRanges) {
+            GLuint texture = 0;
+            const bool material = rangeTexture(map, range.texNum, texture, alpha);
+            for (const qv2_map_tri_ranges& tri : range.pTriRanges) {
+                if (tri.primType != 1 && tri.primType != 3) {
+                    stop = true;
+                    break;
+                }
+                if (material && unit < prim.m_drawable.size() && prim.m_drawable[unit]) {
+                    ArrayDraw d = rangeArrays(prim, range.vertexSet, texture);
+                    d.mode = tri.primType == 1 ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+                    d.count = tri.numIndicies;
+                    d.indices = prim.m_plIndices.data() + r;
+                    d.blend = d.setBlendFunc = tri.q1_mtr != 0;
+                    setAlphaTest(d, alpha);
+                    draws.push_back(d);
+                }
+                r += tri.numIndicies;
+                ++unit;
+            }
+            if (stop) break;
+        }
+    }
+    for (const QV2_MapPrimitiveStatic& prim : map.m_pStaticPrims) {
+        if (!qv2GroupDrawn(prim.m_lGroup)) continue;
+        int64_t r = 0;
+        GLfloat alpha = -1.0f;
+        for (size_t i = 0; i < prim.m_pTexRanges.size(); ++i) {
+            const qv2_map_prim_static_ranges& range = prim.m_pTexRanges[i];
+            GLuint texture = 0;
+            const bool material = rangeTexture(map, range.texNum, texture, alpha);
+            if (range.primType < 3) break;
+            if (material && prim.m_drawable[i]) {
+                ArrayDraw d = rangeArrays(prim, range.vertexSet, texture);
+                d.blend = true;
+                setAlphaTest(d, alpha);
+                if (range.primType == 3) {
+                    d.mode = GL_TRIANGLES;
+                    d.count = 3 * range.numPrims;
+                    d.indices = prim.m_plIndices.data() + r;
+                    draws.push_back(d);
+                } else {
+                    d.count = range.primType;
+                    for (int32_t k = 0; k < range.numPrims; ++k) {
+                        d.indices = prim.m_plIndices.data() + r + static_cast<int64_t>(k) * range.primType;
+                        draws.push_back(d);
+                    }
+                }
+            }
+            r += qv2StaticRangeIndices(range);
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A loaded edition-3 scene as a list of minimal draws: its strips in the renderer's order with
+// their state (alpha test or blending, the texture), each under the scene's base matrix times its
+// transform, the products found once here rather than searched for per frame.
+#include <GL/gl.h>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "benchmarks/reference/ArrayDraw.h"
+
+struct SceneDrawList {
+    std::deque<std::array<GLfloat, 16>> matrices;   // a deque: the draws point into it
+    std::vector<ArrayDraw> draws;
+};
+
+inline std::array<GLfloat, 16> columnMajorProduct(const GLfloat* a, const GLfloat* b) {
+    std::array<GLfloat, 16> r{};
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) r[static_cast<size_t>(c * 4 + row)] += a[k * 4 + row] * b[c * 4 + k];
+    return r;
+}
+
+inline void appendSceneDraws(const SceneMap& map, SceneDrawList& list) {
+    const GLfloat* base = map.mainHeader.defaultTransform.transMat;
+    list.matrices.emplace_back();
+    std::copy(base, base + 16, list.matrices.back().begin());
+    const GLfloat* plain = list.matrices.back().data();
+    for (int32_t i = 0; i < map.numPrims && i < static_cast<int32_t>(map.prims.size()); ++i) {
+        const scenePrimitive& p = map.prims[static_cast<size_t>(i)];
+        const GLfloat* matrix = plain;
+        if (p.transformNum != 0) {
+            if (!sceneTransformDrawn(p.transformNum, drawVarPrims != 0, drawStaticPrims != 0)) continue;
+            for (const qv3_scene_transform_header& t : map.transforms) {
+                if (t.transSectSubID != p.transformNum) continue;
+                list.matrices.push_back(columnMajorProduct(base, t.transMat));
+                matrix = list.matrices.back().data();
+                break;
+            }
+        }
+        const size_t wanted = static_cast<size_t>(p.count) + 2;
+        const uint8_t* verts = reinterpret_cast<const uint8_t*>(p.verts.data());
+        ArrayDraw d;
+        d.texture = p.texID;
+        d.positionStride = sizeof(qv3_scene_vertex);
+        d.positions = verts;
+        d.texCoordStride = sizeof(qv3_scene_vertex);
+        d.texCoords = verts + 24;
+        d.count = static_cast<GLsizei>(wanted < p.verts.size() ? wanted : p.verts.size());
+        d.matrix = matrix;
+        if (p.alphaTest) {
+            d.alphaTest = true;
+            d.alphaRef = 0.01f;
+        } else if (p.blend) {
+            d.blend = d.setBlendFunc = true;
+        }
+        list.draws.push_back(d);
+    }
+}
