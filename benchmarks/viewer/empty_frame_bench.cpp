@@ -19,7 +19,7 @@
 #include "platform/detail/XConnection.h"
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
-#include "tests/viewer/ViewerTestSupport.h"
+#include "tests/viewer/InProcessViewer.h"
 
 namespace {
 
@@ -116,17 +116,11 @@ int main() {
     qvtest::writeFile(cwd.path() / "default.cfg",
                       qvviewertest::testConfig(cwd.path() / "data", "d_fullscreen 0\no_test_mode 1\n"));
 
-    WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.lpszClassName = "GL_TEST";
-    if (RegisterClassEx(&windowClass) == 0 || init() != 1) {
-        std::fputs("empty_frame_bench: the viewer's window did not start\n", stderr);
+    const std::string failure = qvviewertest::openViewerWindow();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "empty_frame_bench: the viewer's window did not start: %s\n", failure.c_str());
         return 1;
     }
-    BuildFont();
-    ShowWindow(mainWindow, SW_SHOW);
     Display* viewerDisplay = qvplatform::xDisplay();
 
     BareGlxWindow bare;

@@ -39,6 +39,7 @@
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "benchmarks/reference/QV4ModelReference.h"
 #include "platform/win32.h"
+#include "tests/viewer/InProcessViewer.h"
 
 namespace fs = std::filesystem;
 
@@ -66,15 +67,11 @@ std::string benchConfig(const fs::path& data) {
 }
 
 bool openViewerWindow() {
-    WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.lpszClassName = "GL_TEST";
-    if (RegisterClassEx(&windowClass) == 0 || init() != 1) return false;
-    g_identityMatrix = Matrix4();
-    BuildFont();
-    ShowWindow(mainWindow, SW_SHOW);
+    const std::string failure = qvviewertest::openViewerWindow();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "view_frame_bench: %s\n", failure.c_str());
+        return false;
+    }
     // Let the window map; its paint messages are not frames here.
     MSG message{};
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(300);

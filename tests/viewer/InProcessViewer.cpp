@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
@@ -10,13 +11,7 @@
 
 namespace qvviewertest {
 
-std::string InProcessViewer::start(const std::string& extraConfig) {
-    server_ = std::make_unique<PrivateXServer>();
-    if (!server_->ok()) return "no X server";
-    cwd_ = std::make_unique<qvtest::ScopedTempCwd>();
-    std::filesystem::create_directories(dataDir());
-    qvtest::writeFile(cwd() / "default.cfg", testConfig(dataDir(), extraConfig));
-
+std::string openViewerWindow() {
     WNDCLASSEX windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
@@ -25,11 +20,24 @@ std::string InProcessViewer::start(const std::string& extraConfig) {
     if (RegisterClassEx(&windowClass) == 0) return "window class not registered";
     if (init() != 1) {
         const char* display = std::getenv("DISPLAY");
-        return "init failed: " + qvtest::readFile(cwd() / "Error.txt") + " last error " +
-               std::to_string(GetLastError()) + " on " + (display ? display : "(no display)");
+        return "init failed: " + qvtest::readFile("Error.txt") + " last error " + std::to_string(GetLastError()) +
+               " on " + (display ? display : "(no display)");
     }
+    g_identityMatrix = Matrix4();
     BuildFont();
     ShowWindow(mainWindow, SW_SHOW);
+    return {};
+}
+
+std::string InProcessViewer::start(const std::string& extraConfig) {
+    server_ = std::make_unique<PrivateXServer>();
+    if (!server_->ok()) return "no X server";
+    cwd_ = std::make_unique<qvtest::ScopedTempCwd>();
+    std::filesystem::create_directories(dataDir());
+    qvtest::writeFile(cwd() / "default.cfg", testConfig(dataDir(), extraConfig));
+
+    const std::string failure = openViewerWindow();
+    if (!failure.empty()) return failure;
     input_ = std::make_unique<qvtest::FakeInput>();
     if (!input_->ok()) return "no XTest input";
     return {};

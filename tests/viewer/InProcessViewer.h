@@ -13,6 +13,10 @@
 
 namespace qvviewertest {
 
+// The viewer's window, GL context and font as its start makes them, on the display DISPLAY names,
+// from the default.cfg in the working directory. Empty when they are up; else what failed.
+std::string openViewerWindow();
+
 class InProcessViewer {
 public:
     // Empty when the window and context are up; else what failed.
