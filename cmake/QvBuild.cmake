@@ -1,14 +1,14 @@
 # Adds every child folder of the current source folder that has a CMakeLists.txt, in name order,
 # so a new subsystem folder joins the build without editing its parent.
+# The listing is checked again at every build, so a folder added since the last configure joins an
+# existing build tree instead of being left out without a word.
 function(qv_add_child_subdirs)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
-       ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
-       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+  file(GLOB child_lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT child_lists)
+  foreach(child_list IN LISTS child_lists)
+    get_filename_component(child ${child_list} DIRECTORY)
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 

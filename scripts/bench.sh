@@ -9,19 +9,7 @@ source "$(dirname "$0")/setup.sh"
 qv_install_packages
 benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
          qv4_draw_bench empty_frame_bench startup_bench view_frame_bench)
-qv_build_release qv_viewer >/dev/null
-# Configured again so that benchmark folders added since the last configure join the build.
-cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" >/dev/null
-known="$(cmake --build "$QV_RELEASE_BUILD" --target help)"
-present=()
-for bench in "${benches[@]}"; do
-  if grep -Eq "^(\.\.\. )?$bench(:| |\$)" <<<"$known"; then
-    present+=("$bench")
-  else
-    echo "bench: $bench is not in this tree; left out"
-  fi
-done
-qv_build_release "${present[@]}" >/dev/null
+qv_build_release "${benches[@]}" >/dev/null
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
@@ -29,7 +17,7 @@ work="$(mktemp -d /tmp/qv-bench-XXXXXX)"
 raw="$QV_RELEASE_BUILD/bench-output.txt"
 : >"$raw"
 cd "$work"
-for bench in "${present[@]}"; do
+for bench in "${benches[@]}"; do
   exe="$(find "$QV_RELEASE_BUILD/benchmarks" -type f -name "$bench" -perm -u+x | head -n 1)"
   printf '\n== %s\n' "$bench" | tee -a "$raw"
   { "$exe" || echo "bench: $bench ended with code $?"; } 2>&1 | tee -a "$raw"
