@@ -13,6 +13,7 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
@@ -22,8 +23,6 @@ namespace {
 
 // More failed files than this in a row give a directory up.
 constexpr int kModelAttemptLimit = 50;
-
-bool keyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 void trace(const char* format, const char* dir) {
     if (o_debug) logMessage(1, format, dir);
@@ -171,14 +170,14 @@ void Load_QV2_ModelFile(const char* dir) {
 void Process_QV2_ModelKeyInput() {
     bool wrapped = false;
     bool found = false;
-    if (keyDown(VK_LCONTROL)) stepDirectory(-1);
-    if (keyDown(VK_RCONTROL)) stepDirectory(+1);
+    if (keyHeld(VK_LCONTROL)) stepDirectory(-1);
+    if (keyHeld(VK_RCONTROL)) stepDirectory(+1);
     if (numQV2ModelFiles <= 0 || !qv2ModelFiles) return;
-    if (keyDown(VK_LSHIFT)) {
+    if (keyHeld(VK_LSHIFT)) {
         if (curQV2ModelFile > 0 && stepModel(-1, wrapped, found)) return;
         showCurrentFile();
     }
-    if (keyDown(VK_RSHIFT)) {
+    if (keyHeld(VK_RSHIFT)) {
         if (curQV2ModelFile < numQV2ModelFiles && stepModel(+1, wrapped, found)) return;
         showCurrentFile();
     }

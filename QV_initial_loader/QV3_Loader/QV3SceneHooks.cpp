@@ -9,6 +9,7 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr const char* kMultiLevelArchive = "bgcc.arc";
 constexpr const char* kNotLoaded = "MessagePump::Paint - Could not load scene # %d";
-
-bool keyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 // Deletes, last record first, every texture whose name begins with prefix ("" matches all).
 void deleteTexturesWithPrefix(const std::string& prefix) {

@@ -6,6 +6,7 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "platform/win32.h"
@@ -90,7 +91,7 @@ void Process_QV2_AnimTestKeyInput() {
     };
     bool changed = false;
     for (const TestToggle& toggle : toggles) {
-        if (GetAsyncKeyState(toggle.key) & 0x8000) {
+        if (keyHeld(toggle.key)) {
             *toggle.flag = !*toggle.flag;
             changed = true;
         }

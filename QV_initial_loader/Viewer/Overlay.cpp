@@ -9,6 +9,7 @@
 
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "platform/win32.h"
@@ -158,5 +159,5 @@ void printFrameOverlay() {
     if (qv2Mode && sceneMode && !o_test_mode && qv2SceneHasGroups()) {
         printLine(0, 688, "DRAW: Static Prim: %3s   Var Prim: %s", yesNo(drawStaticPrims), yesNo(drawVarPrims));
     }
-    if (GetAsyncKeyState(VK_HOME) & 0x8000) printHelp();
+    if (keyHeld(VK_HOME)) printHelp();
 }
