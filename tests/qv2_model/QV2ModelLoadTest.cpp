@@ -250,17 +250,7 @@ TEST_F(QV2ModelLoad, InverseJointMatrices) {
 
 // The edition-4 model section of a one-joint, one-primitive model, as its writer lays it out.
 std::vector<uint8_t> qv4ModelSection() {
-    QV4ModelFile f;
-    f.skeleton.joints = {qv4Translation(0, 0, -5)};
-    f.skeleton.parents = {255};
-    QV4Primitive prim;
-    prim.seq1 = {0};
-    prim.texIDs = {0};
-    QV4VertexSet set;
-    qv4AddBox(set, 0, 0, 0, 0, 1, 1, 1);
-    set.reorder = {0};
-    prim.sets.push_back(set);
-    f.prims.push_back(prim);
+    QV4ModelFile f = qv4OneBoxModel();
     f.withTextures = false;   // the model section then runs to the end of the file
     QV4FileLayout layout;
     const std::vector<uint8_t> bytes = qv4ModelFileBytes(f, &layout);

@@ -30,7 +30,7 @@ qvviewertest::PrivateXServer& xServer() {
 
 std::vector<uint8_t> brokenModel() {
     QV4FileLayout layout;
-    std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4test::quadModel(), &layout);
+    std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4OneBoxModel(), &layout);
     const int32_t zero = 0;
     std::memcpy(bytes.data() + layout.primStarts[0], &zero, 4);
     return bytes;
@@ -92,7 +92,7 @@ protected:
 } // namespace
 
 TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
-    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4test::quadModel());
+    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4OneBoxModel());
     writeModel("a.bin", good);
     writeModel("b.bin", brokenModel());
     writeModel("c.bin", good);

@@ -59,28 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, QV4SectionWalk,
     ::testing::Values(
         WalkCase{"TexturesThenModel",
-                 [] { QV4ModelFile f = qv4test::quadModel(); f.texturesFirst = true; return f; }, nullptr, true,
+                 [] { QV4ModelFile f = qv4OneBoxModel(); f.texturesFirst = true; return f; }, nullptr, true,
                  "\tSect 0\tOff: 12\tType: 0x00010001\t\ttex detect: [ 1 1 ]"},
-        WalkCase{"ModelThenTextures", qv4test::quadModel, nullptr, true,
+        WalkCase{"ModelThenTextures", qv4OneBoxModel, nullptr, true,
                  "\tSect 0\tOff: 12\tType: 0xffff0003\t\ttex detect: [ 3 -1 ]"},
         WalkCase{"ModelOnlyFailsAsTextures",
-                 [] { QV4ModelFile f = qv4test::quadModel(); f.withTextures = false; return f; }, nullptr, false,
+                 [] { QV4ModelFile f = qv4OneBoxModel(); f.withTextures = false; return f; }, nullptr, false,
                  "Couldn't load textures at offset 8 - Offset Index 0"},
         WalkCase{"LastEntryTakenWithoutTheTest",
                  [] {
-                     QV4ModelFile f = qv4test::quadModel();
+                     QV4ModelFile f = qv4OneBoxModel();
                      f.textures.resize(3, f.textures[0]);
                      return f;
                  },
                  [](std::vector<uint8_t>& b, const QV4FileLayout& l) { patchI16(b, l.textureSection + 2, 5); }, true,
                  "tex detect: [ 3 5 ]"},
-        WalkCase{"NoSections", qv4test::quadModel,
+        WalkCase{"NoSections", qv4OneBoxModel,
                  [](std::vector<uint8_t>& b, const QV4FileLayout&) { patchI32(b, 0, 0); }, false,
                  "No section had type 0xffff0003"},
-        WalkCase{"NegativeCount", qv4test::quadModel,
+        WalkCase{"NegativeCount", qv4OneBoxModel,
                  [](std::vector<uint8_t>& b, const QV4FileLayout&) { patchI32(b, 0, -1); }, false,
                  "qv4_model::loadData() - Could not read offsets"},
-        WalkCase{"SectionPastTheEnd", qv4test::quadModel,
+        WalkCase{"SectionPastTheEnd", qv4OneBoxModel,
                  [](std::vector<uint8_t>& b, const QV4FileLayout&) { patchI32(b, 8, 1 << 30); }, false,
                  "Couldn't read section type for section 1 of 2"}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.what); });
@@ -110,7 +110,7 @@ TEST(QV4ModelFile, ThePrimitiveBoundKeepsThePrimitivesReadSoFar) {
 
 TEST(QV4ModelFile, ReorderListsRunToTheNextListAndTheLastStopsAtMinusOne) {
     qvtest::ScopedTempCwd cwd;
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     f.prims[0].seq1 = {0, 0, 0, 0, 0, 0};
     QV4VertexSet second = f.prims[0].sets[0];
     f.prims[0].sets[0].reorder = {0, -1, 0};
@@ -154,7 +154,7 @@ TEST(QV4Textures, Format21SwapsRedAndBlue) {
     EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{30, 20, 10, 40, 70, 60, 50, 80}));
 
     qvtest::ScopedTempCwd cwd;
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     QV4Image image;
     image.width = 2;
     image.height = 1;
@@ -169,7 +169,7 @@ TEST(QV4Textures, Format21SwapsRedAndBlue) {
 
 TEST(QV4Textures, NamesRunOverRecordsAndAFailedRecordKeepsItsPlace) {
     qvtest::ScopedTempCwd cwd;
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     QV4TextureRecord three;
     for (int i = 0; i < 3; ++i) three.images.push_back(qv4SolidImage(QV4TexFormat::DXT1, 4, 4, 1, 2, 3));
     f.textures = {three, f.textures[0], f.textures[0]};
@@ -200,7 +200,7 @@ TEST_P(QV4TextureDamage, TheModelStillLoads) {
     qvtest::ScopedTempCwd cwd;
     const TexDamageCase& c = GetParam();
     QV4FileLayout layout;
-    std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4test::quadModel(), &layout);
+    std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4OneBoxModel(), &layout);
     c.damage(bytes, layout);
     qv4_model model;
     ASSERT_NE(loadBytes(model, bytes), 0) << errorLog();

@@ -10,10 +10,7 @@
 
 namespace qv4test {
 
-// One primitive of one joint and no bones; its set is a quad of `verts` corners on slot 0 with
-// the reorder list {0}; one 2 x 2 format-21 texture.
-QV4ModelFile quadModel();
-// `count` primitives like quadModel's.
+// `count` primitives like qv4OneBoxModel's.
 QV4ModelFile manyPrimModel(int count);
 
 // Loads bytes written to a file in the current directory (textures parsed, not uploaded).

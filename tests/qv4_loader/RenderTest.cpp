@@ -65,7 +65,7 @@ QV4Image pattern(QV4TexFormat format, int w, int h) {
 } // namespace
 
 TEST_F(QV4Gl, UploadsEachFormatAtLevelZeroAndRegistersItsNames) {
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     const QV4Image dxt1 = pattern(QV4TexFormat::DXT1, 8, 8), dxt3 = pattern(QV4TexFormat::DXT3, 8, 8),
                    raw = pattern(QV4TexFormat::Uncompressed21, 4, 2);
     f.textures.clear();
@@ -121,7 +121,7 @@ TEST_F(QV4Gl, UploadsEachFormatAtLevelZeroAndRegistersItsNames) {
 }
 
 TEST_F(QV4Gl, ARefusedUploadLeavesNoErrorForTheNextCheck) {
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     f.textures[0].images = {qv4SolidImage(QV4TexFormat::Uncompressed21, 1, 1, 1, 2, 3)};
     QV4FileLayout layout;
     ByteWriter bytes;
@@ -139,7 +139,7 @@ TEST_F(QV4Gl, ARefusedUploadLeavesNoErrorForTheNextCheck) {
 }
 
 TEST_F(QV4Gl, DrawsTheSkinnedBoxInItsTexturesColourWhereItsJointPutsIt) {
-    QV4ModelFile f = qv4test::quadModel();
+    QV4ModelFile f = qv4OneBoxModel();
     f.skeleton.joints = {qv4RotationTranslation(90, 0, 0, 1, 1.0f, 0.5f, 0)};
     f.prims[0].sets[0] = QV4VertexSet{};
     qv4AddBox(f.prims[0].sets[0], 0, 0.2f, 0, 0, 0.2f, 0.4f, 0.2f);   // after the turn: 0.8 wide, 0.4 high

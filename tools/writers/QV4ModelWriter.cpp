@@ -239,3 +239,21 @@ void qv4AddBand(QV4VertexSet& set, int slot, float y0, float r0, float y1, float
     }
     appendStrip(set, strip);
 }
+
+QV4ModelFile qv4OneBoxModel() {
+    QV4ModelFile f;
+    f.skeleton.joints = {qv4Translation(0, 0, -5)};
+    f.skeleton.parents = {255};
+    QV4Primitive prim;
+    prim.seq1 = {0};
+    prim.texIDs = {0};
+    QV4VertexSet set;
+    qv4AddBox(set, 0, 0, 0, 0, 1, 1, 1);
+    set.reorder = {0};
+    prim.sets.push_back(set);
+    f.prims.push_back(prim);
+    QV4TextureRecord rec;
+    rec.images.push_back(qv4SolidImage(QV4TexFormat::Uncompressed21, 2, 2, 200, 100, 50));
+    f.textures.push_back(rec);
+    return f;
+}

@@ -102,3 +102,7 @@ QV4Image qv4SolidImage(QV4TexFormat format, int32_t width, int32_t height, uint8
 void qv4AddBox(QV4VertexSet& set, int slot, float cx, float cy, float cz, float hx, float hy, float hz);
 // A ring band from (y0, r0) to (y1, r1) around the y axis; r1 = 0 makes a cone.
 void qv4AddBand(QV4VertexSet& set, int slot, float y0, float r0, float y1, float r1, int segments);
+
+// The least model a file holds: one joint five units back, one primitive with no bones whose set
+// is one box on slot 0 with the reorder list {0}, and one 2 x 2 format-21 texture.
+QV4ModelFile qv4OneBoxModel();
