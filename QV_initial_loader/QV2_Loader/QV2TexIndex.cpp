@@ -366,7 +366,12 @@ GLuint qv2_tex_index::GetTex(const std::string& key, bool alpha) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GEQUAL, kAlphaReference);
     }
-    return record.inMem ? record.texID : LoadTex(record);
+    if (record.inMem) return record.texID;
+    // A damaged texture is reported once, not read and logged again in every frame that draws it.
+    if (record.loadFailed) return 0;
+    const GLuint texture = LoadTex(record);
+    record.loadFailed = texture == 0;
+    return texture;
 }
 
 GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {

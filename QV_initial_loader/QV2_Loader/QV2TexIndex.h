@@ -25,6 +25,7 @@ public:
     int32_t texOffset = 0;           // absolute offset of the pixels
     GLuint texID = 0;                // kept after a release
     bool inMem = false;              // uploaded
+    bool loadFailed = false;         // its pixels could not be uploaded: not tried again each frame
     std::string texName;             // the key: "%ld" of texSetID
 
     bool isResident() const;

@@ -151,6 +151,18 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
     EXPECT_EQ(index.CountTexInMem(false), 0);
 }
 
+TEST_F(Qv2TexUpload, ARefusedTextureIsNotReadAgainByLaterFrames) {
+    QV2TexBatch batch;
+    batch.texSetID = 9;
+    batch.width = 8;
+    batch.height = 8;
+    batch.compFormat = 1;
+    batch.pixels.assign(31, 0x55);   // one byte short of the DXT1 image
+    indexMap({batch});
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(index.GetTex("9", false), 0u);
+    EXPECT_EQ(countOf(logText("Error.txt"), "ERROR: Pixel data of"), 1);
+}
+
 TEST_F(Qv2TexUpload, ReleasesDeleteEveryUploadAndTheNextUseUploadsAgain) {
     indexMap({solidBatch(1, 1, kGreen), solidBatch(2, 3, kGreen)});
     const GLuint one = index.GetTex("1", false);
