@@ -8,6 +8,7 @@ namespace {
 constexpr size_t kFormatBufferSize = 4096;
 
 LogWriterState g_states[static_cast<int>(LogModule::Count)];
+LogSink g_sink = LogSink::Files;
 
 } // namespace
 
@@ -16,6 +17,8 @@ LogWriterState& logWriterState(LogModule module) {
     if (index < 0 || index >= static_cast<int>(LogModule::Count)) index = 0;
     return g_states[index];
 }
+
+void setLogSink(LogSink sink) { g_sink = sink; }
 
 const char* logFileName(int level) {
     switch (level) {
@@ -29,6 +32,11 @@ const char* logFileName(int level) {
 void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args) {
     const char* name = logFileName(level);
     if (!name) return;
+    if (g_sink == LogSink::FormatOnly) {
+        char text[kFormatBufferSize];
+        std::vsnprintf(text, sizeof text, format ? format : "", args);
+        return;
+    }
 
     int32_t& append = state.append[level - 1];
     const char* mode = append ? "a+" : "w+";

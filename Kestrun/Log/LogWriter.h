@@ -35,5 +35,11 @@ LogWriterState& logWriterState(LogModule module);
 // Formats and writes one message with one open-write-close of the level's file.
 void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args);
 
+// Where the formatted lines go. Files is the system's behaviour. FormatOnly formats every line and
+// writes none: the fuzz targets run this way, so the formatting of every line stays under test
+// without a file opened and closed per line.
+enum class LogSink : int { Files, FormatOnly };
+void setLogSink(LogSink sink);
+
 // The level's file name, or nullptr for a level other than 1, 2 or 3.
 const char* logFileName(int level);

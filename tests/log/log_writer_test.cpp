@@ -55,6 +55,18 @@ TEST_F(LogWriterTest, LevelOutOfRangeTouchesNoFile) {
     EXPECT_TRUE(isEmptyDirectory("."));
 }
 
+TEST_F(LogWriterTest, FormatOnlySinkWritesNoFileUntilFilesIsBack) {
+    setLogSink(LogSink::FormatOnly);
+    for (int level : {1, 2, 3}) {
+        logMessage(level, "kept out %d %s", level, "of every file");
+        logAsQV3Loader(level, "kept out");
+    }
+    setLogSink(LogSink::Files);
+    EXPECT_TRUE(isEmptyDirectory("."));
+    logMessage(1, "back");
+    EXPECT_EQ(readFile("Error.txt"), "back\n");
+}
+
 TEST_F(LogWriterTest, EveryMessageGetsExactlyOneLineFeed) {
     struct Case {
         const char* text;
