@@ -1,5 +1,6 @@
 #include "Kestrun/RecordReader/GzRecordReader.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,14 +14,14 @@ bool GzRecordReader::open(const char* path) {
     lastCount_ = 0;
     lastError_ = 0;
     gzError_ = 0;
-    if (!path) {
-        lastError_ = EINVAL;
-        return false;
-    }
+    int64_t size = 0;
+    const int fd = openRegularFile(path, &size, &lastError_);
+    if (fd < 0) return false;
     errno = 0;
-    gzFile stream = gzopen(path, "rb");
+    gzFile stream = gzdopen(fd, "rb");
     if (!stream) {
         lastError_ = errno ? errno : ENOMEM;
+        ::close(fd);
         return false;
     }
     stream_ = stream;
@@ -56,5 +57,6 @@ int64_t GzRecordReader::readBytes(void* dest, int64_t bytes) {
 const char* GzRecordReader::lastErrorText() const {
     if (gzError_ != 0 && gzError_ != Z_ERRNO) return zError(gzError_);
     if (lastError_ == EIO) return "the stream ends before the record does";
+    if (lastError_ == RecordReader::kErrorNotRegularFile) return "not a regular file";
     return std::strerror(lastError_);
 }

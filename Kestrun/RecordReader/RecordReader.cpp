@@ -1,9 +1,43 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+namespace {
+const uint8_t kEmpty = 0;
+}
+
+int openRegularFile(const char* path, int64_t* size, int* error) {
+    *size = 0;
+    if (!path) {
+        *error = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        *error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *error = S_ISDIR(status.st_mode) ? EISDIR : RecordReader::kErrorNotRegularFile;
+        ::close(fd);
+        return -1;
+    }
+    *size = static_cast<int64_t>(status.st_size);
+    *error = 0;
+    return fd;
+}
 
 RecordReader::~RecordReader() { close(); }
 
@@ -11,24 +45,25 @@ bool RecordReader::open(const char* path) {
     close();
     lastCount_ = 0;
     lastError_ = 0;
-    if (!path) {
-        lastError_ = EINVAL;
-        return false;
+    int64_t size = 0;
+    const int fd = openRegularFile(path, &size, &lastError_);
+    if (fd < 0) return false;
+    if (size > 0) {
+        // Private and read-only: the file is never written through the mapping.
+        void* pages = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (pages == MAP_FAILED) {
+            lastError_ = errno;
+            ::close(fd);
+            return false;
+        }
+        mapping_ = pages;
+        mappingSize_ = static_cast<size_t>(size);
+        memory_ = static_cast<const uint8_t*>(pages);
+    } else {
+        memory_ = &kEmpty;
     }
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        lastError_ = errno;
-        return false;
-    }
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        // A directory opens on Linux; it is no data file.
-        lastError_ = S_ISDIR(status.st_mode) ? EISDIR : errno;
-        std::fclose(file);
-        return false;
-    }
-    file_ = file;
-    size_ = static_cast<int64_t>(status.st_size);
+    ::close(fd);   // the mapping keeps the pages
+    size_ = size;
     position_ = 0;
     return true;
 }
@@ -41,7 +76,6 @@ bool RecordReader::openMemory(const void* data, size_t size) {
         lastError_ = EINVAL;
         return false;
     }
-    static const uint8_t kEmpty = 0;
     memory_ = data ? static_cast<const uint8_t*>(data) : &kEmpty;
     size_ = static_cast<int64_t>(size);
     position_ = 0;
@@ -49,20 +83,19 @@ bool RecordReader::openMemory(const void* data, size_t size) {
 }
 
 void RecordReader::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (mapping_) munmap(mapping_, mappingSize_);
+    mapping_ = nullptr;
+    mappingSize_ = 0;
     memory_ = nullptr;
     size_ = 0;
     position_ = 0;
 }
 
 bool RecordReader::seek(int64_t at) {
+    // A failed seek reads nothing: a log line after it must not show the previous read's count.
+    lastCount_ = 0;
     if (!isOpen() || at < 0 || at > size_) {
         lastError_ = EINVAL;
-        return false;
-    }
-    if (file_ && fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) {
-        lastError_ = errno;
         return false;
     }
     position_ = at;
@@ -77,27 +110,17 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
     }
     const int64_t wanted = bytes;
     const int64_t available = remaining() < wanted ? remaining() : wanted;
-    int64_t got = 0;
-    if (memory_) {
-        if (available > 0) std::memcpy(dest, memory_ + position_, static_cast<size_t>(available));
-        got = available;
-    } else if (available > 0) {
-        errno = 0;
-        got = static_cast<int64_t>(std::fread(dest, 1, static_cast<size_t>(available), file_));
-        if (got < available) lastError_ = errno ? errno : EIO;
-    }
+    if (available > 0) std::memcpy(dest, memory_ + position_, static_cast<size_t>(available));
+    const int64_t got = available > 0 ? available : 0;
     position_ += got;
     lastCount_ = got;
-    if (got == wanted) {
-        lastError_ = 0;
-    } else if (got == available) {
-        lastError_ = EIO;   // the data ended first
-    }
+    lastError_ = got == wanted ? 0 : EIO;   // short only where the data end first
     return got;
 }
 
 const char* RecordReader::lastErrorText() const {
     if (lastError_ == kErrorDoesNotFit) return "the count does not fit the data";
+    if (lastError_ == kErrorNotRegularFile) return "not a regular file";
     if (lastError_ == EIO) return "the data end before the record does";
     return std::strerror(lastError_);
 }

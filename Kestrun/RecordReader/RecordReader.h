@@ -5,12 +5,16 @@
 // logs itself. Records are fixed-width little-endian and byte-packed; the host must be too.
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "records are read as they lie on disk");
+
+// Opens path for reading without blocking (a FIFO or device named like a data file must not stall
+// the viewer) and refuses anything but a regular file before a byte is read. The descriptor, or -1
+// with *error set (errno, or RecordReader::kErrorNotRegularFile); *size gets the file's size.
+int openRegularFile(const char* path, int64_t* size, int* error);
 
 // The whole-or-nothing record reads, the same over every source: Source supplies
 // readBytes(dest, bytes), which returns the bytes delivered.
@@ -35,18 +39,20 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    // A file opened for reading; false with lastError() set when it cannot be opened or sized.
+    // A regular file, mapped read-only and read like memory: the walks seek back and forth, and a
+    // sparse or huge file costs only the pages really read. False with lastError() set when it
+    // cannot be opened, is no regular file, or cannot be mapped.
     bool open(const char* path);
     // The caller's bytes, which must outlive the reader (tests and fuzz targets read this way).
     bool openMemory(const void* data, size_t size);
     void close();
-    bool isOpen() const { return file_ || memory_; }
+    bool isOpen() const { return memory_ != nullptr; }
 
     int64_t size() const { return size_; }
     int64_t tell() const { return position_; }
     int64_t remaining() const { return size_ - position_; }
 
-    // Absolute; false (position unchanged, lastError EINVAL) outside [0, size].
+    // Absolute; false (position unchanged, lastCount 0, lastError EINVAL) outside [0, size].
     bool seek(int64_t at);
 
     // Whether count records of `each` bytes lie wholly inside the data from `at`: by division,
@@ -57,7 +63,7 @@ public:
     bool fitsHere(int64_t count, int64_t each) const { return fits(position_, count, each); }
 
     // Reads up to `bytes` bytes; the number read (== bytes when whole). A short read reads what
-    // there is, zero-fills nothing and sets lastError (EIO past the end, or the stream's errno).
+    // there is, zero-fills nothing and sets lastError (EIO past the end).
     int64_t readBytes(void* dest, int64_t bytes);
 
     template <class R>
@@ -89,9 +95,12 @@ public:
 
     // lastError() of a request that does not fit the data.
     static constexpr int kErrorDoesNotFit = -2;
+    // lastError() of an open that found a FIFO, a device or a socket.
+    static constexpr int kErrorNotRegularFile = -3;
 
 private:
-    std::FILE* file_ = nullptr;
+    void* mapping_ = nullptr;   // the file's pages, when open() mapped them
+    size_t mappingSize_ = 0;
     const uint8_t* memory_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;

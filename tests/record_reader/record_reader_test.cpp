@@ -4,8 +4,15 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -99,8 +106,68 @@ TEST(RecordReader, FilesReadLikeMemoryAndDirectoriesAreRefused) {
 
     EXPECT_FALSE(in.open("missing.bin"));
     EXPECT_FALSE(in.isOpen());
-    EXPECT_STRNE(in.lastErrorText(), "");
+    EXPECT_STREQ(in.lastErrorText(), "No such file or directory");
     EXPECT_FALSE(in.open("."));
+    EXPECT_STREQ(in.lastErrorText(), "Is a directory");
+}
+
+// A failed step reports its own count, never the previous read's.
+TEST(RecordReader, AFailedSeekLeavesNoCountOfTheReadBefore) {
+    RecordReader in;
+    ASSERT_TRUE(in.openMemory(kBytes.data(), kBytes.size()));
+    sample_record r{};
+    ASSERT_TRUE(in.read(r));
+    EXPECT_EQ(in.lastCount(), 7);
+    EXPECT_FALSE(in.seek(11));
+    EXPECT_EQ(in.lastCount(), 0);
+    EXPECT_EQ(in.tell(), 7);
+}
+
+// A FIFO named like a data file has no writer: an open that waited for one would stall the viewer.
+// Each reader must refuse it at once, with a reason that says what it is.
+TEST(RecordReader, NonRegularFilesAreRefusedWithoutBlocking) {
+    qvtest::ScopedTempCwd cwd;
+    ASSERT_EQ(mkfifo("level.map", 0600), 0);
+    struct Opener {
+        const char* name;
+        std::function<std::string()> open;
+    };
+    const Opener openers[] = {
+        {"file", [] { RecordReader in; return in.open("level.map") ? std::string("opened") : std::string(in.lastErrorText()); }},
+        {"gzip", [] { GzRecordReader in; return in.open("level.map") ? std::string("opened") : std::string(in.lastErrorText()); }},
+        {"device", [] { RecordReader in; return in.open("/dev/zero") ? std::string("opened") : std::string(in.lastErrorText()); }},
+    };
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        std::future<std::string> result = std::async(std::launch::async, opener.open);
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the open blocked";
+            const int writer = ::open("level.map", O_WRONLY | O_NONBLOCK);   // lets a blocked open return
+            result.wait();
+            if (writer >= 0) ::close(writer);
+            continue;
+        }
+        EXPECT_EQ(result.get(), "not a regular file");
+    }
+}
+
+// A sparse file far larger than memory opens and reads what it holds: nothing is copied up front.
+TEST(RecordReader, AHugeSparseFileCostsOnlyThePagesRead) {
+    qvtest::ScopedTempCwd cwd;
+    const int64_t size = int64_t(1) << 40;
+    const int fd = ::open("huge.map", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, static_cast<off_t>(size)) == 0 && pwrite(fd, "\x05", 1, size - 7) == 1;
+    ::close(fd);
+    if (!sized) GTEST_SKIP() << "this file system has no sparse files of that size";
+    RecordReader in;
+    ASSERT_TRUE(in.open("huge.map")) << in.lastErrorText();
+    EXPECT_EQ(in.size(), size);
+    sample_record r{};
+    ASSERT_TRUE(in.readAt(size - 7, r));
+    EXPECT_EQ(r.count, 5);
+    EXPECT_TRUE(in.readAt(size / 2, r));
+    EXPECT_EQ(r.count, 0);
 }
 
 TEST(GzRecordReader, DeliversDecompressedRecordsAndFailsOnATruncatedStream) {
