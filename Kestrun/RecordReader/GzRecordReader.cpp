@@ -57,6 +57,5 @@ int64_t GzRecordReader::readBytes(void* dest, int64_t bytes) {
 const char* GzRecordReader::lastErrorText() const {
     if (gzError_ != 0 && gzError_ != Z_ERRNO) return zError(gzError_);
     if (lastError_ == EIO) return "the stream ends before the record does";
-    if (lastError_ == RecordReader::kErrorNotRegularFile) return "not a regular file";
-    return std::strerror(lastError_);
+    return openErrorText(lastError_);
 }

@@ -39,6 +39,49 @@ int openRegularFile(const char* path, int64_t* size, int* error) {
     return fd;
 }
 
+const char* openErrorText(int error) {
+    if (error == RecordReader::kErrorNotRegularFile) return "not a regular file";
+    return std::strerror(error);
+}
+
+std::FILE* openRegularStream(const char* path, bool forWriting, int* error) {
+    int fd = -1;
+    if (!forWriting) {
+        int64_t size = 0;
+        fd = openRegularFile(path, &size, error);
+    } else if (!path) {
+        *error = EINVAL;
+    } else {
+        // O_NONBLOCK: a FIFO without a reader (or a device without its device) fails at once with
+        // ENXIO instead of waiting; one with a reader opens and is refused below. Only a file the
+        // check kept is emptied.
+        fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            *error = errno == ENXIO ? RecordReader::kErrorNotRegularFile : errno;
+        } else {
+            struct stat status;
+            int fault = 0;
+            if (fstat(fd, &status) != 0) fault = errno;
+            else if (!S_ISREG(status.st_mode)) fault = RecordReader::kErrorNotRegularFile;
+            else if (ftruncate(fd, 0) != 0) fault = errno;
+            if (fault != 0) {
+                *error = fault;
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* stream = fdopen(fd, forWriting ? "w" : "r");
+    if (!stream) {
+        *error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    *error = 0;
+    return stream;
+}
+
 RecordReader::~RecordReader() { close(); }
 
 bool RecordReader::open(const char* path) {
@@ -120,7 +163,6 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
 
 const char* RecordReader::lastErrorText() const {
     if (lastError_ == kErrorDoesNotFit) return "the count does not fit the data";
-    if (lastError_ == kErrorNotRegularFile) return "not a regular file";
     if (lastError_ == EIO) return "the data end before the record does";
-    return std::strerror(lastError_);
+    return openErrorText(lastError_);
 }

@@ -5,6 +5,7 @@
 // logs itself. Records are fixed-width little-endian and byte-packed; the host must be too.
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,6 +16,13 @@ static_assert(std::endian::native == std::endian::little, "records are read as t
 // the viewer) and refuses anything but a regular file before a byte is read. The descriptor, or -1
 // with *error set (errno, or RecordReader::kErrorNotRegularFile); *size gets the file's size.
 int openRegularFile(const char* path, int64_t* size, int* error);
+// The text of an error that openRegularFile or openRegularStream gave.
+const char* openErrorText(int error);
+// A stdio stream on a regular file, for files read or written whole as text (the configuration).
+// Reading: as openRegularFile. Writing: the file is created or emptied; an existing FIFO, device or
+// directory of that name is refused without blocking (an open for writing waits for a FIFO's
+// reader). nullptr with *error set.
+std::FILE* openRegularStream(const char* path, bool forWriting, int* error);
 
 // The whole-or-nothing record reads, the same over every source: Source supplies
 // readBytes(dest, bytes), which returns the bytes delivered.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RecordReader.h"
 #include "platform/win32.h"
 
 uint8_t d_colordepth;
@@ -254,7 +255,7 @@ float clampPositive(float value, float replacement) {
 void offerGenericConfig(int error) {
     char reason[512];
     std::snprintf(reason, sizeof reason, "init( ) - ERROR: Couldn't load default.cfg - REASON: %s",
-                  std::strerror(error));
+                  openErrorText(error));
     logMessage(1, "%s", reason);
     MessageBoxA(nullptr, reason, "FATAL ERROR: Config", MB_OK);
     if (MessageBoxA(nullptr, "Do you want to create a generic 'default.cfg'?", "NOTICE", MB_YESNO) == IDYES) {
@@ -267,9 +268,11 @@ void offerGenericConfig(int error) {
 bool ReadConfig(float& zdist) {
     (void)defaultsSet;
     zdist = 1000.0f;
-    FILE* file = std::fopen("default.cfg", "r");
+    // Only a regular file, opened without blocking: a FIFO of that name would stall the start.
+    int openError = 0;
+    FILE* file = openRegularStream("default.cfg", false, &openError);
     if (file == nullptr) {
-        offerGenericConfig(errno);
+        offerGenericConfig(openError);
         return false;
     }
     char line[kLinePieceLimit + 1];
@@ -351,7 +354,8 @@ static_assert(sizeof kGenericConfig / sizeof kGenericConfig[0] == 52);
 } // namespace
 
 void WriteDefaultConfig() {
-    FILE* file = std::fopen("default.cfg", "w");
+    int openError = 0;
+    FILE* file = openRegularStream("default.cfg", true, &openError);
     if (file == nullptr) {
         MessageBoxA(nullptr, "Cannot create 'default.cfg' file...", "FATAL ERROR", MB_OK);
         return;

@@ -33,6 +33,14 @@ static_assert(sizeof(sample_record) == 7);
 
 const std::string kBytes("\x05\x00\x00\x00\xFE\xFF\x01" "abc", 10);
 
+std::string streamOpenResult(const char* path, bool forWriting) {
+    int error = 0;
+    std::FILE* stream = openRegularStream(path, forWriting, &error);
+    if (!stream) return openErrorText(error);
+    std::fclose(stream);
+    return "opened";
+}
+
 } // namespace
 
 TEST(RecordReader, FitsByDivisionWithoutOverflow) {
@@ -136,19 +144,43 @@ TEST(RecordReader, NonRegularFilesAreRefusedWithoutBlocking) {
         {"file", [] { RecordReader in; return in.open("level.map") ? std::string("opened") : std::string(in.lastErrorText()); }},
         {"gzip", [] { GzRecordReader in; return in.open("level.map") ? std::string("opened") : std::string(in.lastErrorText()); }},
         {"device", [] { RecordReader in; return in.open("/dev/zero") ? std::string("opened") : std::string(in.lastErrorText()); }},
+        {"text stream", [] { return streamOpenResult("level.map", false); }},
+        {"text stream for writing", [] { return streamOpenResult("level.map", true); }},
+        {"device stream for writing", [] { return streamOpenResult("/dev/null", true); }},
     };
     for (const Opener& opener : openers) {
         SCOPED_TRACE(opener.name);
         std::future<std::string> result = std::async(std::launch::async, opener.open);
         if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             ADD_FAILURE() << "the open blocked";
-            const int writer = ::open("level.map", O_WRONLY | O_NONBLOCK);   // lets a blocked open return
+            // A reader or a writer on the other end lets a blocked open return.
+            const int reader = ::open("level.map", O_RDONLY | O_NONBLOCK);
+            const int writer = ::open("level.map", O_WRONLY | O_NONBLOCK);
             result.wait();
             if (writer >= 0) ::close(writer);
+            if (reader >= 0) ::close(reader);
             continue;
         }
         EXPECT_EQ(result.get(), "not a regular file");
     }
+}
+
+TEST(RecordReader, TextStreamsWriteRegularFilesAndRefuseDirectories) {
+    qvtest::ScopedTempCwd cwd;
+    qvtest::writeFile("default.cfg", "a longer text");
+    int error = 0;
+    std::FILE* out = openRegularStream("default.cfg", true, &error);
+    ASSERT_NE(out, nullptr) << openErrorText(error);
+    std::fputs("short", out);
+    std::fclose(out);
+    EXPECT_EQ(qvtest::readFile("default.cfg"), "short");
+    ASSERT_EQ(mkdir("folder.cfg", 0700), 0);
+    EXPECT_EQ(openRegularStream("folder.cfg", false, &error), nullptr);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(openRegularStream("folder.cfg", true, &error), nullptr);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(openRegularStream("missing/default.cfg", true, &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
 }
 
 // A sparse file far larger than memory opens and reads what it holds: nothing is copied up front.
