@@ -193,6 +193,13 @@ TEST_F(TexMgrTest, CheckResidentReportsOnlyWhenTheQueryFails) {
     EXPECT_EQ(log.find("(a - ID:"), std::string::npos);
 }
 
+TEST_F(TexMgrTest, CheckResidentLeavesAnErrorOfEarlierCallsForTheNextCheck) {
+    mgr.AddTexture("a", newTexture(), 0);
+    glEnable(0xFFFF);   // someone else's fault, before the query
+    mgr.checkResident();
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM));
+}
+
 TEST_F(TexMgrTest, ReleaseAllDeletesEveryTextureAndEmptiesBothLists) {
     const GLuint a = newTexture(), target = newTexture();
     mgr.AddTexture("a", a, 0);
