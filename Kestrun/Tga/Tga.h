@@ -17,6 +17,10 @@ constexpr uint32_t TGA_NO_MIPMAPS = 0x10000;
 constexpr uint32_t TGA_4BIT = 0x100000;
 constexpr uint32_t TGA_COMPRESSED = 0x1000000;      // wins over TGA_4BIT
 
+// The most pixel bytes a load decodes: 4096 x 4096 in four bytes, sixteen times the largest
+// texture of the games' data.
+constexpr int32_t kTgaMaxPixelBytes = 4096 * 4096 * 4;
+
 // Size of the header in the file; the pixels (or the image ID) follow it.
 constexpr long kTgaFileHeaderSize = 18;
 

@@ -199,6 +199,11 @@ int tgaLoadFrom(RecordReader& in, const char* name, tgaImage* image, uint32_t fl
         tgaError(kTgaTextTruncated, name, image, true);
         return 0;
     }
+    // A sparse file holds any size, and run lengths multiply the bytes there a hundredfold.
+    if (h.bytes > kTgaMaxPixelBytes) {
+        tgaError(kTgaTextTooLarge, name, image, true);
+        return 0;
+    }
     if (const char* failure = tgaReadImageData(image, in)) {
         tgaError(failure, name, image, true);
         return 0;

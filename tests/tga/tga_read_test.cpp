@@ -217,6 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"hugeUncompressed", tgaFile(header(2, 32767, 32767, 32), std::string(64, 'x')), 0, "Invalid image size"},
         RefusedCase{"largeUncompressedShortFile", tgaFile(header(2, 20000, 20000, 24), std::string(64, 'x')), 0, "File is truncated"},
         RefusedCase{"largeRleShortFile", tgaFile(header(10, 20000, 20000, 24), std::string("\xFF\x01\x02\x03", 4)), 0, "File is truncated"},
+        // 2.6 MB of runs that would decode to 256 MiB.
+        RefusedCase{"rleBeyondTheCap", tgaFile(header(10, 8192, 8192, 32), std::string(8192 * 8192 / 128 * 5, '\xFF')), 0, "Image too large for a texture"},
         RefusedCase{"shortHeader", tgaFile(header(2, 2, 2, 24), "").substr(0, 13), 0, "File is truncated"},
         RefusedCase{"pixelsCutOff", tgaFile(header(2, 2, 2, 24), std::string(7, 'x')), 0, "File is truncated"},
         RefusedCase{"imageIdPastTheEnd", [] { FileHeader f = header(2, 1, 1, 24); f.idLength = 200; return tgaFile(f, "abc"); }(), 0, "File is truncated"},
