@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/FormatText.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+
+namespace {
+constexpr long kArbProgramMaxBytes = 16L << 20;
+}
 
 ArbProgramFile readArbProgramFile(const char* path) {
     ArbProgramFile file;
@@ -17,13 +23,18 @@ ArbProgramFile readArbProgramFile(const char* path) {
         return file;
     }
     file.fileSize = static_cast<long>(status.st_size);
-    FILE* in = std::fopen(path, "r");
+    // Only a regular file, opened without blocking (a FIFO would wait for a writer for good).
+    int error = 0;
+    FILE* in = openRegularStream(path, false, &error);
     if (!in) {
         file.status = ArbProgramFile::Status::NotOpened;
         return file;
     }
-    std::vector<char> buffer(static_cast<size_t>(file.fileSize) + 1);
-    size_t count = std::fread(buffer.data(), 1, static_cast<size_t>(file.fileSize), in);
+    // A program is a few kilobytes of text; a larger (or sparse) file is read only this far and
+    // reported as a short read.
+    const size_t wanted = static_cast<size_t>(std::min<long>(file.fileSize, kArbProgramMaxBytes));
+    std::vector<char> buffer(wanted + 1);
+    size_t count = std::fread(buffer.data(), 1, wanted, in);
     std::fclose(in);
     file.text.assign(buffer.data(), count);
     file.status = ArbProgramFile::Status::Read;

@@ -1,7 +1,11 @@
 // The program object: loading from a file, switching on and off, parameters, texture units, and
 // the fatal paths that end the process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "Kestrun/ShaderObj/ArbProgramSource.h"
 #include "Kestrun/ShaderObj/ShaderObj.h"
 #include "tests/shader/ArbProgramFixture.h"
 #include "tests/platform/TestWindow.h"
@@ -145,4 +149,21 @@ TEST_F(ShaderObjTest, UnreadableOrRejectedProgramEndsTheProcessWithOneLogLine) {
         EXPECT_EQ(log.find(c.expected), 0u) << log;
         EXPECT_EQ(log.find("ShaderObj::", 1), std::string::npos) << "one line only: " << log;
     }
+}
+
+// A program file is the user's, but read as any file the system did not write: a FIFO of its name
+// is refused at once, and a sparse file of a gigabyte is read only as far as a program can reach.
+TEST(ArbProgramFile, NonRegularAndHugeFilesCostNoWaitAndNoGigabytes) {
+    qvtest::ScopedTempCwd cwd;
+    ASSERT_EQ(mkfifo("program.vp", 0600), 0);
+    EXPECT_EQ(readArbProgramFile("program.vp").status, ArbProgramFile::Status::NotOpened);
+    const int fd = ::open("huge.vp", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, off_t{1} << 30) == 0;
+    ::close(fd);
+    if (!sized) GTEST_SKIP() << "no sparse files here";
+    const ArbProgramFile file = readArbProgramFile("huge.vp");
+    EXPECT_EQ(file.status, ArbProgramFile::Status::Read);
+    EXPECT_EQ(file.fileSize, 1L << 30);
+    EXPECT_EQ(file.text.size(), size_t{16} << 20);
 }
