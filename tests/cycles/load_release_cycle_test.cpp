@@ -2,7 +2,8 @@
 // user flipping through the data for an evening does. After each release the texture manager and
 // the texture index hold nothing, the GL texture names in use are those of before, and the heap
 // stays at its level; once with the sample data alone and once with damaged copies of every file
-// mixed into the lists.
+// mixed into the lists. The heap is followed through the sanitizer's hooks; the optimised build
+// (which has none) checks the rest.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,10 @@ protected:
         viewer_ = std::make_unique<qvviewertest::InProcessViewer>();
         const std::string failure = viewer_->start("o_num_scenes 15\no_qv2_anim 1\n");
         ASSERT_TRUE(failure.empty()) << failure;
-        ASSERT_TRUE(qvtest::OwnHeap::start()) << "needs the sanitized build";
+        heapFollowed_ = qvtest::OwnHeap::start();
+#if defined(__SANITIZE_ADDRESS__)
+        ASSERT_TRUE(heapFollowed_) << "the sanitizer's allocation hooks are missing";
+#endif
     }
 
     static void TearDownTestSuite() { viewer_->stop(); }
@@ -191,6 +195,7 @@ protected:
                     loadDrawAndRelease(view, namesBefore);
                     if (HasFatalFailure()) return;
                 }
+                if (!heapFollowed_) continue;
                 // Measured once the trace's own text is gone.
                 level[round] = qvtest::OwnHeap::bytes();
                 markAfter[round] = qvtest::OwnHeap::mark();
@@ -206,9 +211,11 @@ protected:
     }
 
     static std::unique_ptr<qvviewertest::InProcessViewer> viewer_;
+    static bool heapFollowed_;
 };
 
 std::unique_ptr<qvviewertest::InProcessViewer> LoadReleaseCycles::viewer_;
+bool LoadReleaseCycles::heapFollowed_ = false;
 
 TEST_F(LoadReleaseCycles, SampleDataLeavesNothingBehind) { cycleEveryView(writeSampleData("sample")); }
 

@@ -41,6 +41,34 @@ void FakeInput::movePointer(int x, int y) {
     XSync(display_, False);
 }
 
+bool FakeInput::windowShown() const {
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable;
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+}
+
+unsigned long long FakeInput::regionChecksum(int x, int y, int width, int height) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    unsigned long long sum = 1469598103934665603ull;   // FNV-1a over the pixel values
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            sum ^= XGetPixel(image, column, row);
+            sum *= 1099511628211ull;
+        }
+    XDestroyImage(image);
+    return sum;
+}
+
 int FakeInput::countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
                            int tolerance) const {
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),

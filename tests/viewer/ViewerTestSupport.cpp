@@ -99,7 +99,12 @@ PrivateXServer::PrivateXServer() {
 
 PrivateXServer::~PrivateXServer() = default;
 
-ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText) : dir_(dir) {
+ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText)
+    : ViewerProcess(dir, stdinText, QV_VIEWER_PROGRAM) {}
+
+ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText,
+                             const std::string& program)
+    : dir_(dir) {
     const std::string input = (dir / "stdin.txt").string();
     qvtest::writeFile(input, stdinText);
     pid_ = fork();
@@ -109,7 +114,7 @@ ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(err, 2);
-        execl(QV_VIEWER_PROGRAM, QV_VIEWER_PROGRAM, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
 }
@@ -139,6 +144,7 @@ ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
         if (done == pid_) {
             result.exited = WIFEXITED(status);
             result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             pid_ = -1;
             break;
         }

@@ -28,8 +28,9 @@ private:
 };
 
 struct ViewerExit {
-    bool exited = false;  // false: it had to be killed
+    bool exited = false;  // false: it had to be killed, or a signal ended it
     int code = -1;
+    int signal = 0;       // the signal that ended it on its own (SIGABRT, SIGSEGV, ...)
     std::string errorOutput;
 };
 
@@ -37,6 +38,8 @@ struct ViewerExit {
 class ViewerProcess {
 public:
     ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText);
+    // Another build of the viewer (the optimised one).
+    ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText, const std::string& program);
     ~ViewerProcess();
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
@@ -45,6 +48,8 @@ public:
     bool waitForLog(const char* file, const std::string& text, std::chrono::milliseconds timeout) const;
     // Waits for the end (killing it after the timeout).
     ViewerExit wait(std::chrono::milliseconds timeout);
+    // The process while it runs; -1 once waited for.
+    pid_t pid() const { return pid_; }
 
 private:
     std::filesystem::path dir_;

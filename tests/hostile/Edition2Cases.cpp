@@ -1,0 +1,158 @@
+// Edition-2 maps, models and animations aimed at the map's primitive references, the whole-file
+// read, the draw's per-frame lines, the animation decoder and the give-up searches over the
+// directories. Level cases start on the sound "a/a.map", model cases on the sound "m/wyvern.mdl";
+// right CTRL steps to the next directory, "b1/" or "n1/".
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+#include "tests/hostile/HostileCase.h"
+#include "tests/hostile/HostileTrees.h"
+#include "tools/writers/QV2MapWriter.h"
+#include "tools/writers/QV2ModelFigureWriter.h"
+#include "tools/writers/QV2ModelTextureWriter.h"
+
+namespace qvhostile {
+
+namespace {
+
+bool writeLevel(const fs::path& data, const std::vector<uint8_t>& map) {
+    return writeSoundStart(data, "qv2 level") &&
+           writeCopies([&](const std::string& n) { return write(data / ("qv2/b" + n + "/b.map"), map); });
+}
+
+bool writeModel(const fs::path& data, const char* name, const std::vector<uint8_t>& model) {
+    return writeSoundStart(data, "qv2 model") &&
+           writeCopies([&](const std::string& n) { return write(data / ("qv2/n" + n) / name, model); });
+}
+
+QV2VarPrim quadPrim(float x) {
+    QV2VarPrim p;
+    QV2VertexGroup g;
+    g.stride = 32;
+    g.verts = {{x, 0, 10, 0, 0}, {x + 1, 0, 10, 1, 0}, {x, -1, 10, 0, 1}, {x + 1, -1, 10, 1, 1}};
+    p.groups.push_back(g);
+    p.indices = {0, 1, 2, 3};
+    QV2VarRange range;
+    range.texNum = 1;
+    range.tris.push_back({4, 0, 1});
+    p.ranges.push_back(range);
+    return p;
+}
+
+// The sound map, 2 TiB long: the rest of the file is a hole.
+bool sparse2TiBMap(const fs::path& data, bool damaged) {
+    if (!damaged) return writeLevel(data, soundMap());
+    return writeSoundStart(data, "qv2 level") && writeCopies([&](const std::string& n) {
+               return writeSparse(data / ("qv2/b" + n + "/b.map"), int64_t{2} << 40, soundMap());
+           });
+}
+
+// 24 KB of map: 600 block records, each naming the same offset index of 3000 entries, every entry
+// the same one primitive: 1.8 million references to 300 bytes.
+bool indexNamesOnePrimitive(const fs::path& data, bool damaged) {
+    if (!damaged) return writeLevel(data, soundMap());
+    constexpr int kBlocks = 600, kEntries = 3000;
+    ByteWriter out;
+    writeQV2MapFileHeader(out, 0, 0, 1);
+    const size_t record = out.size();
+    writeQV2MapOffsetUnknown(out, kBlocks, 0, 2);
+    const size_t blocks = out.size();
+    out.zeros(20 * kBlocks);
+    const size_t index = out.size();
+    out.i32(kEntries);
+    const size_t entries = out.size();
+    out.zeros(4 * kEntries);
+    const size_t prim = out.size();
+    writeQV2VarPrim(out, quadPrim(0));
+    for (int e = 0; e < kEntries; ++e) out.patchI32(entries + 4 * e, static_cast<int32_t>(prim - index));
+    for (int k = 0; k < kBlocks; ++k) {
+        const size_t at = blocks + 20 * static_cast<size_t>(k);
+        ByteWriter block;
+        writeQV2MapOffsetPrims(block, 0, 20, static_cast<int32_t>(index) - static_cast<int32_t>(at), 0, 0);
+        out.patch(at, block.data().data(), block.size());
+    }
+    out.patchI32(record + 8, static_cast<int32_t>(out.size()));
+    writeQV2MapMaterial(out, 0);
+    writeQV2MapMaterial(out, 101);
+    out.patchI32(4, static_cast<int32_t>(out.size()));
+    return writeLevel(data, out.data());
+}
+
+// A variable range of primitive type 2, which the draw does not know.
+bool variableRangeOfType2(const fs::path& data, bool damaged) {
+    QV2Map map;
+    map.withTextures = false;
+    map.materialIds = {0, 101};
+    QV2Block block;
+    for (int i = 0; i < 4; ++i) {
+        QV2VarPrim p = quadPrim(static_cast<float>(i));
+        if (damaged) p.ranges[0].tris[0].primType = 2;
+        block.mainPrims.push_back(p);
+    }
+    map.blocks.push_back(block);
+    return writeLevel(data, qv2MapBytes(map));
+}
+
+// Directories d00000 to d09999 after the sound "a/" (a level, or for the model search a model and
+// no level, so that the model view is the start), each holding one file of the extension that
+// does not load: the search for a loadable one walks them all before it wraps back to "a/". The
+// viewer runs on a 1 MiB stack, so a search that takes a stack frame per directory runs out
+// (the sanitizer build's frames of a level search fill it after about 4,000 directories).
+constexpr int kFailingDirectories = 10000;
+constexpr int64_t kSearchStack = 1 << 20;
+
+bool failingDirectories(const fs::path& data, const char* extension) {
+    ByteWriter broken;
+    broken.zeros(24);
+    for (int i = 0; i < kFailingDirectories; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%05d", i);
+        if (!write(data / "qv2" / name / (std::string("x") + extension), broken)) return false;
+    }
+    return true;
+}
+
+bool levelSearchOverFailingDirectories(const fs::path& data, bool damaged) {
+    return writeSoundStart(data, "qv2 level") && (!damaged || failingDirectories(data, ".map"));
+}
+
+bool modelSearchOverFailingDirectories(const fs::path& data, bool damaged) {
+    return write(data / "qv2/a/a.mdl", soundQV2Model()) && (!damaged || failingDirectories(data, ".mdl"));
+}
+
+// The figure's texture set is 7; its file's texture section holds set 1 only.
+bool modelTextureKeyMissing(const fs::path& data, bool damaged) {
+    QV2FigureOptions options;
+    options.texSetIDs = {damaged ? 7 : 1};
+    options.texSection = qv2SampleTextureSection({{1, {200, 120, 60}}});
+    return writeModel(data, "b.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
+}
+
+// The animation of "hero.mdl" is 1 MiB of zero words.
+bool animationOfZeroWords(const fs::path& data, bool damaged) {
+    std::vector<uint8_t> anim = damaged ? std::vector<uint8_t>(1 << 20, 0)
+                                        : qv2FigureAnimation(qv2FigureWalk(8, 20.0f));
+    return writeModel(data, "hero.mdl", soundQV2Model()) && write(data / "qv2/anim/hero.anm", anim);
+}
+
+} // namespace
+
+std::vector<HostileCase> edition2Cases() {
+    const std::vector<KeyStep> toB = {{XK_Control_R, "@DATA@/qv2/b"}};
+    const std::vector<KeyStep> toN = {{XK_Control_R, "@DATA@/qv2/n"}};
+    return {
+        {.name = "edition2_sparse_2tib_map", .write = sparse2TiBMap, .keys = toB},
+        {.name = "edition2_map_index_names_one_primitive_a_million_times", .write = indexNamesOnePrimitive, .keys = toB},
+        {.name = "edition2_variable_range_of_unknown_primitive_type", .write = variableRangeOfType2, .keys = toB},
+        {.name = "edition2_level_search_over_10000_failing_directories", .write = levelSearchOverFailingDirectories,
+         .keys = {{XK_Control_R, "@DATA@/qv2/d00000/"}}, .loadSeconds = 300, .stackLimitBytes = kSearchStack},
+        {.name = "edition2_model_search_over_10000_failing_directories", .write = modelSearchOverFailingDirectories,
+         .keys = {{XK_Control_R, "@DATA@/qv2/d00000/"}}, .loadSeconds = 300, .stackLimitBytes = kSearchStack},
+        {.name = "edition2_model_texture_key_missing_while_debugging", .write = modelTextureKeyMissing,
+         .config = "o_debug 1\n", .keys = toN},
+        {.name = "edition2_animation_of_zero_words", .write = animationOfZeroWords, .keys = toN},
+    };
+}
+
+} // namespace qvhostile

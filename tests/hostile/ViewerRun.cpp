@@ -1,0 +1,361 @@
+#include "tests/hostile/ViewerRun.h"
+
+#include <X11/keysym.h>
+#include <X11/Xlib.h>
+#include <sys/resource.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/FakeInput.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+
+namespace qvhostile {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int64_t kMiB = 1024 * 1024;
+const char* const kLogs[] = {"Error.txt", "Data.txt", "Test.txt"};
+// What a sanitizer, the C++ runtime or the C library writes when it stops the program.
+const char* const kFaultReports[] = {"AddressSanitizer",  "UndefinedBehaviorSanitizer", "LeakSanitizer",
+                                     "runtime error",     "terminate called",           "std::bad_alloc",
+                                     "Assertion",         "stack smashing",             "double free"};
+
+using LogSizes = std::array<int64_t, 3>;
+
+LogSizes logSizes(const fs::path& dir) {
+    LogSizes sizes{};
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        struct stat info {};
+        sizes[i] = stat((dir / kLogs[i]).c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+    }
+    return sizes;
+}
+
+int64_t grownBy(const LogSizes& before, const LogSizes& after) {
+    int64_t grown = 0;
+    for (size_t i = 0; i < before.size(); ++i) grown += after[i] - before[i];
+    return grown;
+}
+
+// The kiB of a /proc/<pid>/status line ("VmHWM:", "VmRSS:"); -1 once the process is gone.
+int64_t statusKiB(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::string(field).size()));
+    return -1;
+}
+
+// Sets the peak resident size back to the current one, so that a peak read later is the load's.
+bool resetPeak(pid_t pid) {
+    std::ofstream clear("/proc/" + std::to_string(pid) + "/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+bool alive(pid_t pid) { return pid > 0 && statusKiB(pid, "VmRSS:") >= 0; }
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+std::string errorLog(const fs::path& dir) { return qvtest::readFile(dir / "Error.txt"); }
+
+// The occurrences of a text in a growing log, reading only what was added since the last look:
+// the key is released the moment its step shows, before the frame that runs it can end.
+class LogWatch {
+public:
+    LogWatch(fs::path file, std::string text) : file_(std::move(file)), text_(std::move(text)) {}
+
+    int count() {
+        std::ifstream in(file_, std::ios::binary);
+        if (!in) return count_;
+        in.seekg(offset_);
+        std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        offset_ += static_cast<int64_t>(added.size());
+        const std::string window = carry_ + added;
+        count_ += countOf(window, text_);
+        const size_t keep = text_.size() > 1 ? text_.size() - 1 : 0;
+        carry_ = window.size() > keep ? window.substr(window.size() - keep) : window;
+        return count_;
+    }
+
+private:
+    fs::path file_;
+    std::string text_;
+    int64_t offset_ = 0;
+    std::string carry_;
+    int count_ = 0;
+};
+
+// The viewer started with the case's stack limit; the test program's own is back afterwards.
+qvviewertest::ViewerProcess launch(const std::string& program, const fs::path& dir, const HostileCase& c) {
+    struct StackLimit {
+        rlimit saved{};
+        explicit StackLimit(int64_t bytes) {
+            getrlimit(RLIMIT_STACK, &saved);
+            if (bytes <= 0) return;
+            rlimit lower = saved;
+            lower.rlim_cur = static_cast<rlim_t>(bytes);
+            setrlimit(RLIMIT_STACK, &lower);
+        }
+        ~StackLimit() { setrlimit(RLIMIT_STACK, &saved); }
+    } limit(c.stackLimitBytes);
+    return qvviewertest::ViewerProcess(dir, c.input, program);
+}
+
+class Run {
+public:
+    Run(const std::string& program, const fs::path& dir, const HostileCase& c, const BuildLimits& limits,
+        const MemoryBound& bound)
+        : dir_(dir), case_(c), limits_(limits), bound_(bound), viewer_(launch(program, dir, c)) {}
+
+    RunResult result;
+
+    void fail(const std::string& text) { result.failures.push_back(text); }
+
+    // Stops a viewer whose resident size has grown past the bound (a sample; the peak is read at the
+    // end). False once it is stopped.
+    bool withinMemory() {
+        if (stoppedForMemory_ || bound_.bytes <= 0) return !stoppedForMemory_;
+        const int64_t base = bound_.baselineKiB > 0 ? bound_.baselineKiB : result.baselineKiB;
+        const int64_t rss = statusKiB(viewer_.pid(), "VmRSS:");
+        if (base <= 0 || rss < 0 || (rss - base) * 1024 <= bound_.bytes) return true;
+        measurePeak();
+        kill(viewer_.pid(), SIGKILL);
+        stoppedForMemory_ = true;
+        fail("the viewer grew by " + std::to_string((rss - base) / 1024) + " MiB, past the bound of " +
+             std::to_string(bound_.bytes >> 20) + " MiB: stopped there");
+        return false;
+    }
+
+    bool waitForWindow() {
+        const auto end = Clock::now() + std::chrono::seconds(limits_.startSeconds);
+        while (Clock::now() < end) {
+            if (input_.windowShown()) return true;
+            if (!alive(viewer_.pid())) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        fail("no window within " + std::to_string(limits_.startSeconds) + " s of the start: the start-up hangs");
+        return false;
+    }
+
+    // The overlay's frame-rate line is drawn anew every frame, so the picture of its rows changes
+    // while frames run and stands still while one frame (a load) holds the loop.
+    unsigned long long frameRateRows() const { return input_.regionChecksum(0, 30, 300, 50); }
+
+    // Waits until no log grows for two seconds in which frames run: the load is done, no frame
+    // writes to the logs and the viewer still draws.
+    bool settle(const char* after) {
+        const auto end = Clock::now() + std::chrono::seconds(limits_.settleSeconds);
+        LogSizes last = logSizes(dir_);
+        unsigned long long picture = frameRateRows();
+        auto quietSince = Clock::now();
+        auto lastFrame = Clock::now();
+        int framesWhileQuiet = 0;
+        int64_t lastGrowth = 0;
+        while (Clock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+            if (!alive(viewer_.pid()) || !withinMemory()) return false;
+            const unsigned long long now = frameRateRows();
+            if (now != picture) {
+                picture = now;
+                lastFrame = Clock::now();
+                ++framesWhileQuiet;
+            }
+            const LogSizes sizes = logSizes(dir_);
+            if (sizes != last) {
+                lastGrowth = grownBy(last, sizes);
+                last = sizes;
+                quietSince = Clock::now();
+                framesWhileQuiet = 0;
+            } else if (Clock::now() - quietSince >= 2s && framesWhileQuiet >= 3) {
+                return true;
+            }
+        }
+        std::ostringstream text;
+        const auto stillFor = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastFrame).count();
+        if (stillFor >= 2) {
+            text << "no frame was drawn for the last " << stillFor << " s of " << limits_.settleSeconds << " s "
+                 << after << ": the viewer does not answer while it loads";
+        } else {
+            text << "the logs still grow " << limits_.settleSeconds << " s " << after << " (by " << lastGrowth
+                 << " bytes in the last tenth of a second; Error.txt " << last[0] << ", Data.txt " << last[1]
+                 << ", Test.txt " << last[2] << " bytes): a frame writes to them";
+        }
+        fail(text.str());
+        return false;
+    }
+
+    bool pressUntilLogged(const KeyStep& step) {
+        LogWatch watch(dir_ / "Error.txt", step.marker);
+        const int before = watch.count();
+        input_.press(step.keysym);
+        const auto end = Clock::now() + std::chrono::seconds(limits_.keySeconds);
+        bool seen = false;
+        for (int polls = 0; !seen && Clock::now() < end; ++polls) {
+            std::this_thread::sleep_for(2ms);
+            seen = watch.count() > before;
+            if (polls % 50 == 49 && (!alive(viewer_.pid()) || !withinMemory())) break;
+        }
+        input_.release(step.keysym);
+        if (!seen && alive(viewer_.pid())) {
+            fail(std::string("key ") + XKeysymToString(step.keysym) + " held for " + std::to_string(limits_.keySeconds) +
+                 " s: \"" + step.marker + "\" was not logged");
+        }
+        return seen;
+    }
+
+    void measurePeak() {
+        const int64_t peak = statusKiB(viewer_.pid(), "VmHWM:");
+        if (peak < 0) return;
+        result.peakKiB = peak;
+        result.measured = true;
+    }
+
+    void endWithEscape() {
+        if (alive(viewer_.pid())) input_.tap(XK_Escape);
+        const qvviewertest::ViewerExit end = viewer_.wait(std::chrono::seconds(limits_.escSeconds));
+        checkEnd(end, true);
+    }
+
+    void checkEnd(const qvviewertest::ViewerExit& end, bool afterEscape) {
+        if (stoppedForMemory_) return;
+        if (end.signal != 0) {
+            fail("the viewer was ended by signal " + std::to_string(end.signal) + " (" + strsignal(end.signal) + ")");
+        } else if (!end.exited) {
+            fail(afterEscape ? "ESC did not end the viewer within " + std::to_string(limits_.escSeconds) + " s"
+                             : "the viewer did not end within " + std::to_string(limits_.startSeconds) + " s");
+        } else if (end.code != case_.exitCode) {
+            fail("exit code " + std::to_string(end.code) + ", expected " + std::to_string(case_.exitCode));
+        }
+        for (const char* report : kFaultReports) {
+            const size_t at = end.errorOutput.find(report);
+            if (at != std::string::npos) {
+                fail(std::string("stderr holds a fault report (\"") + report + "\"):\n" +
+                     end.errorOutput.substr(at > 200 ? at - 200 : 0, 3000));
+                break;
+            }
+        }
+    }
+
+    void run(bool startOnly) {
+        if (!input_.ok()) {
+            fail("no X display with XTest");
+            return;
+        }
+        if (!case_.window) {
+            // The viewer must end on its own, before any window, without hanging.
+            checkEnd(viewer_.wait(std::chrono::seconds(limits_.startSeconds)), false);
+            if (input_.windowShown()) fail("a window was shown");
+            return;
+        }
+        if (!waitForWindow() || !settle("after the window appeared")) return finishEarly();
+        const bool atStart = startOnly || case_.keys.empty();
+        if (!atStart) {
+            result.baselineKiB = statusKiB(viewer_.pid(), "VmRSS:");
+            if (!resetPeak(viewer_.pid())) fail("cannot reset the peak resident size in /proc");
+            const LogSizes before = logSizes(dir_);
+            const auto keysStart = Clock::now();
+            for (const KeyStep& step : case_.keys)
+                if (!pressUntilLogged(step)) return finishEarly();
+            if (!settle("after the last key's step began")) return finishEarly();
+            // The settling's last two quiet seconds are not the load's.
+            result.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - keysStart).count() - 2000;
+            const int allowed = case_.loadSeconds > 0 ? case_.loadSeconds : limits_.loadSeconds;
+            if (result.loadMs > 1000LL * allowed)
+                fail("the keys' loads held the viewer for " + std::to_string(result.loadMs / 1000) + " s, more than " +
+                     std::to_string(allowed) + " s: no key is answered meanwhile");
+            result.loggedBytes = grownBy(before, logSizes(dir_));
+        } else {
+            result.loggedBytes = grownBy(LogSizes{}, logSizes(dir_));
+        }
+        measurePeak();
+        if (!startOnly) checkLogTexts();
+        endWithEscape();
+    }
+
+    void checkLogTexts() {
+        const std::string log = errorLog(dir_);
+        if (!case_.expectedLog.empty() && log.find(case_.expectedLog) == std::string::npos)
+            fail("Error.txt does not hold \"" + case_.expectedLog + "\"");
+        for (const std::string& text : case_.forbiddenLog) {
+            const size_t at = log.find(text);
+            if (at != std::string::npos) {
+                const size_t line = log.rfind('\n', at);
+                const size_t start = line == std::string::npos ? 0 : line + 1;
+                fail("Error.txt holds \"" + text + "\": " + log.substr(start, log.find('\n', at) - start));
+            }
+        }
+    }
+
+    void finishEarly() {
+        measurePeak();
+        if (alive(viewer_.pid())) {
+            endWithEscape();
+        } else {
+            checkEnd(viewer_.wait(1s), false);
+        }
+    }
+
+private:
+    fs::path dir_;
+    const HostileCase& case_;
+    BuildLimits limits_;
+    MemoryBound bound_;
+    bool stoppedForMemory_ = false;
+    qvtest::FakeInput input_;
+    qvviewertest::ViewerProcess viewer_;
+};
+
+} // namespace
+
+int64_t memoryAllowance(int64_t bytes) {
+    const int64_t rule = bytes > (int64_t{1} << 40) ? int64_t{1} << 60 : 16 * bytes + 64 * kMiB;
+    return rule < 1024 * kMiB ? rule : 1024 * kMiB;
+}
+
+int64_t treeBytes(const fs::path& root) {
+    // A copy is told by its size and the bytes at its start and end (a sparse file is not read).
+    std::set<std::pair<int64_t, std::string>> seen;
+    int64_t bytes = 0;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
+        const int64_t size = static_cast<int64_t>(it->file_size(error));
+        std::ifstream in(it->path(), std::ios::binary);
+        std::string ends(8192, '\0');
+        in.read(ends.data(), 4096);
+        in.clear();
+        in.seekg(size > 4096 ? size - 4096 : 0);
+        in.read(ends.data() + 4096, 4096);
+        if (seen.insert({size, ends}).second) bytes += size;
+    }
+    return bytes;
+}
+
+RunResult runViewer(const std::string& program, const fs::path& dir, const HostileCase& c, const BuildLimits& limits,
+                    bool startOnly, const MemoryBound& bound) {
+    Run run(program, dir, c, limits, bound);
+    run.run(startOnly);
+    return run.result;
+}
+
+} // namespace qvhostile

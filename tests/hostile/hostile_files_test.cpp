@@ -1,0 +1,130 @@
+// Files made to end, hang or exhaust the viewer, run through the real program in both builds. Each
+// case is one test per build: the viewer starts in the case's view, its keys step onto the damaged
+// file, and then the viewer must still run, its logs must come to rest (no line per frame), its
+// peak memory stay under the bound, ESC end it in seconds, with the expected exit code and no fault
+// report on stderr.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "tests/hostile/HostileCase.h"
+#include "tests/hostile/HostileTrees.h"
+#include "tests/hostile/ViewerRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/ViewerTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace qvhostile {
+namespace {
+
+// The sanitizer build holds freed blocks back (its quarantine, kept small here) and shadows what
+// it allocates; an eighth for the shadow and the redzones of many small blocks make its factor 2.
+constexpr int kQuarantineMiB = 32;
+const BuildLimits kSanitizerBuild{"sanitizer", 2.0, int64_t{kQuarantineMiB} << 20, 90, 30, 90, 30, 20};
+const BuildLimits kOptimisedBuild{"optimised", 1.0, 0, 30, 20, 30, 10, 5};
+
+struct Param {
+    HostileCase c;
+    const BuildLimits* build;
+};
+
+void PrintTo(const Param& p, std::ostream* out) { *out << p.c.name << " in the " << p.build->name << " build"; }
+
+std::string programOf(const BuildLimits& build) {
+    return &build == &kSanitizerBuild ? QV_VIEWER_PROGRAM : QV_OPTIMISED_VIEWER_PROGRAM;
+}
+
+qvviewertest::PrivateXServer& xServer() {
+    static qvviewertest::PrivateXServer server;
+    return server;
+}
+
+std::string mib(int64_t bytes) {
+    std::ostringstream text;
+    text.precision(1);
+    text << std::fixed << static_cast<double>(bytes) / (1024.0 * 1024.0) << " MiB";
+    return text.str();
+}
+
+class HostileFiles : public ::testing::TestWithParam<Param> {};
+
+TEST_P(HostileFiles, ViewerSurvives) {
+    const HostileCase& c = GetParam().c;
+    const BuildLimits& build = *GetParam().build;
+    const std::string program = programOf(build);
+    ASSERT_TRUE(fs::exists(program)) << "no " << build.name << " viewer at " << program
+                                     << ": ./test.sh builds it (scripts/setup.sh, qv_build_release)";
+    ASSERT_TRUE(xServer().ok());
+    if (&build == &kSanitizerBuild) {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        const std::string quarantine = "quarantine_size_mb=" + std::to_string(kQuarantineMiB);
+        setenv("ASAN_OPTIONS", (options && *options ? std::string(options) + ":" : std::string()).append(quarantine).c_str(), 1);
+    }
+    qvtest::ScopedTempCwd cwd;
+
+    // A damaged file read at start-up is measured against the same start without the damage.
+    RunResult control;
+    const bool atStart = c.keys.empty() && c.window;
+    if (atStart) {
+        const fs::path dir = cwd.path() / "control";
+        HostileCase sound;
+        ASSERT_TRUE(prepareRun(c, dir, false, sound)) << "the case's tree could not be written";
+        control = runViewer(program, dir, sound, build, true, {});
+        ASSERT_TRUE(control.failures.empty()) << "the control run without the damage failed:\n"
+                                              << control.failures.front();
+    }
+    const fs::path dir = cwd.path() / "damaged";
+    HostileCase damaged;
+    ASSERT_TRUE(prepareRun(c, dir, true, damaged)) << "the case's tree could not be written";
+    const int64_t bytes = treeBytes(dir / "data");
+    const int64_t bound =
+        static_cast<int64_t>(build.memoryFactor * static_cast<double>(memoryAllowance(bytes))) + build.memorySlackBytes;
+    const RunResult run = runViewer(program, dir, damaged, build, false, {bound, atStart ? control.peakKiB : 0});
+    for (const std::string& failure : run.failures) ADD_FAILURE() << failure;
+    // QV_HOSTILE_KEEP=<dir>: the run's logs and stderr are kept there to be looked at.
+    if (const char* keep = std::getenv("QV_HOSTILE_KEEP")) {
+        const fs::path into = fs::path(keep) / (std::string(c.name) + "_" + build.name);
+        fs::create_directories(into);
+        for (const char* file : {"Error.txt", "Data.txt", "Test.txt", "stderr.txt", "default.cfg"}) {
+            std::error_code error;
+            if (fs::is_regular_file(dir / file, error)) fs::copy_file(dir / file, into / file, fs::copy_options::overwrite_existing, error);
+        }
+    }
+
+    if (c.logLimitBytes > 0) {
+        const int64_t logged = run.loggedBytes - (atStart ? control.loggedBytes : 0);
+        EXPECT_LE(logged, c.logLimitBytes) << "the load wrote " << logged
+                                           << " bytes of log lines: a line repeated for every record of a table";
+    }
+    if (run.measured && c.window) {
+        const int64_t before = atStart ? control.peakKiB : run.baselineKiB;
+        const int64_t grown = (run.peakKiB - before) * 1024;
+        std::cout << c.name << " (" << build.name << "): peak " << mib(run.peakKiB * 1024) << ", "
+                  << (atStart ? "the control's peak " : "before the keys ") << mib(before * 1024) << ", grown "
+                  << mib(grown) << " of " << mib(bound) << " for " << mib(bytes) << " of files; the load done after "
+                  << run.loadMs / 1000.0 << " s with " << run.loggedBytes << " bytes of log\n";
+        EXPECT_LE(grown, bound) << "the load of " << mib(bytes) << " of files added " << mib(grown)
+                                << " of resident memory";
+    }
+}
+
+std::vector<Param> everyCaseInBothBuilds() {
+    std::vector<Param> params;
+    for (const HostileCase& c : allCases()) {
+        params.push_back({c, &kSanitizerBuild});
+        params.push_back({c, &kOptimisedBuild});
+    }
+    return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, ::testing::ValuesIn(everyCaseInBothBuilds()),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                             return std::string(info.param.c.name) + "_" + info.param.build->name;
+                         });
+
+} // namespace
+} // namespace qvhostile
