@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
@@ -135,9 +134,10 @@ void TexMgr::checkResident() {
         }
     }
     std::vector<GLboolean> liveResident(live.size(), GL_FALSE);
+    // Live names and a count above zero leave the query nothing to fail on, so the error queue is
+    // not touched: draining it here would hide the error of whatever ran before.
     const bool allLiveResident =
         live.empty() || glAreTexturesResident(static_cast<GLsizei>(live.size()), live.data(), liveResident.data());
-    clearGLErrors(0, "Renderer", "TexMgr::checkResident()");
     for (size_t k = 0; k < live.size(); ++k)
         resident[liveIndex[k]] = allLiveResident ? GL_TRUE : liveResident[k];
     if (allLiveResident && live.size() == n) return;
