@@ -95,6 +95,11 @@ void tgaError(const char* message, const char* detail, tgaImage* image, bool alw
 
 // Uploads the record to the texture bound on GL_TEXTURE_2D (unpack alignment left at 1).
 void tgaUpload(const tgaImage* image, uint32_t flags);
+// The GL-free half of an upload: whether an image of the loaded size may go to a driver whose
+// largest texture is maxSize (only a level-0 upload, TGA_NO_MIPMAPS, is bound by it), and the
+// bytes of pixel data the upload hands the driver.
+bool tgaFitsUpload(const tgaImage* image, uint32_t flags, GLint maxSize);
+int64_t tgaUploadBytes(const tgaImage* image);
 
 void tgaLoadAndUpload(const char* path, tgaImage* image, uint32_t flags);
 int tgaLoadIntoTexture(const char* path, uint32_t flags, GLuint texture);

@@ -49,15 +49,30 @@ bool channelFits(const tgaImage& image, int64_t pixels, int byte) {
 // an error pending that ends the program at the next check, so it is refused here instead.
 bool loadForUpload(const char* path, tgaImage* image, uint32_t flags) {
     if (!tgaLoad(path, image, flags)) return false;
-    if (!(flags & TGA_NO_MIPMAPS)) return true;  // the mipmap builder scales down to fit
     GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (image->header.width <= maxSize && image->header.height <= maxSize) return true;
+    if (flags & TGA_NO_MIPMAPS) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (tgaFitsUpload(image, flags, maxSize)) return true;
     tgaError(kTgaTextTooLarge, path, image, true);
     return false;
 }
 
 } // namespace
+
+bool tgaFitsUpload(const tgaImage* image, uint32_t flags, GLint maxSize) {
+    if (!(flags & TGA_NO_MIPMAPS)) return true;  // the mipmap builder scales down to fit
+    return image->header.width <= maxSize && image->header.height <= maxSize;
+}
+
+int64_t tgaUploadBytes(const tgaImage* image) {
+    int64_t components = 0;
+    switch (image->glFormat) {
+        case GL_RGBA: components = 4; break;
+        case GL_RGB: components = 3; break;
+        case GL_LUMINANCE:
+        case GL_ALPHA: components = 1; break;
+    }
+    return static_cast<int64_t>(image->header.width) * image->header.height * components;
+}
 
 void tgaUpload(const tgaImage* image, uint32_t flags) {
     if (!image->data) return;
