@@ -5,6 +5,9 @@ source "$(dirname "$0")/scripts/setup.sh"
 
 qv_install_packages
 qv_build
+# The optimised build beside it: the hostile-file test runs both viewers, and the load and release
+# cycles run once more there.
+qv_build_release qv_viewer qv_sample_data load_release_cycle_tests
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
@@ -17,6 +20,7 @@ cd "$QV_BUILD"
 # The end-to-end tests press real keys against the real program on a shared machine; one that a
 # busy moment made miss (or double) a key press gets one more run.
 ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+(cd "$QV_RELEASE_BUILD" && ctest --output-on-failure -R '^load_release_cycle_tests$')
 
 # Every reader of game files, fuzzed briefly from the writers' seeds; any finding fails the run.
 "$QV_ROOT/scripts/fuzz.sh"
