@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/Tga/Tga.h"
 
 namespace {
@@ -26,7 +27,10 @@ int tgaSave(const char* path, tgaImage* image, bool swapRB, bool verbose) {
         logMessage(1, "ERROR tgaSave(): No valid image to write to '%s'", path);
         return 0;
     }
-    FILE* stream = std::fopen(path, "wb+");
+    // A dump's name may already stand for a FIFO or a device: an open of one would block, or
+    // never end the write; only a regular file is written.
+    int error = 0;
+    FILE* stream = openRegularStream(path, true, &error);
     if (!stream) {
         logMessage(1, "ERROR tgaSave(): Unable to open file '%s' for writing", path);
         return 0;

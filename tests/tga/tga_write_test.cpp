@@ -1,6 +1,7 @@
 // Writing TGA files: the exact bytes, the caller's buffer, failures, and ImageMagick reading back
 // what was written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -56,6 +57,17 @@ TEST(TgaSave, IndependentReaderAndOwnReaderGetThePixelsBack) {
     }
 }
 
+// A texture dump's name taken by a FIFO: refused at once, where an open for writing would wait for
+// a reader for good.
+TEST(TgaSave, AFifoOfTheDumpsNameIsRefusedWithoutBlocking) {
+    qvtest::ScopedTempCwd cwd;
+    ASSERT_EQ(mkfifo("dump.tga", 0600), 0);
+    uint8_t pixels[4] = {1, 2, 3, 4};
+    tgaImage image = dumpRecord(1, 1, 4, pixels);
+    EXPECT_EQ(tgaSave("dump.tga", &image, false, false), 0);
+    EXPECT_EQ(qvtest::readFile("Error.txt"), "ERROR tgaSave(): Unable to open file 'dump.tga' for writing\n");
+}
+
 TEST(TgaSave, VerboseLogsEveryField) {
     qvtest::ScopedTempCwd cwd;
     uint8_t pixels[3] = {1, 2, 3};
@@ -84,13 +96,14 @@ TEST(TgaSave, FailuresReturnZeroWithTheirLine) {
     uint8_t pixels[12] = {};
     tgaImage image = dumpRecord(2, 2, 3, pixels);
     EXPECT_EQ(tgaSave("no/such/dir/out.tga", &image, false, false), 0);
+    // A device is no file to dump into: refused at the open like a FIFO.
     EXPECT_EQ(tgaSave("/dev/full", &image, false, false), 0);
     tgaImage empty = dumpRecord(2, 2, 3, nullptr);
     EXPECT_EQ(tgaSave("empty.tga", &empty, false, false), 0);
     EXPECT_FALSE(std::filesystem::exists("empty.tga"));
     EXPECT_EQ(qvtest::readFile("Error.txt"),
               "ERROR tgaSave(): Unable to open file 'no/such/dir/out.tga' for writing\n"
-              "ERROR tgaSave(): Unable to write file '/dev/full'\n"
+              "ERROR tgaSave(): Unable to open file '/dev/full' for writing\n"
               "ERROR tgaSave(): No valid image to write to 'empty.tga'\n");
 }
 
