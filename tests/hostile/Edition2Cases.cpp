@@ -26,20 +26,6 @@ bool writeModel(const fs::path& data, const char* name, const std::vector<uint8_
            writeCopies([&](const std::string& n) { return write(data / ("qv2/n" + n) / name, model); });
 }
 
-QV2VarPrim quadPrim(float x) {
-    QV2VarPrim p;
-    QV2VertexGroup g;
-    g.stride = 32;
-    g.verts = {{x, 0, 10, 0, 0}, {x + 1, 0, 10, 1, 0}, {x, -1, 10, 0, 1}, {x + 1, -1, 10, 1, 1}};
-    p.groups.push_back(g);
-    p.indices = {0, 1, 2, 3};
-    QV2VarRange range;
-    range.texNum = 1;
-    range.tris.push_back({4, 0, 1});
-    p.ranges.push_back(range);
-    return p;
-}
-
 // The sound map, 2 TiB long: the rest of the file is a hole.
 bool sparse2TiBMap(const fs::path& data, bool damaged) {
     if (!damaged) return writeLevel(data, soundMap());
@@ -64,7 +50,7 @@ bool indexNamesOnePrimitive(const fs::path& data, bool damaged) {
     const size_t entries = out.size();
     out.zeros(4 * kEntries);
     const size_t prim = out.size();
-    writeQV2VarPrim(out, quadPrim(0));
+    writeQV2VarPrim(out, qv2Quad(0, 0, 1, -1, 10));
     for (int e = 0; e < kEntries; ++e) out.patchI32(entries + 4 * e, static_cast<int32_t>(prim - index));
     for (int k = 0; k < kBlocks; ++k) {
         const size_t at = blocks + 20 * static_cast<size_t>(k);
@@ -86,7 +72,7 @@ bool variableRangeOfType2(const fs::path& data, bool damaged) {
     map.materialIds = {0, 101};
     QV2Block block;
     for (int i = 0; i < 4; ++i) {
-        QV2VarPrim p = quadPrim(static_cast<float>(i));
+        QV2VarPrim p = qv2Quad(static_cast<float>(i), 0, i + 1.0f, -1, 10);
         if (damaged) p.ranges[0].tris[0].primType = 2;
         block.mainPrims.push_back(p);
     }

@@ -226,7 +226,7 @@ std::vector<HostileCase> edition3Cases() {
          .keys = toActorZ},
         {.name = "edition3_actor_small_vertices_on_two_joints", .write = smallVerticesOnTwoJoints, .keys = toActorZ},
         {.name = "edition3_actor_texture_the_driver_refuses", .write = textureTheDriverRefuses, .keys = toActorZ,
-         .expectedLog = "QV3_Actor::loadTex - ERROR: OpenGL refused texture"},
+         .expectedLog = "The 65535 x 1 texture was not uploaded"},
         {.name = "edition3_animation_of_zero_words_in_a_hole", .write = animationOfZeroWords, .keys = toActorZ},
         {.name = "edition3_scene_steps_each_reaching_the_item_end", .write = stepsEachReachingTheItemEnd, .keys = toSceneZ},
         {.name = "edition3_scene_texture_selectors_without_pixels", .write = textureSelectorsWithoutPixels, .keys = toSceneZ},

@@ -13,6 +13,20 @@
 
 namespace qvhostile {
 
+QV2VarPrim qv2Quad(float x0, float y0, float x1, float y1, float z) {
+    QV2VarPrim quad;
+    QV2VertexGroup verts;
+    verts.stride = 32;
+    verts.verts = {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x0, y1, z, 0, 1}, {x1, y1, z, 1, 1}};
+    quad.groups.push_back(verts);
+    quad.indices = {0, 1, 2, 3};
+    QV2VarRange range;
+    range.texNum = 1;
+    range.tris.push_back({4, 0, 1});
+    quad.ranges.push_back(range);
+    return quad;
+}
+
 std::vector<uint8_t> soundMap() {
     const uint8_t grey[4] = {90, 90, 100, 255}, white[4] = {235, 235, 235, 255};
     QV2Map map;
@@ -23,21 +37,10 @@ std::vector<uint8_t> soundMap() {
     batch.rgba = qv2CheckerRgba(16, 16, 4, grey, white);
     map.textures = {batch};
     map.materialIds = {0, 101};
-    QV2VarPrim quad;
-    QV2VertexGroup verts;
-    verts.stride = 32;
     // Drawn mirrored in y and z: a wall 10 units ahead of the camera, which starts at its corner's
     // height and 10 units back.
-    verts.verts = {{-4, 0, 10, 0, 0}, {4, 0, 10, 1, 0}, {-4, -4, 10, 0, 1}, {4, -4, 10, 1, 1}};
-    quad.groups.push_back(verts);
-    quad.indices = {0, 1, 2, 3};
-    QV2VarRange range;
-    range.texNum = 1;
-    range.tris.push_back({4, 0, 1});
-    quad.ranges.push_back(range);
-    quad.minExtent[0] = 0;
+    QV2VarPrim quad = qv2Quad(-4, 0, 4, -4, 10);
     quad.minExtent[1] = -2;
-    quad.minExtent[2] = 0;
     quad.maxExtent[0] = 4;
     quad.maxExtent[2] = 10;
     QV2Block block;

@@ -8,11 +8,15 @@
 
 #include "tests/hostile/HostileCase.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV2MapWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 
 namespace qvhostile {
 
 namespace fs = std::filesystem;
+
+// An edition-2 variable primitive: one strip quad at depth z on material 1.
+QV2VarPrim qv2Quad(float x0, float y0, float x1, float y1, float z);
 
 // Sound files, small and drawn in front of the camera.
 std::vector<uint8_t> soundMap();           // edition-2 level: one textured quad
