@@ -8,7 +8,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 QV2_MapLoader** qv2SceneSlots = nullptr;

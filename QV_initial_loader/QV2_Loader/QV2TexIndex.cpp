@@ -11,8 +11,8 @@
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "platform/win32.h"
 
 namespace {

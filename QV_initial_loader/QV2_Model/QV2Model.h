@@ -11,6 +11,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelRecords.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 class RecordReader;
 class QV_Anim_Loader;
@@ -147,6 +148,11 @@ extern uint8_t qv2RenderTrace;
 extern uint8_t qv2AnimDumpOnce;
 
 extern qv2_model g_qv2Model;
+
+// The model's side of the holder's link (QV2AnimModelLink): what the holder reads of an attached
+// model, and clearing the model's binding (m_bAnimLoaded, m_pcAnimMat, m_pcAnimSet) when it leaves.
+QV2AnimSource qv2AnimSource(const qv2_model* model);
+void detachAnimatedQV2Model(qv2_model* model);
 
 // Reads a model file's base header and hands the rest to the edition-4 section reader; the
 // viewer does not call it.

@@ -11,12 +11,12 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelHooks.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 namespace {

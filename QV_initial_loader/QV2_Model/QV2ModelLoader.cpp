@@ -10,7 +10,7 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {

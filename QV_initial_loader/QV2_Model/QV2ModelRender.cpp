@@ -10,8 +10,8 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 uint8_t qv2RenderTrace = 0;
 

@@ -7,7 +7,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 

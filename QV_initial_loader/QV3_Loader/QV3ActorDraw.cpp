@@ -8,8 +8,8 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 

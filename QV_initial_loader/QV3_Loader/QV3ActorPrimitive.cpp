@@ -4,7 +4,7 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 

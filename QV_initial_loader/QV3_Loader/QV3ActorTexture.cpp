@@ -9,7 +9,7 @@
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 

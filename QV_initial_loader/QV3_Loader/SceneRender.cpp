@@ -4,7 +4,7 @@
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 bool sceneTransformDrawn(int32_t transformNum, bool drawVar, bool drawStatic) {
     if (transformNum == 0) return true;

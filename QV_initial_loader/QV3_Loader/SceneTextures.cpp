@@ -7,7 +7,7 @@
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {

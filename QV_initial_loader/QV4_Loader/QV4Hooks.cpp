@@ -7,10 +7,10 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 
 void releaseAnimation() { g_animLoader.ReleaseData(); }
 void renderAnimatedActor(int32_t part) { g_animLoader.render(part); }
@@ -8,4 +8,12 @@ bool animHasDisplayMatrices() { return !g_animLoader.m_pcDispMat.empty(); }
 bool animLoaded() { return g_animLoader.m_bLoaded != 0; }
 void animLoadNextAnim() { g_animLoader.loadNextAnim(nullptr); }
 void animSetFrame(int32_t frame) { g_animLoader.setFrame(frame); }
-void loadTestActorFirstAnimation() { g_animLoader.LoadAnim(nullptr, -1, 0); }
+void loadTestActorFirstAnimation() { loadActorFirstAnimation(); }
+
+void attachActorToAnimation(QV3_Actor& actor) {
+    if (g_animLoader.m_pcQV2Model != nullptr) g_animLoader.ReleaseData();
+    g_animLoader.m_pcActor = &actor;
+    ++g_animLoader.m_lNumAttached;
+}
+
+int32_t loadActorFirstAnimation() { return g_animLoader.LoadAnim(nullptr, -1, 0); }

@@ -2,7 +2,7 @@
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
     if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) ---------------[ S T A R T ]------------");

@@ -1,7 +1,7 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void QV_Anim_Loader::ReleaseData() {
         for (qv2_model* d : detached) seen = seen || d == model;
         if (seen || model == nullptr) continue;
         detached.push_back(model);
-        detachAnimatedQV2Model(model);
+        qv2AnimModelLink.detach(model);
     }
     debugLog("QV_Anim_Loader::ReleaseData( ) - Completed detaching models");
     m_vAttached.clear();
@@ -103,7 +103,7 @@ int32_t QV_Anim_Loader::LoadAnimQV2(const char* name, int32_t index) {
         logMessage(1, "QV_AnimSet::LoadAnimQV2( ) - ERROR: No QV2 Model is attached!!!");
         return 0;
     }
-    const QV2AnimSource source = qv2AnimSource(m_pcQV2Model);
+    const QV2AnimSource source = qv2AnimModelLink.source(m_pcQV2Model);
     std::string path;
     if (name) {
         path = name;

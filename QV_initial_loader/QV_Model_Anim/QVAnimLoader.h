@@ -60,17 +60,27 @@ public:
 };
 
 // What the holder reads of an attached edition-2 model: its file name, its joint count and the
-// parent bytes of its skeleton (hierarchyCount of them). The edition-2 model defines this and
-// detachAnimatedQV2Model, which clears the model's binding to the holder it leaves (its
-// m_bAnimLoaded, m_pcAnimMat and m_pcAnimSet).
+// parent bytes of its skeleton (hierarchyCount of them).
 struct QV2AnimSource {
     std::string fileName;
     int32_t numJoints = 0;
     const uint8_t* hierarchy = nullptr;
     int64_t hierarchyCount = 0;
 };
-QV2AnimSource qv2AnimSource(const qv2_model* model);
-void detachAnimatedQV2Model(qv2_model* model);
+
+// The edition-2 model as the holder reads it and lets it go (detach clears the model's binding to
+// the holder it leaves). The model edition stands above the holder and defines both; the global
+// objects join them here (QV_initial_loader/GlobalObjects).
+struct QV2AnimModelLink {
+    QV2AnimSource (*source)(const qv2_model* model);
+    void (*detach)(qv2_model* model);
+};
+extern const QV2AnimModelLink qv2AnimModelLink;
+
+// The holder's side of the edition-3 actor's link (QV3_Loader/ActorAnimationLink.h): attaching
+// the actor, letting an attached edition-2 model go first, and loading its first animation.
+void attachActorToAnimation(QV3_Actor& actor);
+int32_t loadActorFirstAnimation();
 
 // The ".anm" name of a model file: its extension, from the last '.' of the file-name part,
 // replaced by ".anm", or ".anm" appended when the file name has none.

@@ -2,8 +2,8 @@
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/QV3ActorReference.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/QV2MapReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV2MapWriter.h"

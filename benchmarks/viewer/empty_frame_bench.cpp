@@ -13,7 +13,7 @@
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "benchmarks/viewer/SideBySide.h"
 #include "platform/detail/XConnection.h"

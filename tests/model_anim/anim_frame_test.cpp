@@ -6,8 +6,8 @@
 
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tools/writers/QVAnimWriter.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/detail/KeyboardSnapshot.h"
 #include "tests/qv2_loader/Qv2KeyFixture.h"
 #include "tests/support/TempDir.h"

@@ -10,7 +10,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV4ModelWriter.h"

@@ -12,7 +12,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"

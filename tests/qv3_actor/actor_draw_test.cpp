@@ -9,7 +9,7 @@
 
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
 

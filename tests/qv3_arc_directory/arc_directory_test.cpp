@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcDirectoryWriter.h"

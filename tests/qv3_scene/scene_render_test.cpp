@@ -9,7 +9,7 @@
 
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv3_scene/SceneFixture.h"
 #include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"

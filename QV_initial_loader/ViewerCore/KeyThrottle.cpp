@@ -1,9 +1,9 @@
-#include "QV_initial_loader/Viewer/KeyThrottle.h"
+#include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 
 #include <cmath>
 #include <limits>
 
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 int32_t throttleFramesFor(float frameRate, float pollsPerSecond) {
     double frames = static_cast<double>(frameRate) / static_cast<double>(pollsPerSecond);

@@ -1,4 +1,4 @@
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
