@@ -1,0 +1,26 @@
+#pragma once
+// A reader's time per byte at 1x, 4x and 16x of its benchmark's data: flat means its time grows
+// linearly with the file. Prints one line of the three sizes and one ratio, the largest size's
+// time per byte over the smallest's.
+#include <cstdio>
+#include <vector>
+
+struct GrowthPoint {
+    int scale;       // 1, 4 or 16
+    double bytes;
+    double seconds;
+};
+
+inline constexpr int kGrowthScales[] = {1, 4, 16};
+
+inline void printGrowth(const char* reader, const std::vector<GrowthPoint>& points) {
+    if (points.empty()) return;
+    std::printf("growth of %s:", reader);
+    for (const GrowthPoint& p : points)
+        std::printf("  %dx %.0f bytes %.3f ns/byte;", p.scale, p.bytes, p.seconds / p.bytes * 1e9);
+    std::printf("\n");
+    const GrowthPoint& first = points.front();
+    const GrowthPoint& last = points.back();
+    std::printf("%s, time per byte at %dx / at %dx: %.2f\n", reader, last.scale, first.scale,
+                (last.seconds / last.bytes) / (first.seconds / first.bytes));
+}
