@@ -112,8 +112,10 @@ int main() {
         // Read into a buffer that stays: on this machine a fresh one of the whole file spends most
         // of its time in page faults, work the loader's reused buffers never do.
         std::vector<uint8_t> bytes(file.size());
-        for (int round = 0; round < 3; ++round) {
+        long uploadFaults = 0, loadFaults = 0;
+        for (int round = 0; round < 5; ++round) {
             Clock::time_point t = Clock::now();
+            long faults = minorFaults();
             std::FILE* in = std::fopen(kPath, "rb");
             if (in) {
                 if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
@@ -128,22 +130,29 @@ int main() {
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, images[i].data());
             }
             glFinish();
-            upload = std::min(upload, readOnce + secondsSince(t));
+            if (readOnce + secondsSince(t) < upload) {
+                upload = readOnce + secondsSince(t);
+                uploadFaults = minorFaults() - faults;
+            }
             glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
             for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
             SceneMap map;
+            faults = minorFaults();
             t = Clock::now();
             map.loadArcScene(kPath, 0);
             glFinish();
-            load = std::min(load, secondsSince(t));
+            if (secondsSince(t) < load) {
+                load = secondsSince(t);
+                loadFaults = minorFaults() - faults;
+            }
             loadedPrims = map.prims.size();
         }
         for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
         growth.push_back({scale, static_cast<double>(file.size()), load});
         if (scale == 1) std::printf("load / read of the bytes:      %.2f\n", load / read);
         std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives) / reading the bytes and uploading the "
-                    "same RGBA images: %.2f (%.2f ms / %.2f ms)\n", scale, file.size(), textures, side, side, loadedPrims,
-                    load / upload, load * 1e3, upload * 1e3);
+                    "same RGBA images: %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", scale, file.size(), textures,
+                    side, side, loadedPrims, load / upload, load * 1e3, upload * 1e3, loadFaults, uploadFaults);
     }
     printGrowth("the edition-3 scene load", growth);
     arc = QV3ArcWriter();
