@@ -23,6 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+// Reading the bytes through a memory reader into a new buffer, as the readers' reference.
+double readingSeconds(const std::vector<uint8_t>& bytes) {
+    RecordReader raw;
+    raw.openMemory(bytes.data(), bytes.size());
+    std::vector<uint8_t> copy(bytes.size());
+    const auto start = Clock::now();
+    raw.readExact(copy.data(), static_cast<int64_t>(copy.size()));
+    return seconds(start, Clock::now());
+}
+
 } // namespace
 
 int main() {
@@ -68,15 +78,9 @@ int main() {
                 std::fprintf(stderr, "skin_bench: the plain loop decoded other frames\n");
                 return 1;
             }
-            RecordReader raw;
-            raw.openMemory(frameBytes.data(), frameBytes.size());
-            std::vector<uint8_t> copy(frameBytes.size());
-            auto t4 = Clock::now();
-            raw.readExact(copy.data(), static_cast<int64_t>(copy.size()));
-            auto t5 = Clock::now();
             decode = std::min(decode, seconds(t0, t1));
             plain = std::min(plain, seconds(t2, t3));
-            read = std::min(read, seconds(t4, t5));
+            read = std::min(read, readingSeconds(frameBytes));
         }
         decodeGrowth.push_back({scale, static_cast<double>(frameBytes.size()), decode});
         std::printf("decoding %d frames (%dx, %zu bytes) / the plain decoding loop: %.2f\n", frameCount, scale,
@@ -151,14 +155,8 @@ int main() {
                 std::fprintf(stderr, "skin_bench: the %dx actor did not load\n", scale);
                 return 1;
             }
-            RecordReader raw;
-            raw.openMemory(file.data(), file.size());
-            std::vector<uint8_t> copy(file.size());
-            auto t2 = Clock::now();
-            raw.readExact(copy.data(), static_cast<int64_t>(copy.size()));
-            auto t3 = Clock::now();
             load = std::min(load, seconds(t0, t1));
-            read = std::min(read, seconds(t2, t3));
+            read = std::min(read, readingSeconds(file));
         }
         loadGrowth.push_back({scale, static_cast<double>(file.size()), load});
         std::printf("actor load (%dx, %zu bytes) / reading its bytes: %.2f\n", scale, file.size(), load / read);
