@@ -144,13 +144,16 @@ int main() {
         bigger.addItem(qv3ActorItemBytes(qv3DenseModel(7, 60, 30000 * scale)), 0x180000);
         const std::vector<uint8_t> file = bigger.bytes();
         double load = 1e9, read = 1e9;
+        long faults = 0;
         for (int round = 0; round < 3; ++round) {
             RecordReader in;
             in.openMemory(file.data(), file.size());
             QV3_Actor loaded;
+            const long before = minorFaults();
             auto t0 = Clock::now();
             const int ok = loaded.loadModelFrom(in, "bench.arc", 0, ActorTextures::DecodeOnly);
             auto t1 = Clock::now();
+            if (seconds(t0, t1) < load) faults = minorFaults() - before;
             if (!ok) {
                 std::fprintf(stderr, "skin_bench: the %dx actor did not load\n", scale);
                 return 1;
@@ -159,7 +162,8 @@ int main() {
             read = std::min(read, readingSeconds(file));
         }
         loadGrowth.push_back({scale, static_cast<double>(file.size()), load});
-        std::printf("actor load (%dx, %zu bytes) / reading its bytes: %.2f\n", scale, file.size(), load / read);
+        std::printf("actor load (%dx, %zu bytes, %ld page faults) / reading its bytes: %.2f\n", scale, file.size(), faults,
+                    load / read);
     }
     printGrowth("edition-3 actor load", loadGrowth);
     return 0;
