@@ -118,6 +118,17 @@ public:
         glShadeModel(GL_SMOOTH);
         glClearColor(d_screen_color[0], d_screen_color[1], d_screen_color[2], 0.0f);
     }
+    // What the viewer asks the X server every frame besides drawing: the keyboard's state, and the
+    // pointer, read and put back at the centre for mouse look.
+    void inputQueries() {
+        char keys[32];
+        XQueryKeymap(display_, keys);
+        Window root, child;
+        int rootX, rootY, x, y;
+        unsigned mask;
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kWidth / 2, kHeight / 2);
+    }
     // The viewer's empty frame, minimally: the axes, the lines of text, the swap.
     void sameFrame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -219,11 +230,15 @@ int main() {
         XSync(viewerDisplay, False);
         return qvbench::secondsSince(start) / kFramesPerTurn;
     };
-    // mode 0: clear and swap; 1: one line as well; 2: the viewer's lines and glyphs.
+    // mode 0: clear and swap; 1: one line as well; 2: the viewer's lines and glyphs; 3: those and
+    // the viewer's input queries.
     auto bareTurn = [&](int mode) {
         bare.raise(true);
         bare.makeCurrent();
-        auto frame = [&] { if (mode == 2) bare.sameFrame(); else bare.frame(mode == 1); };
+        auto frame = [&] {
+            if (mode == 3) bare.inputQueries();
+            if (mode >= 2) bare.sameFrame(); else bare.frame(mode == 1);
+        };
         for (int i = 0; i < 2; ++i) frame();
         glFinish();
         bare.sync();
@@ -235,16 +250,18 @@ int main() {
     };
     const std::vector<double> m =
         qvbench::interleave(kTurns, {viewerTurn, [&] { return bareTurn(0); }, [&] { return bareTurn(1); },
-                                     [&] { return bareTurn(2); }});
+                                     [&] { return bareTurn(2); }, [&] { return bareTurn(3); }});
 
     std::printf("empty frame: %dx%d double-buffered window, test mode, nothing loaded; %d turns of %d frames each side, "
                 "medians; one process, one screen, the driver's swap interval on both (Xvfb has no vertical blank); GL: %s\n",
                 kWidth, kHeight, kTurns, kFramesPerTurn, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("per frame: viewer %.3f ms, bare loop %.3f ms, bare loop with one line %.3f ms, the same lines and "
-                "glyphs %.3f ms\n", m[0] * 1e3, m[1] * 1e3, m[2] * 1e3, m[3] * 1e3);
+                "glyphs %.3f ms, and the viewer's input queries %.3f ms\n", m[0] * 1e3, m[1] * 1e3, m[2] * 1e3, m[3] * 1e3,
+                m[4] * 1e3);
     std::printf("viewer empty frame / bare GLX clear and swap:   %.2f\n", m[0] / m[1]);
     std::printf("viewer empty frame / bare GLX clear, one line and swap:   %.2f\n", m[0] / m[2]);
     std::printf("viewer empty frame / minimal frame drawing the same lines and glyphs:   %.2f\n", m[0] / m[3]);
+    std::printf("viewer empty frame / the same with the viewer's keyboard and pointer queries:   %.2f\n", m[0] / m[4]);
     wglMakeCurrent(deviceContext, glContext);
     ShutdownViewer();
     return 0;
