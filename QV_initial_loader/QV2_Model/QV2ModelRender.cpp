@@ -7,6 +7,7 @@
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Math/SkinKernel.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
@@ -28,13 +29,8 @@ void traceJoints(const char* heading, const char* label, const Matrix4* matrices
     }
 }
 
-// Rows 0 to 2 with the translation, as mat4TransformPoint, inline for the skinning loops.
-inline void addWeightedPoint(const Matrix4& m, const float p[3], float weight, float out[3]) {
-    const float* e = m.m;
-    out[0] += weight * (e[0] * p[0] + e[1] * p[1] + e[2] * p[2] + e[3]);
-    out[1] += weight * (e[4] * p[0] + e[5] * p[1] + e[6] * p[2] + e[7]);
-    out[2] += weight * (e[8] * p[0] + e[9] * p[1] + e[10] * p[2] + e[11]);
-}
+// Slot bytes reach the first 256 palette entries.
+constexpr size_t kSlotBytes = 256;
 
 // The bone's matrix placed on its joint's final matrix.
 Matrix4 placedBone(const qv2_model& model, const QV2Pose& pose, int32_t bone) {
@@ -209,31 +205,32 @@ void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& p
     unpacked.resize(static_cast<size_t>(n));
     skinned.resize(static_cast<size_t>(n));
     const size_t entries = palette.size();
+    const size_t used = std::min(entries, kSlotBytes);
+    SkinMatrix columns[kSlotBytes];
+    for (size_t e = 0; e < used; ++e) columns[e] = skinMatrixOf(palette[e]);
     for (int32_t i = 0; i < n; ++i) {
         const qv2_large_vertex& vertex = model.m_largeSet.m_pVerts[static_cast<size_t>(indices[i])];
         unpacked[static_cast<size_t>(i)] = vertex;
-        float out[3] = {vertex.position[0], vertex.position[1], vertex.position[2]};
-        if (entries > 0) {
-            const uint8_t* slots = vertex.paletteIndex;
-            if (tracePalette)
-                logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
-                           static_cast<long>(slots[2]), static_cast<long>(slots[3]));
-            if (trace) {
-                bool outside = false;
-                for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
-                if (outside)
-                    logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
-                               slots[2], slots[3]);
-            }
-            out[0] = out[1] = out[2] = 0.0f;
-            const Matrix4* matrices = palette.data();
-            for (int s = 0; s < 4; ++s) {
-                // 255, and any entry the palette does not hold, draws with entry 0.
-                const size_t entry = slots[s] < entries ? slots[s] : 0;
-                addWeightedPoint(matrices[entry], vertex.position, vertex.weights[s], out);
-            }
+        if (entries == 0) {
+            skinned[static_cast<size_t>(i)] = Vector4(vertex.position[0], vertex.position[1], vertex.position[2], 1.0f);
+            continue;
         }
-        skinned[static_cast<size_t>(i)] = Vector4(out[0], out[1], out[2], 1.0f);
+        const uint8_t* slots = vertex.paletteIndex;
+        if (tracePalette)
+            logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
+                       static_cast<long>(slots[2]), static_cast<long>(slots[3]));
+        if (trace) {
+            bool outside = false;
+            for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
+            if (outside)
+                logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
+                           slots[2], slots[3]);
+        }
+        const SkinPoint p = skinPointOf(vertex.position);
+        SkinFloat4 sum = {0, 0, 0, 0};
+        // 255, and any entry the palette does not hold, draws with entry 0.
+        for (int s = 0; s < 4; ++s) sum += skinWeighted(columns[slots[s] < used ? slots[s] : 0], p, vertex.weights[s]);
+        skinned[static_cast<size_t>(i)] = skinPosition(sum);
     }
 }
 

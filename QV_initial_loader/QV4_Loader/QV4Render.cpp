@@ -7,6 +7,7 @@
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Math/SkinKernel.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 
 namespace {
@@ -40,39 +41,16 @@ const char* setFault(const qv4_vertex_prim& prim, const qv4_vertex_data& set, co
 
 } // namespace
 
-namespace {
-
-// Four floats in one SSE register.
-typedef float Float4 __attribute__((vector_size(16)));
-
-// A palette slot by columns: column j holds elements j, 4 + j and 8 + j of the row-major matrix.
-struct SlotColumns {
-    Float4 c[4];
-};
-
-} // namespace
-
 void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out) {
-    // By columns each product is four vector steps; per component they are the products and sums
-    // of mat4TransformPoint in its order, ((m0 x + m1 y) + m2 z) + m3, so the results are the same.
-    std::vector<SlotColumns> columns(static_cast<size_t>(slots));
-    for (int64_t k = 0; k < slots; ++k)
-        for (int j = 0; j < 4; ++j) {
-            const float* m = palette[k].m;
-            columns[k].c[j] = Float4{m[j], m[4 + j], m[8 + j], 0.0f};
-        }
+    std::vector<SkinMatrix> columns(static_cast<size_t>(slots));
+    for (int64_t k = 0; k < slots; ++k) columns[static_cast<size_t>(k)] = skinMatrixOf(palette[k]);
     for (int64_t i = 0; i < count; ++i) {
         const qv4_vertex& v = verts[i];
-        const Float4 x = {v.position[0], v.position[0], v.position[0], v.position[0]};
-        const Float4 y = {v.position[1], v.position[1], v.position[1], v.position[1]};
-        const Float4 z = {v.position[2], v.position[2], v.position[2], v.position[2]};
-        Float4 sum = {0, 0, 0, 0};
-        for (int b = 0; b < 4; ++b) {
-            const SlotColumns& m = columns[static_cast<size_t>(qv4SelectorSlot(v.selectors[b]))];
-            const float w = v.weights[b];
-            sum += (((m.c[0] * x + m.c[1] * y) + m.c[2] * z) + m.c[3]) * Float4{w, w, w, w};
-        }
-        out[i] = Vector4(sum[0], sum[1], sum[2], 1.0f);
+        const SkinPoint p = skinPointOf(v.position);
+        SkinFloat4 sum = {0, 0, 0, 0};
+        for (int b = 0; b < 4; ++b)
+            sum += skinWeighted(columns[static_cast<size_t>(qv4SelectorSlot(v.selectors[b]))], p, v.weights[b]);
+        out[i] = skinPosition(sum);
     }
 }
 

@@ -13,6 +13,25 @@
 class QV3_Actor;
 class qv2_model;
 
+// What frame evaluation keeps between frames of the attached actor: what follows from its bind
+// pose and hierarchy alone. Built from copies of the actor's bind matrices, parent bytes and
+// set-2 joint bytes and the joint count, and rebuilt whenever one of them differs and after a
+// release, so that it never outlives the model it was built for.
+struct QV3BindCache {
+    int32_t joints = -1;
+    std::vector<Matrix4> bind;          // the actor's bind matrices it was built from
+    std::vector<uint8_t> parentBytes;   // the actor's matSeq1 it was built from
+    std::vector<uint8_t> set2Bytes;     // the actor's matSeq2 it was built from
+    std::vector<Matrix4> inverse;       // inverse(B[k]) for every joint
+    std::vector<Matrix4> forward;       // F[k]: the joint's offset from its parent's bind frame
+    std::vector<int32_t> parents;       // p(k); -1 for a root and for a byte that names no joint
+    std::vector<int32_t> set2Joints;    // the joint each set-2 matrix hangs on; -1 for none
+
+    bool builtFor(const QV3_Actor& actor, int32_t jointCount) const;
+    // Logs a parent byte or set-2 joint byte that names no joint, once per build.
+    void build(const QV3_Actor& actor, int32_t jointCount);
+};
+
 class QV_Anim_Loader {
 public:
     QV_Anim_Loader() = default;
@@ -57,6 +76,9 @@ public:
     std::string m_szAnimName;
     int32_t m_lCurFrame = 0;
     int32_t m_lNumAttached = 0;
+
+private:
+    QV3BindCache bindCache_;
 };
 
 // What the holder reads of an attached edition-2 model: its file name, its joint count and the
