@@ -159,7 +159,11 @@ TEST(ActorScan, ModelNumberRange) {
         SCOPED_TRACE(c.what);
         QV3ArcWriter arc;
         for (int64_t s : c.sizes) {
-            if (s == 0) arc.addItem(small); else arc.addItem(model, s);
+            if (s == 0) {
+                arc.addItem(small);
+            } else {
+                arc.addItem(model, s);
+            }
         }
         Archive a(arc.bytes());
         QV3_Actor actor;
@@ -193,7 +197,7 @@ TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
         {"16-bit blue with alpha", bit15low5, {248, 0, 0, 255}},
         {"24-bit colour key", key24, {0, 10, 20, 0}},
         {"24-bit declared, 32-bit stored", wide24, {1, 2, 3, 4}},
-        {"8-bit gives zeros", eight, {0, 0, 0, 0}},
+        {"8-bit is kept as stored", eight, {9, 9, 9, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,12 +206,14 @@ TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
         Archive arc(oneModel(model));
         QV3_Actor actor;
         ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        int32_t w = 0, h = 0;
+        qv3_tex_sub_header sub{};
         std::vector<uint8_t> bgra;
-        ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, w, h, bgra));
-        ASSERT_EQ(bgra.size(), static_cast<size_t>(w * h * 4));
+        ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
+        ASSERT_EQ(bgra.size(), static_cast<size_t>(sub.width * sub.height * 4));
         EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.begin() + 4), c.first);
-        if (std::string(c.what) == "24-bit colour key") EXPECT_EQ(bgra[7], 255);
+        if (std::string(c.what) == "24-bit colour key") {
+            EXPECT_EQ(bgra[7], 255);
+        }
     }
 }
 
@@ -223,9 +229,9 @@ TEST(ActorTexture, DamagedSubHeadersAreRefused) {
         Archive arc(oneModel(model));
         QV3_Actor actor;
         ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        int32_t w = 0, h = 0;
+        qv3_tex_sub_header sub{};
         std::vector<uint8_t> bgra;
-        EXPECT_FALSE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, w, h, bgra));
+        EXPECT_FALSE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
     }
 }
 
