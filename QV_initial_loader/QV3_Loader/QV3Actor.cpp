@@ -100,8 +100,8 @@ QV3_Actor::TableRead QV3_Actor::checkTable(RecordReader& file, int64_t at, int64
                                            const char* operation, const char* what) {
     got = 0;
     if (count < 0) {
-        logMessage(1, "%s - ERROR: The %s has a negative size (%ld entries of %ld bytes) - not read", operation, what,
-                   static_cast<long>(count), static_cast<long>(each));
+        logMessage(1, "%s - ERROR: The %s would end before it starts (%ld bytes) - not read", operation, what,
+                   static_cast<long>(count * each));
         return TableRead::Refused;
     }
     if (!file.fits(at, count, each)) {

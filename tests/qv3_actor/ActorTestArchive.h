@@ -2,6 +2,7 @@
 // Writer-made character archives held in memory for the actor tests, and the log lines the
 // actor wrote into the current directory.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ inline std::vector<uint8_t> oneModel(const QV3ActorModel& model, const ItemPatch
     QV3ArcWriter arc;
     arc.addItem(modelItem(model, fix), itemSize);
     return arc.bytes();
+}
+
+inline int32_t i32At(const std::vector<uint8_t>& bytes, int64_t at) {
+    int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
 }
 
 inline std::string errorLog() { return qvtest::readFile("Error.txt"); }
