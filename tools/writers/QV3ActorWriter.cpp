@@ -175,3 +175,52 @@ void qv3AppendBox(QV3ActorPrimitive& p, const float lo[3], const float hi[3], ui
         for (uint32_t k = 0; k < 4; ++k) p.indices.push_back(first + k);
     }
 }
+
+std::vector<uint8_t> qv3EarlyModelFileBytes(const QV3EarlyModel& model, QV3EarlyLayout* layout) {
+    constexpr int64_t kHeader = 32;  // behind records 0 and 1
+    ByteWriter out;
+    out.i32(0);
+    out.i32(1);
+    out.i32(0);
+    out.i32(0);
+    out.i32(static_cast<int32_t>(kHeader));
+    out.zeros(12);
+    const int32_t numVerts = static_cast<int32_t>(model.vertices.size());
+    const int64_t modelBytes = 720 + 48 * static_cast<int64_t>(numVerts) + 4 * static_cast<int64_t>(model.indices.size());
+    const int32_t texOffset = static_cast<int32_t>((modelBytes + 15) / 16 * 16);
+    out.i32(0);
+    out.i32(0);
+    out.i32(1);  // one texture name
+    out.i32(texOffset);
+    out.zeros(192);
+    writeMatrix(out, model.still);
+    writeMatrix(out, model.moved);
+    for (int k = 0; k < 3; ++k) writeMatrix(out, qv3Identity());
+    out.zeros(68);
+    out.i32(numVerts);
+    out.i32(192 + 48 * numVerts);
+    out.i32(static_cast<int32_t>(model.indices.size()));
+    out.zeros(112);
+    for (const QV3ActorVertex& v : model.vertices) {
+        for (float f : v.position) out.f32(f);
+        for (float w : v.weights) out.f32(w);
+        for (uint8_t b : v.bones) out.u8(b);
+        out.zeros(12);
+        out.f32(v.uv[0]);
+        out.f32(v.uv[1]);
+    }
+    for (uint32_t i : model.indices) out.u32(i);
+    out.padTo(static_cast<size_t>(kHeader + texOffset));
+    QV3TexImage image;
+    image.width = model.texWidth;
+    image.height = model.texHeight;
+    image.pixels = model.rgba;
+    writeQV3TexBatchHeader(out, {image});
+    writeQV3TexSubHeader(out, image);
+    out.bytes(model.rgba);
+    if (layout) {
+        layout->header = kHeader;
+        layout->texture = kHeader + texOffset;
+    }
+    return out.data();
+}
