@@ -429,17 +429,31 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
 
 namespace {
 
+// A scan logs this many unreadable records, then counts the rest: a real archive has none.
+constexpr int32_t kScanLines = 20;
+
 // The record k when it is larger than minSize and starts with a plausible base header.
-bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan) {
+bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan,
+                      int32_t& unreadable) {
     if (record.size <= minSize) return false;
     model_base_header header{};
-    if (!file.seek(record.offset) || file.readBytes(&header, sizeof header) != static_cast<int64_t>(sizeof header)) {
-        logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%d of %d read)",
-                   scan, static_cast<int>(k), static_cast<int>(file.lastCount()), 64);
-        dumpModelBaseHeader(header);
+    const int64_t got = file.seek(record.offset) ? file.readBytes(&header, sizeof header) : 0;
+    if (got != static_cast<int64_t>(sizeof header)) {
+        if (unreadable++ < kScanLines) {
+            logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%ld of %d read)",
+                       scan, static_cast<int>(k), static_cast<long>(got), 64);
+            dumpModelBaseHeader(header);
+        }
         return false;
     }
     return QV3_Actor::isModel(header);
+}
+
+void logUnreadableRest(const char* scan, int32_t unreadable) {
+    if (unreadable > kScanLines) {
+        logMessage(1, "QV3_Actor::%s() - NOTE: %d more records too short for a model_base_header were not logged", scan,
+                   static_cast<int>(unreadable - kScanLines));
+    }
 }
 
 } // namespace
@@ -468,10 +482,16 @@ int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
+    int32_t unreadable = 0;
+    int found = 1;
     for (int32_t k = 0; k < index.count(); ++k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel")) return k;
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel", unreadable)) {
+            found = k;
+            break;
+        }
     }
-    return 1;
+    logUnreadableRest("getMinModel", unreadable);
+    return found;
 }
 
 int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
@@ -480,8 +500,14 @@ int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
+    int32_t unreadable = 0;
+    int found = index.count();
     for (int32_t k = index.count() - 1; k >= 0; --k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel")) return k + 1;
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel", unreadable)) {
+            found = k + 1;
+            break;
+        }
     }
-    return index.count();
+    logUnreadableRest("getMaxModel", unreadable);
+    return found;
 }

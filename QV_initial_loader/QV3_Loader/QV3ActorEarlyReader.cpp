@@ -207,11 +207,12 @@ void QV3_Loader::dumpToFiles() {
         std::fclose(f);
     }
     if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
-        std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
+        if (!vertices.empty()) std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
         std::fclose(f);
     }
     if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
-        const int32_t stride = header.numVerts > 0 ? (header.vertSectionSize - 192) / header.numVerts : 0;
+        const int64_t stride =
+            header.numVerts > 0 ? (static_cast<int64_t>(header.vertSectionSize) - 192) / header.numVerts : 0;
         if (stride == 48) {
             for (size_t v = 0; v < vertices.size(); ++v) {
                 const qv3_model_vertex& x = vertices[v];
@@ -221,7 +222,7 @@ void QV3_Loader::dumpToFiles() {
                              x.uv[0], x.uv[1]);
             }
         } else {
-            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%d) ]===---", static_cast<int>(stride));
+            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%ld) ]===---", static_cast<long>(stride));
         }
         std::fclose(f);
     }

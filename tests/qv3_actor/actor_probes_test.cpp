@@ -89,6 +89,9 @@ TEST(ActorProbes, RecordIsShownInItsTrialLayouts) {
     EXPECT_EQ(occurrences(errorLog(), "TEST: sizeRead = "), 6);
     EXPECT_EQ(actor.loadAnimFile(arc.in, archive.itemOffset(3), 71), 0);
     EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: size 71 or offset "), std::string::npos);
+    EXPECT_EQ(actor.loadAnimFile(arc.in, 0, 5 << 20), 0);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: size 5242880 is beyond the 4194304 bytes a record is probed for"),
+              std::string::npos);
     EXPECT_EQ(actor.loadAnimFile(arc.in, arc.bytes.size() - 100, 190), 0);
     EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: Could only read 96 of 190 bytes: "), std::string::npos);
 }
@@ -154,4 +157,32 @@ TEST(EarlyReader, SparseFileCannotAskForGigabytes) {
     QV3_Loader reader;
     EXPECT_EQ(reader.LoadModel("early.mdl", 1), -4) << errorLog();
     EXPECT_TRUE(reader.vertices.empty());
+}
+
+TEST(EarlyReader, VertexDumpOfAnImpossibleStride) {
+    qvtest::ScopedTempCwd cwd;
+    QV3_Loader reader;
+    reader.header.numVerts = 1;
+    reader.header.vertSectionSize = INT32_MIN;
+    reader.dumpToFiles();
+    EXPECT_NE(testLog().find("---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (-2147483840) ]===---"),
+              std::string::npos);
+}
+
+// Records the index calls large but whose bytes are not there: a few lines, then their count.
+TEST(ActorScan, UnreadableRecordsAreCounted) {
+    qvtest::ScopedTempCwd cwd;
+    QV3ArcWriter a;
+    for (int k = 0; k < 30; ++k) a.setRecord(a.addEmpty(), 0x7FFFFF00, 0x200000);
+    Archive arc(a.bytes());
+    QV3_Actor actor;
+    EXPECT_EQ(actor.getMinModelFrom(arc.in, "x.arc"), 1);
+    EXPECT_EQ(actor.getMaxModelFrom(arc.in, "x.arc"), 30);
+    const std::string log = errorLog();
+    EXPECT_EQ(occurrences(log, "QV3_Actor::getMinModel() - ERROR: Couldn't read enough bytes for model_base_header - index #"), 20);
+    EXPECT_NE(log.find("QV3_Actor::getMinModel() - ERROR: Couldn't read enough bytes for model_base_header - index #0 (0 of 64 read)"),
+              std::string::npos);
+    EXPECT_EQ(occurrences(log, "QV3_Actor::getMinModel() - NOTE: 10 more records too short for a model_base_header were not logged"), 1);
+    EXPECT_EQ(occurrences(log, "QV3_Actor::getMaxModel() - NOTE: 10 more records"), 1);
+    EXPECT_EQ(occurrences(log, "M O D E L   B A S E   H E A D E R"), 40);
 }
