@@ -294,7 +294,7 @@ TEST_F(ActorDraw, MeshFileHoldsTheSkinnedStrip) {
     o_dumpmeshdata = true;
     actor_.draw(-1);
     const std::string texture = std::to_string(static_cast<int>(texture_) - 1);
-    char column[8];
+    char column[16];
     std::snprintf(column, sizeof column, "%2d", static_cast<int>(texture_) - 1);
     EXPECT_EQ(qvtest::readFile("qv3_model_chr.arc_4096_0.txt"),
               "num_verts 4\nnum_index 2\nvert_size 48\n" + texture + " NAME NOT FOUND\n"
