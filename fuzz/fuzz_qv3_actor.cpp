@@ -1,7 +1,9 @@
 // The edition-3 actor reader on arbitrary archive bytes, read from memory, as the viewer runs it:
 // the model scans, the load of the first few model numbers with its textures decoded but not
 // uploaded, the GL-free half of the bind-pose draw of every primitive (palette and skinning),
-// then the animation probes. The first byte chooses the trace option o_debug.
+// then the animation probes. The first byte chooses the options: bit 0 the trace option o_debug,
+// bit 1 the probes (the viewer never calls them, and their record dumps cost as much as all the
+// rest).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    actor.loadAnim(in, actor.baseHeader.modelID, 0);
+    if (data[0] & 2) actor.loadAnim(in, actor.baseHeader.modelID, 0);
     o_debug = false;
     return 0;
 }
