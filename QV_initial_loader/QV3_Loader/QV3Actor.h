@@ -157,6 +157,10 @@ QV3_Actor::TableRead QV3_Actor::readTable(RecordReader& file, int64_t at, std::v
     return check;
 }
 
+// The line of primitive i that has small vertices and more than one palette matrix, so no draw
+// can place it: written once per primitive and load, by whichever draw meets it first.
+void reportUnskinnable(const model_primitive& primitive, int32_t i);
+
 // The mesh dump's file name for primitive prim of the model at modelOffset of the archive.
 std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, int32_t prim);
 

@@ -93,14 +93,17 @@ bool QV3_Actor::poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std:
     }
     const SkinResult result = skinPrimitive(prim, palette, positions, reportBones);
     if (result == SkinResult::SmallVertsMultiMatrix) {
-        if (!prim.drawErrorReported) {
-            prim.drawErrorReported = true;
-            logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
-                       static_cast<int>(i));
-        }
+        reportUnskinnable(prim, i);
         return false;
     }
     return result == SkinResult::Skinned;
+}
+
+void reportUnskinnable(const model_primitive& prim, int32_t i) {
+    if (prim.drawErrorReported) return;
+    prim.drawErrorReported = true;
+    logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
+               static_cast<int>(i));
 }
 
 void QV3_Actor::draw(int32_t part) {

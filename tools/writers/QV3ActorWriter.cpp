@@ -13,6 +13,18 @@ void writeMatrix(ByteWriter& out, const QV3Matrix& m) {
 
 void align(ByteWriter& out, size_t to) { out.padTo((out.size() + to - 1) / to * to); }
 
+// A 48-byte vertex, or with small the 32 bytes without weights and bones.
+void writeVertex(ByteWriter& out, const QV3ActorVertex& v, bool small) {
+    for (float f : v.position) out.f32(f);
+    if (!small) {
+        for (float w : v.weights) out.f32(w);
+        for (uint8_t b : v.bones) out.u8(b);
+    }
+    out.zeros(12);
+    out.f32(v.uv[0]);
+    out.f32(v.uv[1]);
+}
+
 // One primitive at the writer's end; its bytes count from where it starts.
 void writePrimitive(ByteWriter& out, const QV3ActorPrimitive& p) {
     const int64_t start = static_cast<int64_t>(out.size());
@@ -43,18 +55,7 @@ void writePrimitive(ByteWriter& out, const QV3ActorPrimitive& p) {
     out.i32(97);
     out.i32(0);
     out.padTo(static_cast<size_t>(start + vertHeaderSize));
-    for (const QV3ActorVertex& v : p.vertices) {
-        for (float f : v.position) out.f32(f);
-        if (p.smallVertices) {
-            out.zeros(12);
-        } else {
-            for (float w : v.weights) out.f32(w);
-            for (uint8_t b : v.bones) out.u8(b);
-            out.zeros(12);
-        }
-        out.f32(v.uv[0]);
-        out.f32(v.uv[1]);
-    }
+    for (const QV3ActorVertex& v : p.vertices) writeVertex(out, v, p.smallVertices);
     for (uint32_t i : p.indices) out.u32(i);
     out.padTo(static_cast<size_t>(start + segment));
 }
@@ -201,14 +202,7 @@ std::vector<uint8_t> qv3EarlyModelFileBytes(const QV3EarlyModel& model, QV3Early
     out.i32(192 + 48 * numVerts);
     out.i32(static_cast<int32_t>(model.indices.size()));
     out.zeros(112);
-    for (const QV3ActorVertex& v : model.vertices) {
-        for (float f : v.position) out.f32(f);
-        for (float w : v.weights) out.f32(w);
-        for (uint8_t b : v.bones) out.u8(b);
-        out.zeros(12);
-        out.f32(v.uv[0]);
-        out.f32(v.uv[1]);
-    }
+    for (const QV3ActorVertex& v : model.vertices) writeVertex(out, v, false);
     for (uint32_t i : model.indices) out.u32(i);
     out.padTo(static_cast<size_t>(kHeader + texOffset));
     QV3TexImage image;
