@@ -15,9 +15,6 @@ const Matrix4 kIdentity;
 
 constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
 constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
-// The o_debug traces of a file's tables show this many entries each, then the count of the rest:
-// a real model's tables hold some hundred entries.
-constexpr int64_t kTraceEntries = 4096;
 // Headers the walk behind the main primitives reads at most: a real model leaves a few.
 constexpr int32_t kMaxLeftoverHeaders = 4096;
 
@@ -27,11 +24,7 @@ void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
     if (withData) dumpModelDataHeader(actor.dataHeader);
 }
 
-int64_t traced(size_t total) { return std::min<int64_t>(static_cast<int64_t>(total), kTraceEntries); }
-
-void traceRest(int64_t total) {
-    if (total > kTraceEntries) logMessage(1, "\t... %ld more not shown", static_cast<long>(total - kTraceEntries));
-}
+int64_t traced(size_t total) { return dumpedEntries(static_cast<int64_t>(total)); }
 
 void logMatrices(const char* label, const std::vector<Matrix4>& set) {
     for (int64_t k = 0; k < traced(set.size()); ++k) {
@@ -43,20 +36,20 @@ void logMatrices(const char* label, const std::vector<Matrix4>& set) {
         logMessage(1, "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]", text,
                    d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
     }
-    traceRest(static_cast<int64_t>(set.size()));
+    dumpRest(static_cast<int64_t>(set.size()));
 }
 
 void traceBytes(const std::vector<uint8_t>& bytes) {
     for (int64_t k = 0; k < traced(bytes.size()); ++k) {
         logMessage(1, "\t%ld:\t%d", static_cast<long>(k), static_cast<int8_t>(bytes[static_cast<size_t>(k)]));
     }
-    traceRest(static_cast<int64_t>(bytes.size()));
+    dumpRest(static_cast<int64_t>(bytes.size()));
 }
 
 // The opaque section's whole int32 values from the reader's position, as the trace shows them.
 void traceOpaqueValues(RecordReader& file, int64_t count) {
     const int64_t values = count / 4;
-    for (int64_t k = 0; k < std::min(values, kTraceEntries); ++k) {
+    for (int64_t k = 0; k < dumpedEntries(values); ++k) {
         uint32_t v = 0;
         file.readBytes(&v, 4);
         char label[32];
@@ -67,7 +60,7 @@ void traceOpaqueValues(RecordReader& file, int64_t count) {
                    static_cast<int>(v & 0xFFFF), static_cast<int>(v >> 16), static_cast<int>(v & 0xFF),
                    static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24));
     }
-    traceRest(values);
+    dumpRest(values);
 }
 
 // Reads past an opaque section from the current position; a short read only logs and leaves the
@@ -269,7 +262,7 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
             std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %ld ].headerSizeTexOffsets", static_cast<long>(k));
             logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[static_cast<size_t>(k)].headerSizeTexOffsets));
         }
-        traceRest(static_cast<int64_t>(m_pmSizeOffsets.size()));
+        dumpRest(static_cast<int64_t>(m_pmSizeOffsets.size()));
         dumpModelDataHeader(h);
         logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(baseHeader.f1),
                    static_cast<long>(baseHeader.always1_1), static_cast<long>(h.always3_1),
@@ -346,14 +339,14 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
         for (int64_t k = 0; k < traced(texIndexData.size()); ++k) {
             logMessage(1, "\t%ld:\t%d", static_cast<long>(k), texIndexData[static_cast<size_t>(k)]);
         }
-        traceRest(static_cast<int64_t>(texIndexData.size()));
+        dumpRest(static_cast<int64_t>(texIndexData.size()));
         logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
         for (int64_t k = 0; k < traced(texSeqData.size()); ++k) {
             const qv3_tex_seq& pair = texSeqData[static_cast<size_t>(k)];
             logMessage(1, "\t%ld:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<long>(k),
                        static_cast<long>(pair.texIndex), static_cast<long>(pair.texModifier));
         }
-        traceRest(static_cast<int64_t>(texSeqData.size()));
+        dumpRest(static_cast<int64_t>(texSeqData.size()));
     }
 
     if (!file.seek(d + h.offsetQ5)) file.seek(file.size());

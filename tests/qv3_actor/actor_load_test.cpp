@@ -280,6 +280,23 @@ TEST(ActorLoad, TracesOfALoadShowWhatWasRead) {
     }
 }
 
+TEST(ActorLoad, TracesShowABoundedPartOfLargeTables) {
+    qvtest::ScopedTempCwd cwd;
+    TraceOn trace;
+    QV3ActorModel model = qv3FigureModel(1);
+    model.parents.resize(5000, 0xFF);
+    model.primitives[0].altSeq1.assign(6000, 0);
+    Archive arc(oneModel(model));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
+    const std::string log = errorLog();
+    // The parent bytes' trace and the primitive's dump.
+    EXPECT_EQ(occurrences(log, "\t... 904 more not shown\n"), 1);
+    EXPECT_EQ(occurrences(log, "\t... 1904 more not shown\n"), 1);
+    EXPECT_NE(log.find("\t4095:\t-1\n"), std::string::npos);
+    EXPECT_EQ(log.find("\t4096:\t-1\n"), std::string::npos);
+}
+
 // Each line a failed step writes carries that step's own counts, or says why it was not read.
 TEST(ActorLoad, ShortReadLinesCountTheirOwnStep) {
     using namespace qv3actor_field;
