@@ -122,11 +122,11 @@ public:
 
 private:
     enum class TableRead { Whole, Short, Refused };
-    // count records from `at` into out, charged to the load's
-    // allowance. Short: the data end first; got holds the bytes a plain read would have
-    // delivered, for the caller's own line, and the reader stands where that read would have
-    // left it, its error saying why. Refused: a negative count or one beyond the
-    // allowance, already logged with its reason under operation and what.
+    // count records from `at` into out, charged to the load's allowance. Short: the data end
+    // first; got holds the bytes a plain read would have delivered, for the caller's own line,
+    // and the reader stands where that read would have left it, its error saying why. Refused:
+    // a negative count or one beyond the allowance, already logged with its reason under
+    // operation and what.
     template <class T>
     TableRead readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got,
                         const char* operation, const char* what);

@@ -93,7 +93,7 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
     }
     if (!foldSequence(prim.seqData2, dataHeader.numMatSet2, 2)) return fail();
     if (paletteSize(prim) > kMaxPaletteEntries) {
-        logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: The primitive names %ld palette matrices; its bone bytes reach %d",
+        logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: The primitive names %ld palette matrices, more than its bone bytes address (%d)",
                    static_cast<long>(paletteSize(prim)), static_cast<int>(kMaxPaletteEntries));
         return fail();
     }

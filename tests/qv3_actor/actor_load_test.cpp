@@ -436,7 +436,7 @@ TEST(ActorLoad, RepeatedWorkAndLinesAreBounded) {
         {"sequence values folded", folds, {}, true,
          {{"** WARNING: Seq Set 1, Index ", 20}, {"QV3_Actor::loadModel - NOTE: 10 more lines like the last ones were not written", 1}}},
         {"a palette past one byte's reach", wide, {}, false,
-         {{"QV3_Actor::loadModelPrimitive - ERROR: The primitive names 257 palette matrices; its bone bytes reach 256", 1}}},
+         {{"QV3_Actor::loadModelPrimitive - ERROR: The primitive names 257 palette matrices, more than its bone bytes address (256)", 1}}},
         {"a palette of 256 entries", widest, {}, true, {{"palette matrices", 0}}},
         {"a texture that never decodes", failingTexture, {}, true,
          {{"QV3_Actor::loadModelPrimitive - ERROR: Couldn't load texture ", 64},
