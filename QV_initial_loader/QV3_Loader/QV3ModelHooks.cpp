@@ -73,8 +73,10 @@ void previousModel(bool& wrapped) {
         --curQV3Model;
         if (curQV3Model < minQV3Model) {
             if (!wrapped) {
+                // maxQV3Model is an exclusive bound: the search goes on downwards from the top.
                 curQV3Model = maxQV3Model;
                 wrapped = true;
+                continue;
             } else {
                 if (!nextArchiveOrQuit(startFile)) return;
                 curQV3Model = maxQV3Model - 1;

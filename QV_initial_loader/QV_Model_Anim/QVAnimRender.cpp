@@ -89,8 +89,7 @@ void QV_Anim_Loader::render(int32_t part) {
         }
         const SkinResult result = skinPrimitive(prim, palette, positions, firstAnimDraw);
         if (result == SkinResult::SmallVertsMultiMatrix) {
-            logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
-                       static_cast<int>(i));
+            reportUnskinnable(prim, i);
             continue;
         }
         if (result != SkinResult::Skinned) continue;

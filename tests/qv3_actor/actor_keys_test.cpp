@@ -143,6 +143,25 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     EXPECT_EQ(quit().code, 0);
 }
 
+// The model numbers run below maxQV3Model: the wrap of left SHIFT goes on from the one below it,
+// never loading the record at the bound, here a model too small for the scan to count.
+TEST_F(ActorKeys, LeftShiftWrapsToTheTopModelBelowTheBound) {
+    QV3ArcWriter a;
+    a.addItem({1, 2, 3, 4});
+    a.addItem(brokenFigure(101), kModelSize);
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(102)), kModelSize);
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(103)), 0x20000);
+    ASSERT_TRUE(a.writeSparse(archive("chra.arc")));
+    start();
+    // Model 1 fails to load, so the archive shows model 2; 3 lies at the bound.
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 2)));
+    const size_t before = errors().size();
+    ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 1)));
+    EXPECT_TRUE(waitForAfter(loading("chra.arc", 2), before));
+    EXPECT_EQ(errors().find(loading("chra.arc", 3)), std::string::npos);
+    EXPECT_EQ(quit().code, 0);
+}
+
 TEST_F(ActorKeys, RightControlSkipsAnArchiveWithoutALoadableModel) {
     ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
     ASSERT_TRUE(brokenArchive().writeSparse(archive("chrz.arc")));
