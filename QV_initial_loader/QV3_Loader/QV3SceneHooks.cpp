@@ -70,10 +70,32 @@ bool placeCamera(const SceneMap& map) {
 
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
+// The scene loads of one viewer action (an archive load, a key): they share one budget, and once
+// kMaxFailedTries numbers did not load no further one is tried, so an index of many records
+// without a scene costs a bounded number of loads and lines. Real archives keep a few
+// texture-only records between their scenes.
+class SceneTries {
+public:
+    static constexpr int kMaxFailedTries = 256;
+
+    bool load(SceneMap& map, const char* path, int32_t number) {
+        if (exhausted()) return false;
+        if (map.loadArcScene(path, number, &budget_)) return true;
+        if (++failed_ == kMaxFailedTries)
+            logMessage(1, "MessagePump::Paint - NOTE: %d scene numbers did not load - no further one is tried", failed_);
+        return false;
+    }
+    bool exhausted() const { return failed_ >= kMaxFailedTries; }
+
+private:
+    SceneLoadBudget budget_;
+    int failed_ = 0;
+};
+
 // One try of scene number into slot, which then holds the scene or nothing.
-void loadIntoSlot(int32_t slot, int32_t number, SceneLoadBudget& budget) {
+void loadIntoSlot(int32_t slot, int32_t number, SceneTries& tries) {
     qv3SceneSlots[slot] = new SceneMap;
-    if (!qv3SceneSlots[slot]->loadArcScene(currentArchive(), number, &budget)) {
+    if (!tries.load(*qv3SceneSlots[slot], currentArchive(), number)) {
         logMessage(1, kNotLoaded, number);
         destroySlot(slot);
     }
@@ -97,14 +119,15 @@ void previousScene() {
     for (int32_t i = last; i >= 1; --i) qv3SceneSlots[i] = qv3SceneSlots[i - 1];
     qv3SceneSlots[0] = nullptr;
     --curQV3Scene;
-    SceneLoadBudget budget;
+    SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[0] = new SceneMap;
-        while (!qv3SceneSlots[0]->loadArcScene(currentArchive(), curQV3Scene, &budget) && curQV3Scene > minQV3Scene)
+        while (!tries.load(*qv3SceneSlots[0], currentArchive(), curQV3Scene) && curQV3Scene > minQV3Scene &&
+               !tries.exhausted())
             --curQV3Scene;
         keepOrDrop(0);
     } else {
-        loadIntoSlot(0, curQV3Scene, budget);
+        loadIntoSlot(0, curQV3Scene, tries);
     }
     g_texMgr.checkResident();
     placeCameraFromSlot(0);
@@ -116,14 +139,15 @@ void nextScene() {
     for (int32_t i = 0; i < last; ++i) qv3SceneSlots[i] = qv3SceneSlots[i + 1];
     qv3SceneSlots[last] = nullptr;
     ++curQV3Scene;
-    SceneLoadBudget budget;
+    SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[last] = new SceneMap;
-        while (curQV3Scene < maxQV3Scene && !qv3SceneSlots[last]->loadArcScene(currentArchive(), curQV3Scene, &budget))
+        while (curQV3Scene < maxQV3Scene && !tries.load(*qv3SceneSlots[last], currentArchive(), curQV3Scene) &&
+               !tries.exhausted())
             ++curQV3Scene;
         keepOrDrop(last);
     } else {
-        loadIntoSlot(last, curQV3Scene + numSceneSlots - 1, budget);
+        loadIntoSlot(last, curQV3Scene + numSceneSlots - 1, tries);
     }
     g_texMgr.checkResident();
     placeCameraFromSlot(last);
@@ -136,8 +160,8 @@ void reloadWithDump() {
     while (slot < numSceneSlots && !qv3SceneSlots[slot]) ++slot;
     if (slot == numSceneSlots) slot = 0;
     releaseSlot(slot);
-    SceneLoadBudget budget;
-    loadIntoSlot(slot, curQV3Scene, budget);
+    SceneTries tries;
+    loadIntoSlot(slot, curQV3Scene, tries);
     g_texMgr.checkResident();
 }
 
@@ -171,15 +195,14 @@ void Load_QV3_SceneFile(const char* path) {
     numSceneSlots = multiLevel && o_num_scenes > 1 ? o_num_scenes : 1;
     qv3SceneSlots = new SceneMap*[static_cast<size_t>(numSceneSlots)]();
     const DisplayMode& mode = DisplayModeTable[d_dispmode < kDisplayModeCount ? d_dispmode : 0];
-    // Every scene of the archive's load shares one budget.
-    SceneLoadBudget budget;
+    SceneTries tries;
     int32_t s = curQV3Scene;
     for (int32_t n = 0; s < maxQV3Scene && n < numSceneSlots; ++n, ++s) {
         qv3SceneSlots[n] = new SceneMap;
         PrintText(static_cast<float>(mode.width - 64), static_cast<float>(mode.height - 20 * n), "Loading...",
                   textColour);
         bool loaded = false;
-        for (; s < maxQV3Scene && !loaded; ++s) loaded = qv3SceneSlots[n]->loadArcScene(path, s, &budget) != 0;
+        for (; s < maxQV3Scene && !loaded && !tries.exhausted(); ++s) loaded = tries.load(*qv3SceneSlots[n], path, s);
         --s;
         if (loaded) {
             placeCamera(*qv3SceneSlots[n]);

@@ -431,25 +431,28 @@ bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int6
 }
 
 namespace {
-// Opens the archive and reads its index, logging a failure under the operation's name.
-bool openIndexed(const char* path, const char* operation, RecordReader& file, qv3_arc_index& index) {
-    if (!file.open(path)) {
-        logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", operation, path);
-        return false;
-    }
-    if (!readArcIndex(file, &index)) {
-        logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
-                   operation, path);
-        return false;
-    }
-    return true;
+bool openArchive(const char* path, const char* operation, RecordReader& file) {
+    if (file.open(path)) return true;
+    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", operation, path);
+    return false;
+}
+
+bool readIndexOf(RecordReader& file, const char* path, const char* operation, qv3_arc_index& index) {
+    if (readArcIndex(file, &index)) return true;
+    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", operation,
+               path);
+    return false;
 }
 } // namespace
 
 int SceneMap::getMinScene(const char* path) {
     RecordReader file;
+    return openArchive(path, "getMinScene", file) ? getMinSceneIn(file, path) : 0;
+}
+
+int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
     qv3_arc_index index;
-    if (!openIndexed(path, "getMinScene", file, index)) return 0;
+    if (!readIndexOf(file, path, "getMinScene", index)) return 0;
     // A large index of unreadable records would repeat its line and dump for each.
     RepeatedLines unreadable;
     int found = -1;
@@ -476,7 +479,10 @@ int SceneMap::getMinScene(const char* path) {
 
 int SceneMap::getMaxScene(const char* path) {
     RecordReader file;
+    return openArchive(path, "getMaxScene", file) ? getMaxSceneIn(file, path) : 0;
+}
+
+int SceneMap::getMaxSceneIn(RecordReader& file, const char* path) {
     qv3_arc_index index;
-    if (!openIndexed(path, "getMaxScene", file, index)) return 0;
-    return index.count();
+    return readIndexOf(file, path, "getMaxScene", index) ? index.count() : 0;
 }

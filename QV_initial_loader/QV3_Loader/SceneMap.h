@@ -113,6 +113,9 @@ public:
     int getMinScene(const char* path);
     // The index's record count (an exclusive bound); 0 when it cannot be read.
     int getMaxScene(const char* path);
+    // The same on an archive already open; path only names it in the log.
+    int getMinSceneIn(RecordReader& file, const char* path = "");
+    int getMaxSceneIn(RecordReader& file, const char* path = "");
 
     static bool isScene(const qv3_scene_main_header& header);
     // The kind of the segment header in the 64 bytes at header.

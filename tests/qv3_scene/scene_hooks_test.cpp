@@ -194,3 +194,26 @@ TEST_F(SceneHooks, MultiLevelStepMovesEverySlotByOneAndDropsTexturesByPrefix) {
     EXPECT_EQ(textureNamed(third), thirdTexture);
     EXPECT_EQ(std::string(statusLine), "FILE: " + path + "  SCENE: 1 of [0 - 3]");
 }
+
+TEST_F(SceneHooks, AKeyStopsTryingAfterTwoHundredAndFiftySixNumbersThatDidNotLoad) {
+    // A scene, 300 records that hold none, a scene.
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
+    const int32_t nothing = arc.addItem(std::vector<uint8_t>(400, 0));
+    for (int i = 1; i < 300; ++i) arc.addEmpty();
+    for (int i = 1; i < 300; ++i) arc.setRecord(nothing + i, static_cast<int32_t>(arc.itemOffset(nothing)), 400);
+    arc.addItem(qv3SceneBytes(numberedScene(2)), kSceneItem);
+    const std::string path = listArchive("bgfar.arc", arc);
+    Load_QV3_SceneFile(path.c_str());
+    ASSERT_EQ(curQV3Scene, 0);
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 256);
+    EXPECT_EQ(qv3SceneSlots[0], nullptr);
+    EXPECT_NE(log().find("MessagePump::Paint - NOTE: 256 scene numbers did not load - no further one is tried"),
+              std::string::npos);
+    // The next poll goes on from there.
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 301);
+    ASSERT_NE(qv3SceneSlots[0], nullptr);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(301));
+}
