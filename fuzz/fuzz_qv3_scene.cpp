@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int end = query.getMaxSceneIn(in);
     if (query.numPrims != 0) __builtin_trap();
 
-    SceneLoadBudget budget;
+    // The viewer's bounds, but for a small allowance of textures without stored pixels: decoding
+    // 32 MiB of placeholders would cost most inputs most of their time.
+    SceneLoadBudget budget(int64_t{256} << 10);
     SceneMap map;
     map.decodeOnly = true;
     const int from = first > 0 ? first : 0;

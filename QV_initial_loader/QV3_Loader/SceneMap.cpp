@@ -47,7 +47,7 @@ void SceneLoadBudget::startFor(int64_t archiveBytes) {
     // Capped first, so the product cannot overflow.
     const int64_t bytes = std::clamp<int64_t>(archiveBytes, 0, kMaxTextureBytes);
     vertexBytes_.set(std::min(std::max<int64_t>(archiveBytes, 0), kMaxVertexBytes));
-    textureBytes_.set(std::min(kTextureExpansion * bytes + kTextureAllowance, kMaxTextureBytes));
+    textureBytes_.set(std::min(kTextureExpansion * bytes + textureAllowance_, kMaxTextureBytes));
     searchReads_.set(kMaxSearchReads);
 }
 

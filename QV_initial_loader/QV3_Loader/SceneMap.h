@@ -68,6 +68,10 @@ public:
     // Index records, batch headers and segment headers read while searching textures.
     static constexpr int64_t kMaxSearchReads = 4'000'000;
 
+    // A smaller allowance serves the fuzz targets, where many inputs matter more than large
+    // placeholder textures.
+    explicit SceneLoadBudget(int64_t textureAllowance = kTextureAllowance) : textureAllowance_(textureAllowance) {}
+
     // The bounds for an archive of that many bytes; only the first call of a budget sets them.
     void startFor(int64_t archiveBytes);
     // Each takes n from its bound; false (logged the first time) when n is not left, which
@@ -84,6 +88,7 @@ private:
         void set(int64_t n) { total = left = n; }
         bool take(int64_t n, const char* line);
     };
+    int64_t textureAllowance_;
     bool started_ = false;
     Bound vertexBytes_, textureBytes_, searchReads_;
 };

@@ -158,7 +158,8 @@ bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSiz
                          i, 1.0 - (w1 + w2 + w3), floatAt(v, 0), floatAt(v, 4), floatAt(v, 8), w1, w2, w3, v[24], v[25],
                          v[26], v[27], floatAt(v, 28), floatAt(v, 32), floatAt(v, 36), floatAt(v, 40), floatAt(v, 44));
         } else {
-            std::fprintf(out, "%4d: ( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f )\n", i * 32, floatAt(v, 0),
+            std::fprintf(out, "%4d: ( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f )\n",
+                         static_cast<int>(static_cast<int64_t>(i) * 32), floatAt(v, 0),
                          floatAt(v, 4), floatAt(v, 8), floatAt(v, 12), floatAt(v, 16), floatAt(v, 20), floatAt(v, 24),
                          floatAt(v, 28));
         }
