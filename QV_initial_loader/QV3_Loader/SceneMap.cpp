@@ -207,9 +207,16 @@ struct SceneMap::Walk {
     std::vector<scenePrimitive> work;
     qv3_scene_render_header render{};
     qv3_scene_shader_header shader{};
-    // A primitive that fails may be followed by many more: their lines are bounded.
+    // A primitive that fails may be followed by many more: their lines are bounded, and so is
+    // their number, since each takes a step and pending headers can chain steps without end.
     RepeatedLines failedPrimitives;
+    int32_t failures = 0;
 };
+
+namespace {
+// Far above real scenes, whose primitives all load.
+constexpr int32_t kMaxFailedPrimitives = 1024;
+} // namespace
 
 int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget) {
     SceneLoadBudget own;
@@ -290,7 +297,8 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
             capacity *= 2;
             walk.work.reserve(static_cast<size_t>(capacity));
         }
-        if (curOffset < 0 || curOffset >= stepLimit || !visited.insert(curOffset).second) {
+        if (curOffset < 0 || curOffset >= stepLimit || walk.failures >= kMaxFailedPrimitives ||
+            !visited.insert(curOffset).second) {
             logMessage(1, "TERMINAL ERROR: Breaking load... Only loaded %d Primitives", numPrims);
             break;
         }
@@ -391,6 +399,7 @@ bool SceneMap::walkStep(Walk& walk) {
 bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int64_t vertsAt) {
     if (prim.numVerts < 2) {
         // A strip needs two vertices before its first triangle.
+        ++walk.failures;
         if (walk.failedPrimitives.allow())
             logMessage(1, "TERMINAL ERROR: Primitive %d has %d vertices - not loaded", numPrims, prim.numVerts);
         curOffset = mainHeader.sceneStartHeaderOffset;
@@ -413,6 +422,7 @@ bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int6
     }
     const int64_t n = allocated && readable > 0 && walk.file.seek(vertsAt) ? walk.file.readBytes(verts.data(), readable) : 0;
     if (n != wanted) {
+        ++walk.failures;
         if (walk.failedPrimitives.allow())
             logMessage(1, "TERMINAL ERROR: Unable to load verticies for scene %d (%ld of %ld bytes read)", numPrims,
                        static_cast<long>(n), static_cast<long>(wanted));

@@ -16,14 +16,9 @@
 using qv3test::errorLog;
 using qv3test::logHas;
 using qv3test::MemoryArchive;
+using qv3test::occurrences;
 
 namespace {
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 int64_t vertexBytes(const SceneMap& map) {
     int64_t total = 0;
@@ -131,9 +126,10 @@ TEST(SceneBounds, ShortReadLinesPrintTheirOwnStepsCounts) {
 
 TEST(SceneBounds, LinesOfManyFailedPrimitivesAreBoundedWithACount) {
     qvtest::ScopedTempCwd cwd;
-    // Fifty steps walked last to first through their TEX headers, each primitive with one vertex:
-    // every step fails and the pending TEX header leads on to the next.
-    constexpr int kSteps = 50;
+    // Steps walked last to first through their TEX headers, each primitive with one vertex: every
+    // step fails and the pending TEX header leads on to the next, 1030 times; the walk gives up
+    // after 1024.
+    constexpr int kSteps = 1030;
     QV3Scene scene = qv3test::quadScene(kSteps);
     for (QV3ScenePrim& p : scene.prims) p.tex = QV3SceneTexSelect{};
     QV3SceneLayout layout;
@@ -152,7 +148,8 @@ TEST(SceneBounds, LinesOfManyFailedPrimitivesAreBoundedWithACount) {
     const std::string log = errorLog();
     EXPECT_EQ(occurrences(log, "vertices - not loaded"), 20u) << log;
     EXPECT_NE(log.find("TERMINAL ERROR: Primitive 0 has 1 vertices - not loaded"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 30 further lines of primitives not loaded were not written"), std::string::npos) << log;
+    EXPECT_NE(log.find("NOTE: 1004 further lines of primitives not loaded were not written"), std::string::npos);
+    EXPECT_NE(log.find("TERMINAL ERROR: Breaking load... Only loaded 0 Primitives"), std::string::npos);
 }
 
 TEST(SceneBounds, TextureSearchNotesAreBoundedAndTheNearestStillWins) {

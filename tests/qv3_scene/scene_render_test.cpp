@@ -72,6 +72,15 @@ protected:
 
 const Rgb kBackground = {0, 0, 255};
 
+// A quad under transform number n, textured by the selector.
+QV3ScenePrim transformedQuad(int32_t n, QV3SceneTexSelect tex, float x0, float x1) {
+    QV3ScenePrim p;
+    p.tex = tex;
+    p.transformNum = n;
+    p.verts = qv3SceneQuad(x0, -20, x1, 20, 0);
+    return p;
+}
+
 // One scene whose single quad covers the view, with the given local textures and selector.
 QV3ArcWriter oneQuadArchive(std::vector<QV3TexImage> textures, QV3SceneTexSelect select,
                             std::optional<int32_t> renderFlag2 = std::nullopt) {
@@ -121,16 +130,8 @@ TEST_F(SceneRender, SwitchStatesShowTheTransformsTheParityRuleSelects) {
     scene.localTextures = {qv3UniformTexture32(2, 2, 0, 255, 0, 255), qv3UniformTexture32(2, 2, 0, 0, 255, 255)};
     // Both quads cover the left half; transform 3 moves its quad to the right half.
     scene.transforms = {qv3SceneTranslation(2, 0, 0, 0), qv3SceneTranslation(3, 10, 0, 0)};
-    for (int32_t n : {2, 3}) {
-        QV3ScenePrim p;
-        p.tex = QV3SceneTexSelect{3, n - 2, 1};
-        p.transformNum = n;
-        p.verts = qv3SceneQuad(-10, -10, 0, 10, 0);
-        scene.prims.push_back(p);
-    }
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
-    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    for (int32_t n : {2, 3}) scene.prims.push_back(transformedQuad(n, QV3SceneTexSelect{3, n - 2, 1}, -10, 0));
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     SceneMap map;
     ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
     struct State {
@@ -203,28 +204,14 @@ TEST_F(SceneRender, EquallyNearTextureItemsKeepTheLowerRecord) {
     EXPECT_TRUE(qv3test::logHas("NOTE: Index 2"));
 }
 
-namespace {
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-} // namespace
+using qv3test::occurrences;
 
 TEST_F(SceneRender, AMissingTransformIsReportedOncePerPrimitiveAndLoad) {
     QV3Scene scene;
     scene.localTextures = {qv3UniformTexture32(2, 2, 0, 255, 0, 255)};
     scene.transforms = {qv3SceneTranslation(2, 0, 0, 0)};
-    for (int32_t n : {4, 6, 2}) {   // 4 and 6 name no transform
-        QV3ScenePrim p;
-        p.tex = QV3SceneTexSelect{};
-        p.transformNum = n;
-        p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
-        scene.prims.push_back(p);
-    }
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
-    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    for (int32_t n : {4, 6, 2}) scene.prims.push_back(transformedQuad(n, {}, -20, 20));   // 4 and 6 name none
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     drawVarPrims = 1;
     drawStaticPrims = 0;
     SceneMap map;
@@ -289,15 +276,13 @@ TEST_F(SceneRender, DecodedTexturesOfALoadAreBoundedByTheArchiveAndAnAllowance) 
         p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
         scene.prims.push_back(p);
     }
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
-    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     SceneMap map;
     {
         qvtest::DriverAllocations driver;
         ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
     }
-    const int64_t bound = 2 * static_cast<int64_t>(arc.fileSize()) + (int64_t{32} << 20);
+    const int64_t bound = 2 * static_cast<int64_t>(qvtest::readFile("bgtest.arc").size()) + (int64_t{32} << 20);
     EXPECT_EQ(static_cast<int64_t>(g_texMgr.textures.size()), bound / (int64_t{4} << 20));
     EXPECT_EQ(map.numPrims, 24);
     EXPECT_EQ(occurrences(qv3test::errorLog(), "The decoded textures of this load would pass "), 1u);
@@ -316,9 +301,7 @@ TEST_F(SceneRender, DebugTracesOfALoadAndAFrame) {
     p.shaderNum = 1;
     p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
     scene.prims = {p, p};
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
-    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     o_debug = 1;
     {
         SceneMap map;
