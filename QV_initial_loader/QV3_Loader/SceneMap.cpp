@@ -41,7 +41,8 @@ bool SceneLoadBudget::Bound::take(int64_t n, const char* line) {
     return false;
 }
 
-void SceneLoadBudget::startFor(int64_t archiveBytes) {
+void SceneLoadBudget::startScene(int64_t archiveBytes) {
+    sceneVertexBytes_.set(kMaxSceneVertexBytes);
     if (started_) return;
     started_ = true;
     // Capped first, so the product cannot overflow.
@@ -52,8 +53,14 @@ void SceneLoadBudget::startFor(int64_t archiveBytes) {
 }
 
 bool SceneLoadBudget::takeVertexBytes(int64_t n) {
-    return vertexBytes_.take(
-        n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further primitive is loaded");
+    if (n > sceneVertexBytes_.left)
+        return sceneVertexBytes_.take(
+            n, "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive is "
+               "loaded");
+    if (!vertexBytes_.take(n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
+                              "primitive is loaded"))
+        return false;
+    return sceneVertexBytes_.take(n, "");
 }
 
 bool SceneLoadBudget::takeTextureBytes(int64_t n) {
@@ -221,7 +228,7 @@ constexpr int32_t kMaxFailedPrimitives = 1024;
 int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget) {
     SceneLoadBudget own;
     budget_ = budget ? budget : &own;
-    budget_->startFor(file.size());
+    budget_->startScene(file.size());
     failedTextures_.clear();
     int result = 0;
     try {

@@ -58,22 +58,24 @@ public:
 // count. Each bound is logged once when reached.
 class SceneLoadBudget {
 public:
-    // Far above real scenes (a level's vertices are a few MiB), and what a sparse file of any
-    // size may make a load allocate.
+    // What a sparse file of any size may make one scene, and one action's scenes together,
+    // allocate: a real scene item is a few MiB, its vertices less.
+    static constexpr int64_t kMaxSceneVertexBytes = int64_t{64} << 20;
     static constexpr int64_t kMaxVertexBytes = int64_t{256} << 20;
     // 16-bit pixels double when decoded; placeholders without stored pixels use the allowance.
     static constexpr int64_t kTextureExpansion = 2;
     static constexpr int64_t kTextureAllowance = int64_t{32} << 20;
     static constexpr int64_t kMaxTextureBytes = int64_t{256} << 20;
     // Index records, batch headers and segment headers read while searching textures.
-    static constexpr int64_t kMaxSearchReads = 4'000'000;
+    static constexpr int64_t kMaxSearchReads = 2'000'000;
 
     // A smaller allowance serves the fuzz targets, where many inputs matter more than large
     // placeholder textures.
     explicit SceneLoadBudget(int64_t textureAllowance = kTextureAllowance) : textureAllowance_(textureAllowance) {}
 
-    // The bounds for an archive of that many bytes; only the first call of a budget sets them.
-    void startFor(int64_t archiveBytes);
+    // Starts a scene of an archive of that many bytes: the first call sets the action's bounds,
+    // every call the scene's own vertex bound.
+    void startScene(int64_t archiveBytes);
     // Each takes n from its bound; false (logged the first time) when n is not left, which
     // then stays as it was.
     bool takeVertexBytes(int64_t n);
@@ -85,12 +87,15 @@ private:
         int64_t total = 0;
         int64_t left = 0;
         bool reported = false;
-        void set(int64_t n) { total = left = n; }
+        void set(int64_t n) {
+            total = left = n;
+            reported = false;
+        }
         bool take(int64_t n, const char* line);
     };
     int64_t textureAllowance_;
     bool started_ = false;
-    Bound vertexBytes_, textureBytes_, searchReads_;
+    Bound vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;
 };
 
 // Whether a primitive of that transform number is drawn under the two switches: untransformed

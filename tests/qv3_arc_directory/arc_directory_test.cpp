@@ -127,9 +127,10 @@ namespace {
 std::vector<QV3ArcDirSection> sectionsOf(int sections, int files, size_t nameLength) {
     std::vector<QV3ArcDirSection> out(static_cast<size_t>(sections));
     for (int s = 0; s < sections; ++s) {
-        out[static_cast<size_t>(s)].name = "s" + std::to_string(s);
+        out[static_cast<size_t>(s)].name = std::to_string(s);
         for (int f = 0; f < files; ++f) {
-            std::string name = std::to_string(f) + ".arc";
+            std::string name = std::to_string(f);
+            name.append(".arc");
             name.resize(std::max(name.size(), nameLength), 'n');
             out[static_cast<size_t>(s)].files.push_back({name, 1, 2});
         }

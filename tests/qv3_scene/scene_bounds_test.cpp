@@ -66,6 +66,27 @@ TEST(SceneBounds, VertexReadsOfOneLoadAreBoundedByTheArchiveTogether) {
         << errorLog();
 }
 
+TEST(SceneBounds, OneSceneReadsAtMostSixtyFourMiBOfVerticesWhateverItsFileHolds) {
+    qvtest::ScopedTempCwd cwd;
+    // A sparse 80 MiB item whose second primitive asks for 70 MiB of vertices (all there, as
+    // zeros).
+    constexpr int64_t kItem = int64_t{80} << 20;
+    QV3SceneLayout layout;
+    ByteWriter bytes;
+    bytes.bytes(qv3SceneBytes(qv3test::quadScene(2), &layout));
+    bytes.patchI32(static_cast<size_t>(layout.primHeaderOffsets[1] + 16), (70 << 20) / 36);
+    QV3ArcWriter arc;
+    arc.addItem(bytes.data(), kItem);
+    ASSERT_TRUE(arc.writeSparse("bgbig.arc"));
+    SceneMap map;
+    map.decodeOnly = true;
+    EXPECT_EQ(map.loadArcScene("bgbig.arc", 0), 1);
+    EXPECT_EQ(map.numPrims, 1);
+    EXPECT_TRUE(logHas("SceneMap::loadScene ERROR: The vertices of this scene would pass 67108864 bytes - no further "
+                       "primitive is loaded"))
+        << errorLog();
+}
+
 TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirBudget) {
     qvtest::ScopedTempCwd cwd;
     // Two records naming the same scene: each load alone fits the archive, both together do not.
@@ -202,11 +223,10 @@ TEST(SceneBounds, TextureSearchesOfALoadAreBoundedInReads) {
     map.decodeOnly = true;
     EXPECT_EQ(map.loadScene(archive.in, static_cast<int32_t>(arc.itemOffset(0)), qv3test::kSceneItemSize), 1);
     const std::string log = errorLog();
-    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: The texture searches of this load would pass 4000000 reads - no "
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: The texture searches of this load would pass 2000000 reads - no "
                        "further texture is searched"));
-    const size_t searched = occurrences(log, "Couldn't find a correct texture segment");
-    EXPECT_GE(searched, 90u);
-    EXPECT_LE(searched, 100u);
+    // 40,001 reads a search: the index, a batch header per record, the substitute's segment.
+    EXPECT_EQ(occurrences(log, "Couldn't find a correct texture segment"), 49u);
     EXPECT_EQ(map.numPrims, kSelectors);
 }
 
