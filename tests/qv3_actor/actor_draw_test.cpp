@@ -277,7 +277,7 @@ TEST_F(ActorDraw, RefusedUploadIsSeen) {
     const std::string m = std::to_string(actor_.modelOffset);
     const std::string log = errorLog();
     EXPECT_EQ(actor_.primitives[0].texture, 0u);
-    EXPECT_NE(log.find("SceneMap::loadTex:ERROR: The driver refused the 65535 x 1 texture"), std::string::npos) << log;
+    EXPECT_NE(log.find("SceneMap::loadTex:ERROR: The 65535 x 1 texture was not uploaded (GL error 0x0501)"), std::string::npos) << log;
     EXPECT_NE(log.find("QV3_Actor::loadModelPrimitive - ERROR: Couldn't load texture " + m + "_0"), std::string::npos);
     EXPECT_EQ(occurrences(log, "'QV3_Loader'(2155) openGL ERROR::Before actor texture upload  :"), 1) << log;
     ASSERT_NE(actor_.primitives[1].texture, 0u) << log;
