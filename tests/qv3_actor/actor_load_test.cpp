@@ -207,7 +207,9 @@ TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
         ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, w, h, bgra));
         ASSERT_EQ(bgra.size(), static_cast<size_t>(w * h * 4));
         EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.begin() + 4), c.first);
-        if (std::string(c.what) == "24-bit colour key") EXPECT_EQ(bgra[7], 255);
+        if (std::string(c.what) == "24-bit colour key") {
+            EXPECT_EQ(bgra[7], 255);
+        }
     }
 }
 
