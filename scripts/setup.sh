@@ -15,7 +15,7 @@ QV_PACKAGES=(
   libx11-dev libxrandr-dev libxtst-dev
   zlib1g-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2
-  xvfb x11-utils xdotool
+  xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
 )
