@@ -154,6 +154,18 @@ ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
     return result;
 }
 
+testing::AssertionResult endedWith(const ViewerExit& end, int code) {
+    if (!end.exited) return testing::AssertionFailure() << "the viewer did not end by itself; stderr:\n" << end.errorOutput;
+    if (end.code != code) {
+        return testing::AssertionFailure() << "exit code " << end.code << ", not " << code << "; stderr:\n" << end.errorOutput;
+    }
+    for (const char* report : {"Sanitizer", "runtime error"}) {
+        if (end.errorOutput.find(report) != std::string::npos)
+            return testing::AssertionFailure() << "a sanitizer report on stderr:\n" << end.errorOutput;
+    }
+    return testing::AssertionSuccess();
+}
+
 std::string testConfig(const std::filesystem::path& dataDir, const std::string& extraLines) {
     const std::string dir = dataDir.string() + "/";
     return "d_dispmode 2\nd_fullscreen 1\nd_refresh 60\nd_colordepth 32\n"

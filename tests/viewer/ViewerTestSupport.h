@@ -2,6 +2,7 @@
 // Helpers for driving the viewer as a person would: a private X server per test program (so no
 // other test's key presses reach it), real key and pointer events through XTest, and the viewer
 // program run in a directory of its own.
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -28,10 +29,14 @@ private:
 };
 
 struct ViewerExit {
-    bool exited = false;  // false: it had to be killed
+    bool exited = false;  // false: it had to be killed, or a signal ended it
     int code = -1;
     std::string errorOutput;
 };
+
+// Success when the viewer ended by itself with the exit code and its stderr holds no sanitizer
+// report; else what went wrong, with its stderr.
+testing::AssertionResult endedWith(const ViewerExit& end, int code);
 
 // The viewer program, started in dir with stdinText as its whole standard input.
 class ViewerProcess {
