@@ -1,5 +1,7 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>

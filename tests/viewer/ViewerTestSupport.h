@@ -2,7 +2,6 @@
 // Helpers for driving the viewer as a person would: a private X server per test program (so no
 // other test's key presses reach it), real key and pointer events through XTest, and the viewer
 // program run in a directory of its own.
-#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,6 +9,11 @@
 #include <string>
 
 #include "tests/support/FakeInput.h"
+
+// Not included here: X11's macros, which some includers bring in first, break gtest's header.
+namespace testing {
+class AssertionResult;
+}
 
 namespace qvviewertest {
 

@@ -194,7 +194,8 @@ TEST_F(ViewerWindow, ShortHoldsActAtMostOncePerPeriod) {
         const int n = actions(framesWithF7Held(*input_, 0.3, pauses, nextPause));
         EXPECT_LE(n, 2);
         total += n;
-        counts += " " + std::to_string(n);
+        counts += ' ';
+        counts += std::to_string(n);
         // Released for a while that moves the next press to another point of the poll cycle.
         const int64_t released = counterNow();
         while (static_cast<double>(counterNow() - released) < (0.4 + 0.03 * hold) * static_cast<double>(perfFrequency)) {
