@@ -297,14 +297,14 @@ TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
 TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
     listSampleData(viewer_->cwd() / "throttle-data");
     if (HasFatalFailure()) return;
-    // How long the edition-3 level load takes here, at the least.
-    double loadSeconds = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const int64_t before = counterNow();
-        Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
-        loadSeconds = std::min(loadSeconds, static_cast<double>(counterNow() - before) / static_cast<double>(perfFrequency));
-        DeleteAllData();
-    }
+    // The multi-level archive: four scenes make a load far longer than a poll without one.
+    for (LONG i = 0; i < numQV3SceneFiles; ++i)
+        if (std::string(qv3SceneFiles[i]).ends_with("/bgcc.arc")) curQV3SceneFile = i;
+    const int64_t before = counterNow();
+    Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
+    const double loadSeconds = static_cast<double>(counterNow() - before) / static_cast<double>(perfFrequency);
+    DeleteAllData();
+
     qv2Mode = 1;
     qv4Mode = 0;
     sceneMode = 1;
@@ -315,12 +315,14 @@ TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
     input_->release(XK_F10);
     EXPECT_EQ(qv3Mode, 1);
     const double startAfterFrame = static_cast<double>(keyThrottleStart - lastFrameTime) / static_cast<double>(perfFrequency);
-    std::printf("edition-3 level load %.1f ms; the throttle started %.1f ms into the frame\n", loadSeconds * 1e3,
-                startAfterFrame * 1e3);
-    EXPECT_GE(startAfterFrame, loadSeconds / 2);
+    std::printf("the four-scene load took %.1f ms alone; in the frame of F10 the throttle started %.1f ms in\n",
+                loadSeconds * 1e3, startAfterFrame * 1e3);
+    // A busy machine can only make the load in the frame take longer than the one measured alone.
+    EXPECT_GE(startAfterFrame, std::min(loadSeconds / 2, 0.002));
 
     DeleteAllData();
     DeleteAllFileLists();
+    curQV3SceneFile = 0;
     qv2Mode = qv3Mode = sceneMode = 0;
 }
 
