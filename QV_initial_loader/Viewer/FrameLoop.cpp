@@ -56,8 +56,7 @@ void runFrame() {
     const float frameRate = GetFrameRate(&now);
     std::snprintf(fpsText, sizeof fpsText, "FPS %6.2f", frameRate);
 
-    SetKeyThrottleFrames(throttleFramesFor(frameRate, o_throttle_keys));
-    TickKeyThrottle();
+    TickKeyThrottle(now);
 
     if (modelMode && animTimeAccum > animInterval) {
         animTimeAccum = 0.0f;

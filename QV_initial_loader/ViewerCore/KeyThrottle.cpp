@@ -3,25 +3,25 @@
 #include <cmath>
 #include <limits>
 
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "platform/win32.h"
 
-int32_t throttleFramesFor(float frameRate, float pollsPerSecond) {
-    double frames = static_cast<double>(frameRate) / static_cast<double>(pollsPerSecond);
-    if (!std::isfinite(frames) || frames < 1.0) return 1;
-    if (frames >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(frames);
+bool keyThrottleRunOut(int64_t ticks, int64_t ticksPerSecond, float pollsPerSecond) {
+    if (!(pollsPerSecond > 0.0f) || ticksPerSecond <= 0) return true;
+    // In doubles: a tiny rate gives a period far beyond any run, an infinite one a period of 0.
+    return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond) >= 1.0 / static_cast<double>(pollsPerSecond);
 }
-
-void SetKeyThrottleFrames(int32_t frames) { keyThrottleFrames = frames < 1 ? 1 : frames; }
 
 void StartKeyThrottle() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
     keyThrottleActive = 1;
-    keyThrottleCounter = keyThrottleFrames;
+    keyThrottleStart = now.QuadPart;
 }
 
-void TickKeyThrottle() {
-    if (keyThrottleActive) --keyThrottleCounter;
-    if (keyThrottleCounter < 1) keyThrottleActive = 0;
+void TickKeyThrottle(int64_t frameCounter) {
+    if (keyThrottleActive && keyThrottleRunOut(frameCounter - keyThrottleStart, perfFrequency, o_throttle_keys)) {
+        keyThrottleActive = 0;
+    }
 }

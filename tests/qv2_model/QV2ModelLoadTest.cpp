@@ -269,8 +269,10 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     const int32_t expected = reference.loadDataAux(alone);
     ASSERT_GT(expected, 0);
 
-    std::vector<uint8_t> good = header;
-    good.insert(good.end(), section.begin(), section.end());
+    ByteWriter joined;
+    joined.bytes(header);
+    joined.bytes(section);
+    const std::vector<uint8_t>& good = joined.data();
     const fs::path goodPath = write("good.mdl", good);
     EXPECT_EQ(testLoadQV2_Model(goodPath.c_str()), expected);
     EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - SUCCESS, I think..."));

@@ -114,8 +114,7 @@ TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
     EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin", "d.bin", "a.bin"}));
 
     input_->tap(XK_Escape);
-    const qvviewertest::ViewerExit exit = viewer.wait(20s);
-    EXPECT_TRUE(exit.exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
     EXPECT_EQ(qvtest::readFile(cwd_.path() / "Error.txt").find("openGL ERROR"), std::string::npos);
 }
 
@@ -133,5 +132,5 @@ TEST_F(QV4Keys, ASingleFileThatFailsIsTriedTwiceAndNothingIsShown) {
     hold({XK_Shift_R}, 1);                  // from there the next file is the first again
     EXPECT_EQ(loads().size(), 4u);
     input_->tap(XK_Escape);
-    EXPECT_TRUE(viewer.wait(20s).exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
 }

@@ -6,11 +6,11 @@ namespace {
 
 // The joint count, the parent bytes, then the frames.
 std::vector<uint8_t> seed(const std::vector<uint8_t>& parents, const std::vector<uint32_t>& codes, int frames) {
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(parents.size())};
-    bytes.insert(bytes.end(), parents.begin(), parents.end());
-    const std::vector<uint8_t> body = qvAnimFramesBytes(qvSwingFrames(parents, frames, 0.6f, codes), parents);
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
+    ByteWriter bytes;
+    bytes.u8(static_cast<uint8_t>(parents.size()));
+    bytes.bytes(parents);
+    bytes.bytes(qvAnimFramesBytes(qvSwingFrames(parents, frames, 0.6f, codes), parents));
+    return bytes.data();
 }
 
 } // namespace
