@@ -13,11 +13,24 @@ namespace {
 // Room of the scratch primitive arrays before they first grow.
 constexpr size_t kScratchRoom = 10;
 
+// What a load may read for its blocks, indexes, materials and primitives, each primitive also
+// charged its own size: a map's records lie apart, so a real map reads its bytes once (plus a few
+// hundred bytes per primitive); three times the file and a fixed allowance leave room to spare,
+// and the cap keeps a sparse file of terabytes from reading gigabytes.
+constexpr int64_t kReadFactor = 3;
+constexpr int64_t kReadAllowance = int64_t{8} << 20;
+constexpr int64_t kReadCap = int64_t{128} << 20;
+
+int64_t readBudgetFor(int64_t fileBytes) {
+    return fileBytes > (kReadCap - kReadAllowance) / kReadFactor ? kReadCap : kReadFactor * fileBytes + kReadAllowance;
+}
+
 template <class Prim>
 void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n, int32_t count, long projected,
-                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into) {
+                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, QV2ReadBudget& budget) {
     Prim prim;
-    const int64_t read = prim.LoadPrimitive(in, projected);
+    const int64_t read = prim.LoadPrimitive(in, projected, &budget);
+    budget.spend(in.tell() - at + static_cast<int64_t>(sizeof(Prim)));
     if (read == 0) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: %s Prim Loader failed for prim %d of %d with size of %ld projected bytes",
                       path, static_cast<long>(at), kind, n, count, projected);
@@ -34,33 +47,37 @@ void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n,
 
 } // namespace
 
-int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index) {
+int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, QV2ReadBudget* budget) {
     if (!index) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: No structure to hold offset indicies was passed in");
         return 0;
     }
     if (in.tell() > INT32_MAX) return 0;
     index->lPreOffset = static_cast<int32_t>(in.tell());
+    index->pOffsets.clear();
     if (!in.read(index->numPrimIndex)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the count of offsets (%d of %d bytes read)",
                       static_cast<int>(in.lastCount()), 4);
         return 0;
     }
     if (index->numPrimIndex == 0) return 0;
-    if (!in.readArray(index->pOffsets, index->numPrimIndex)) {
-        QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%d of %d bytes read)",
-                      static_cast<int>(in.lastCount()), static_cast<int>(4 * static_cast<int64_t>(index->numPrimIndex)));
+    const int64_t wanted = 4 * static_cast<int64_t>(index->numPrimIndex);
+    const bool allowed = !budget || budget->allows(0, wanted);
+    if (!allowed || !in.readArray(index->pOffsets, index->numPrimIndex)) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%ld of %ld bytes read)",
+                      allowed ? static_cast<long>(in.lastCount()) : 0L, wanted > 0 ? static_cast<long>(wanted) : 0L);
         return 0;
     }
+    if (budget) budget->spend(4 + wanted);
     return index->numPrimIndex;
 }
 
 bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                                        const qv2_map_offset_index& index, std::vector<QV2_MapPrimitiveStatic>& statics,
-                                        std::vector<QV2_MapPrimitiveVar>& vars) {
+                                        const qv2_map_offset_index& index, QV2ReadBudget& budget,
+                                        std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     const int32_t count = index.numPrimIndex;
-    const int32_t blockSize = m_offsetPrims.sizeAllPrims;
-    for (int32_t n = 0; n < count; ++n) {
+    const int64_t blockSize = m_offsetPrims.sizeAllPrims;
+    for (int32_t n = 0; n < count && !budget.exhausted; ++n) {
         const int64_t at = static_cast<int64_t>(index.lPreOffset) + index.pOffsets[n];
         int64_t end = blockSize;
         if (n + 1 < count) end = index.pOffsets[n + 1];
@@ -72,17 +89,17 @@ bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int 
                           path, static_cast<long>(at), n, count);
             return false;
         }
-        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars);
-        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics);
+        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars, budget);
+        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics, budget);
     }
     return true;
 }
 
-bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock,
+bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, QV2ReadBudget& budget,
                                std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     int64_t s = firstBlock;
     const int64_t limit = std::min<int64_t>(m_fileHeader.mapFileSize, in.size());
-    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims; ++k) {
+    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !budget.exhausted; ++k) {
         if (in.tell() > s)
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Incorrect file position after reading primitive block %d ( %ld current position, %ld expected position)",
                           path, static_cast<long>(s), k, static_cast<long>(in.tell()), static_cast<long>(s));
@@ -92,22 +109,24 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
                           static_cast<int>(sizeof m_offsetPrims), in.lastErrorText());
             return false;
         }
+        budget.spend(sizeof m_offsetPrims);
         if (o_debug) dumpQV2MapOffsetPrims(m_offsetPrims, static_cast<long>(in.tell()));
         logMessage(1, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         logMessage(3, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         const int32_t offsets[3] = {m_offsetPrims.offsetMainPrim, m_offsetPrims.offsetSubPrim, m_offsetPrims.offsetMultiPrim};
-        for (int j = 0;; ++j) {
+        for (int j = 0; !budget.exhausted; ++j) {
             const int64_t at = s + offsets[j];
             if (offsets[j] != 0 && at >= 0 && at < limit) {
                 qv2_map_offset_index index;
-                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index) == 0) {
+                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index, &budget) == 0) {
+                    if (budget.exhausted) break;
                     QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_offset_index  -  Exiting",
                                   path, static_cast<long>(at));
                     return false;
                 }
-                if (!loadIndexPrimitives(in, path, j, offsets, index, statics, vars)) return false;
+                if (!loadIndexPrimitives(in, path, j, offsets, index, budget, statics, vars)) return false;
             } else {
                 logMessage(1, "QV2_MapLoader::LoadMap( %s : off: %ld ) - WARNING: Main primitive offset is invalid", path,
                            static_cast<long>(at));
@@ -115,6 +134,7 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
             const bool ascends = j + 1 <= 2 && (offsets[j + 1] > offsets[j] || (j + 1 == 1 && offsets[1] == 0));
             if (!ascends) break;
         }
+        if (budget.exhausted) break;
         // A block that does not move the walk forward would be read again and again.
         if (k + 1 < m_offsetUnknown.numMapOffsetPrims && m_offsetPrims.sizeAllPrims <= 0) {
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Primitive block %d of %d has a size of %ld bytes  -  Exiting",
@@ -124,6 +144,10 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
         }
         s += m_offsetPrims.sizeAllPrims;
     }
+    if (budget.exhausted)
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: The primitives have read what a file of %ld bytes allows (%ld bytes): the rest of the map is not loaded",
+                      path, static_cast<long>(in.tell()), static_cast<long>(in.size()),
+                      static_cast<long>(readBudgetFor(in.size())));
     return true;
 }
 
@@ -135,18 +159,42 @@ long QV2_MapLoader::LoadMap(const char* path) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
-    // One read of the whole file: the walk seeks back and forth, which a file stream pays for
-    // with a refill at every seek. The file's own size bounds the buffer.
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
-    if (!file.readExact(bytes.data(), file.size())) {
-        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s ) - ERROR: Couldn't read the map file (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
-                      path, static_cast<long>(file.lastCount()), static_cast<long>(file.size()), file.lastErrorText());
-        return 0;
+    // The reader maps the file: the walk's seeks back and forth cost nothing, and a sparse file
+    // costs only the pages really read.
+    return LoadMapFrom(file, path);
+}
+
+bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, QV2ReadBudget& budget) {
+    const int32_t materials = m_offsetUnknown.numUnknowDataSets;
+    if (materials == 0) return true;
+    const int64_t at = base + m_offsetUnknown.offsetUnknownData;
+    const bool fits = in.fits(at, materials, sizeof(qv2_map_unknown_data));
+    if (!fits || !budget.allows(0, materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data))) || !in.seek(at)) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      path, static_cast<long>(at), 1, materials, 0, 16,
+                      fits ? "the map has read as much as its size allows" : "the count does not fit the data");
+        return false;
     }
-    file.close();
-    RecordReader in;
-    in.openMemory(bytes.data(), bytes.size());
-    return LoadMapFrom(in, path);
+    budget.spend(materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data)));
+    m_pUnknownData.resize(static_cast<size_t>(materials));
+    for (int32_t i = 0; i < materials; ++i) {
+        qv2_map_unknown_data& m = m_pUnknownData[i];
+        if (!in.read(m)) {
+            QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                          path, static_cast<long>(in.tell() - 16), i + 1, materials,
+                          static_cast<int>(in.lastCount()), 16, in.lastErrorText());
+            m_pUnknownData.clear();
+            return false;
+        }
+        if (o_debug) {
+            logMessage(1, " -- Unknown Data: %d of %d ---------------------------------------------------", i + 1, materials);
+            dumpQV2MapUnknownData(m, static_cast<long>(in.tell()));
+        }
+        logMessage(3, "NOTE: Unknkown data %d - TEX: %ld  f1 [%d]  q1 [%d]  q2 [%d]  q3 [%d]  q4 [%d]  q5 [%d]  f1 [%d]  endMarker [ 0x%08x ]",
+                   i + 1, static_cast<long>(m.id), m.f1, m.q1, m.q2, m.q3, m.q4, m.q5, m.f1,
+                   static_cast<unsigned>(m.endMarker));
+    }
+    return true;
 }
 
 long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
@@ -201,42 +249,18 @@ long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
     }
     const int64_t firstBlock = in.tell();
 
-    const int32_t materials = m_offsetUnknown.numUnknowDataSets;
-    if (materials != 0) {
-        const int64_t at = base + m_offsetUnknown.offsetUnknownData;
-        if (!in.fits(at, materials, sizeof(qv2_map_unknown_data)) || !in.seek(at)) {
-            QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                          path, static_cast<long>(at), 1, materials, 0, 16, "the count does not fit the data");
-            return 0;
-        }
-        m_pUnknownData.resize(static_cast<size_t>(materials));
-        for (int32_t i = 0; i < materials; ++i) {
-            qv2_map_unknown_data& m = m_pUnknownData[i];
-            if (!in.read(m)) {
-                QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                              path, static_cast<long>(in.tell() - 16), i + 1, materials, static_cast<int>(in.lastCount()), 16,
-                              in.lastErrorText());
-                m_pUnknownData.clear();
-                return 0;
-            }
-            if (o_debug) {
-                logMessage(1, " -- Unknown Data: %d of %d ---------------------------------------------------", i + 1, materials);
-                dumpQV2MapUnknownData(m, static_cast<long>(in.tell()));
-            }
-            logMessage(3, "NOTE: Unknkown data %d - TEX: %ld  f1 [%d]  q1 [%d]  q2 [%d]  q3 [%d]  q4 [%d]  q5 [%d]  f1 [%d]  endMarker [ 0x%08x ]",
-                       i + 1, static_cast<long>(m.id), m.f1, m.q1, m.q2, m.q3, m.q4, m.q5, m.f1,
-                       static_cast<unsigned>(m.endMarker));
-        }
-    }
+    QV2ReadBudget budget;
+    budget.left = readBudgetFor(in.size());
+    if (!loadMaterials(in, path, base, budget)) return 0;
 
     std::vector<QV2_MapPrimitiveStatic> statics;
     std::vector<QV2_MapPrimitiveVar> vars;
     statics.reserve(kScratchRoom);
     vars.reserve(kScratchRoom);
     in.seek(firstBlock);
-    if (!walkBlocks(in, path, firstBlock, statics, vars)) return 0;
-    m_pStaticPrims.assign(std::make_move_iterator(statics.begin()), std::make_move_iterator(statics.end()));
-    m_pVarPrims.assign(std::make_move_iterator(vars.begin()), std::make_move_iterator(vars.end()));
+    if (!walkBlocks(in, path, firstBlock, budget, statics, vars)) return 0;
+    m_pStaticPrims = std::move(statics);
+    m_pVarPrims = std::move(vars);
     m_lNumStaticPrims = static_cast<int32_t>(m_pStaticPrims.size());
     m_lNumVarPrims = static_cast<int32_t>(m_pVarPrims.size());
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( ) -------------- End --------------");

@@ -7,7 +7,46 @@
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
-int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
+namespace {
+
+constexpr const char* kCountRefused = "the count does not fit the data";
+constexpr const char* kBudgetRefused = "the map has read as much as its size allows";
+
+// Whether count records of `each` bytes lie in the data at the reader's position and within the
+// budget (counted from budgetFrom); otherwise reason names the bound that refused them.
+bool readable(const RecordReader& in, int64_t count, int64_t each, QV2ReadBudget* budget, int64_t budgetFrom,
+              const char*& reason) {
+    if (!in.fitsHere(count, each)) {
+        reason = kCountRefused;
+        return false;
+    }
+    if (budget && !budget->allows(in.tell() - budgetFrom, count * each)) {
+        reason = kBudgetRefused;
+        return false;
+    }
+    return true;
+}
+
+// count records into out when readable; otherwise the reason and the bytes of the read that
+// arrived (none when a bound refused it).
+template <class R>
+bool readRecords(RecordReader& in, std::vector<R>& out, int64_t count, QV2ReadBudget* budget, int64_t budgetFrom,
+                 const char*& reason, long& got) {
+    out.clear();
+    got = 0;
+    if (!readable(in, count, sizeof(R), budget, budgetFrom, reason)) return false;
+    if (in.readArray(out, count)) return true;
+    got = static_cast<long>(in.lastCount());
+    reason = in.lastErrorText();
+    return false;
+}
+
+// A wanted size for a log line: a negative count wants nothing.
+long wantedBytes(int64_t count, int64_t each) { return count > 0 ? static_cast<long>(count * each) : 0L; }
+
+} // namespace
+
+int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_map_tri_header header{};
     if (!in.read(header)) {
@@ -18,10 +57,11 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
     texNum = header.texNum;
     vertexSet = header.vertexSet;
     numTriRanges = header.numTriRanges;
-    if (!in.readArray(pTriRanges, numTriRanges)) {
-        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<long>(numTriRanges), static_cast<int>(in.lastCount()),
-                      static_cast<int>(8 * static_cast<int64_t>(numTriRanges)), in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, pTriRanges, numTriRanges, budget, budgetFrom, reason, got)) {
+        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<long>(numTriRanges), got, wantedBytes(numTriRanges, 8), reason);
         pTriRanges.clear();
         return -1;
     }
@@ -34,7 +74,7 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
     return 12 + 8 * static_cast<int64_t>(numTriRanges);
 }
 
-int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in) {
+int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_vertex_size_header header{};
     if (!in.read(header)) {
@@ -44,10 +84,11 @@ int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in) {
     }
     sizeVertexData = header.sizeVertexData;
     numVertexSizes = header.numVertexSizes;
-    if (!in.readArray(pVertexSizes, numVertexSizes)) {
-        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<int>(in.lastCount()), static_cast<int>(12 * static_cast<int64_t>(numVertexSizes)),
-                      in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, pVertexSizes, numVertexSizes, budget, budgetFrom, reason, got)) {
+        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, got, wantedBytes(numVertexSizes, 12), reason);
         pVertexSizes.clear();
         return -1;
     }
@@ -77,15 +118,18 @@ void QV2_MapPrimitive<Range>::release() {
 }
 
 template <>
-int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off) {
+int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
     if (!in.read(m_lNumTexRanges)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read m_lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
         return -1;
     }
-    if (!in.readArray(m_pTexRanges, m_lNumTexRanges)) {
-        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<int>(in.lastCount()), 16, in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, m_pTexRanges, m_lNumTexRanges, budget, off, reason, got)) {
+        // The ranges are 16-byte records: the bytes of the one that was cut.
+        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%ld of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, got % 16, 16, reason);
         return -1;
     }
     for (int32_t i = 0; o_debug && i < m_lNumTexRanges; ++i)
@@ -94,7 +138,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off) {
 }
 
 template <>
-int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
+int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
     int32_t lSizePrimData = 0;
     if (!in.read(lSizePrimData)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lSizePrimData (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -107,18 +151,20 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
         return -1;
     }
     // Every range takes at least its 12-byte head, so the count is bounded before the allocation.
-    if (!in.fitsHere(m_lNumTexRanges, sizeof(qv2_map_tri_header))) {
+    const char* reason = nullptr;
+    if (!readable(in, m_lNumTexRanges, sizeof(qv2_map_tri_header), budget, off, reason)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, "the count does not fit the data");
+                      off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, reason);
         return -1;
     }
     m_pTexRanges.assign(static_cast<size_t>(m_lNumTexRanges), qv2_map_prim_variable_range{});
     int64_t bytes = 8;
     for (int32_t i = 0; i < m_lNumTexRanges; ++i) {
-        const int64_t read = m_pTexRanges[i].LoadTexRange(in);
+        const int64_t read = m_pTexRanges[i].LoadTexRange(in, budget, off);
         if (read < 0) {
             QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                          off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16, in.lastErrorText());
+                          off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16,
+                          budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
             return -1;
         }
         bytes += read;
@@ -131,7 +177,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes) {
+bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     for (int32_t i = 0; i < m_vertexSizes.numVertexSizes; ++i) {
         const qv2_vertex_size_data& group = m_vertexSizes.pVertexSizes[i];
@@ -153,15 +199,14 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
                           static_cast<long>(group.sizeVertex));
             return false;
         }
-        const int64_t n = group.sizeVertexData >= 0 ? group.sizeVertexData / group.sizeVertex : -1;
-        verts->clear();
-        *count = 0;
-        if (n < 0 || !in.fitsHere(n, group.sizeVertex) ||
-            (verts->resize(static_cast<size_t>(n * group.sizeVertex)), !in.readExact(verts->data(), n * group.sizeVertex))) {
-            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%d of %d bytes read, %ld predicted)  -  Exiting",
-                          who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1),
-                          static_cast<int>(in.lastCount()), static_cast<int>(n * group.sizeVertex),
-                          static_cast<long>(group.sizeVertexData));
+        const int64_t n = group.sizeVertexData / group.sizeVertex;   // negative for a negative size
+        const char* reason = nullptr;
+        long got = 0;
+        if (!readRecords(in, *verts, n * group.sizeVertex, budget, off, reason, got)) {
+            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%ld of %ld bytes read, %ld predicted)  -  Exiting",
+                          who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1), got,
+                          wantedBytes(n, group.sizeVertex), static_cast<long>(group.sizeVertexData));
+            *count = 0;
             verts->clear();
             return false;
         }
@@ -172,7 +217,7 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes) {
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
         if (in.tell() != off + bytes || bytes != m_primHeader.offsetIndex)
@@ -182,10 +227,11 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
     }
     const int64_t n = static_cast<uint32_t>(m_primHeader.sizeIndexData) / 2;
     std::vector<uint16_t> narrow;
-    if (!in.readArray(narrow, n)) {
-        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%d of %d bytes read, %ld predicted)  -  Exiting",
-                      who, off, static_cast<int>(in.lastCount()), static_cast<int>(2 * n),
-                      static_cast<long>(m_primHeader.sizeIndexData));
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, narrow, n, budget, off, reason, got)) {
+        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
+                      who, off, got, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
         return false;
     }
     m_plIndices.assign(narrow.begin(), narrow.end());
@@ -240,7 +286,7 @@ void QV2_MapPrimitiveVar::findDrawable() {
 }
 
 template <class Range>
-int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
+int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, QV2ReadBudget* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     const long off = static_cast<long>(in.tell());
     if (o_debug) logMessage(1, "%s::LoadPrimitive( off: %ld ) -------------- Start --------------", who, off);
@@ -251,16 +297,16 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
     }
     if (o_debug) dumpQV2PrimBaseHeader(m_primHeader, static_cast<long>(in.tell()));
     int64_t bytes = sizeof m_primHeader;
-    const int64_t ranges = loadRanges(in, off);
+    const int64_t ranges = loadRanges(in, off, budget);
     if (ranges < 0) {
         release();
         return 0;
     }
     bytes += ranges;
-    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in);
+    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in, budget, off);
     if (sizes < 0) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't load the vertex size structure  -  Exiting\n\t\tREASON: %s",
-                      who, off, in.lastErrorText());
+                      who, off, budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
         release();
         return 0;
     }
@@ -269,7 +315,7 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
         const qv2_vertex_size_header head{m_vertexSizes.sizeVertexData, m_vertexSizes.numVertexSizes};
         dumpQV2VertexSizes(head, m_vertexSizes.pVertexSizes.data(), static_cast<long>(in.tell()));
     }
-    if (!loadVertexGroups(in, off, bytes) || !loadIndices(in, off, bytes)) {
+    if (!loadVertexGroups(in, off, bytes, budget) || !loadIndices(in, off, bytes, budget)) {
         release();
         return 0;
     }

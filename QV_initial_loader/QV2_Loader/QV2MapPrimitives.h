@@ -8,6 +8,22 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 
+// The bytes a map load may still read for its primitives and indexes. Index entries may name the
+// same bytes again and again; without a limit a small file would load a copy for every entry.
+struct QV2ReadBudget {
+    int64_t left = INT64_MAX;
+    bool exhausted = false;   // a read was refused for the limit
+
+    // Whether `bytes` more may be read once `consumed` were read since the limit was taken;
+    // a refusal marks the budget exhausted.
+    bool allows(int64_t consumed, int64_t bytes) {
+        if (bytes <= left - consumed) return true;
+        exhausted = true;
+        return false;
+    }
+    void spend(int64_t bytes) { left = bytes < left ? left - bytes : 0; }
+};
+
 // One variable range and its tri ranges.
 struct qv2_map_prim_variable_range {
     int32_t texNum = 0;
@@ -15,8 +31,9 @@ struct qv2_map_prim_variable_range {
     int32_t numTriRanges = 0;
     std::vector<qv2_map_tri_ranges> pTriRanges;
 
-    // Bytes read (12 + 8 x numTriRanges); -1 on failure.
-    int64_t LoadTexRange(RecordReader& in);
+    // Bytes read (12 + 8 x numTriRanges); -1 on failure. The budget, when given, bounds what may
+    // be read since `budgetFrom` (a position).
+    int64_t LoadTexRange(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 // The vertex-size table.
@@ -26,14 +43,15 @@ struct qv2_map_vertex_sizes {
     std::vector<qv2_vertex_size_data> pVertexSizes;
 
     // Bytes read (8 + 12 x numVertexSizes); -1 on failure.
-    int64_t LoadVertexSizes(RecordReader& in);
+    int64_t LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 template <class Range>
 class QV2_MapPrimitive {
 public:
-    // Bytes read from the reader's position; 0 on failure. The projected size is only reported.
-    int64_t LoadPrimitive(RecordReader& in, long projectedSize);
+    // Bytes read from the reader's position; 0 on failure. The projected size is only reported;
+    // the budget, when given, bounds what the primitive may read.
+    int64_t LoadPrimitive(RecordReader& in, long projectedSize, QV2ReadBudget* budget = nullptr);
     // Draws the primitive with the map's material table of materialCount records.
     void RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
     // Frees the ranges, the vertex arrays and the indices; the vertex-size table stays.
@@ -57,9 +75,9 @@ public:
     std::vector<uint8_t> m_drawable;
 
 private:
-    int64_t loadRanges(RecordReader& in, long off);
-    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes);
-    bool loadIndices(RecordReader& in, long off, int64_t& bytes);
+    int64_t loadRanges(RecordReader& in, long off, QV2ReadBudget* budget);
+    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
     void findDrawable();
     bool drawableRun(int32_t vertexSet, int64_t first, int64_t count) const;
 };

@@ -219,3 +219,92 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     EXPECT_EQ(plain.m_pVarPrims[0].m_lNumVerts32, 3);
     EXPECT_EQ(plain.m_pVarPrims[0].m_drawable, (std::vector<uint8_t>{1}));
 }
+
+namespace {
+
+// A primitive of many vertices, so that every copy of it is large beside the file.
+QV2VarPrim bigVar(int vertices) {
+    QV2VarPrim p = triangleVar(0);
+    for (int i = 3; i < vertices; ++i) p.groups[0].verts.push_back({float(i), 0, 0, 0, 0});
+    return p;
+}
+
+int64_t primitiveBytes(const QV2_MapPrimitiveVar& p) {
+    return static_cast<int64_t>(p.m_pVerts32.size() + 4 * p.m_plIndices.size());
+}
+
+} // namespace
+
+TEST_F(Qv2MapLoad, IndexEntriesNamingOnePrimitiveStopAtTheReadLimit) {
+    // 1,000 entries that all name one primitive of 64 KB: a copy each would be 64 MB from a file
+    // of 100 KB.
+    QV2Map map = blockMap(0, 0, 0);
+    map.blocks[0].mainPrims.push_back(bigVar(2000));
+    for (int i = 0; i < 999; ++i) map.blocks[0].mainPrims.push_back(triangleVar(float(i)));
+    ByteWriter w;
+    w.bytes(qv2MapBytes(map));
+    const size_t index = kBlock + static_cast<size_t>(readI32(w.data(), kMainAt));
+    const int32_t first = readI32(w.data(), index + 4);
+    for (size_t n = 1; n < 1000; ++n) w.patchI32(index + 4 + 4 * n, first);
+    const int64_t fileBytes = static_cast<int64_t>(w.data().size());
+
+    QV2_MapLoader loader;
+    const long loaded = load(loader, w.data());
+    EXPECT_GT(loaded, 1);
+    EXPECT_LT(loaded, 1000);
+    int64_t held = 0;
+    for (const QV2_MapPrimitiveVar& p : loader.m_pVarPrims) held += primitiveBytes(p);
+    EXPECT_LE(held, 3 * fileBytes + (int64_t{8} << 20));
+    EXPECT_EQ(countOf(logText("Error.txt"), "The primitives have read what a file of " + std::to_string(fileBytes) +
+                                                " bytes allows (" + std::to_string(3 * fileBytes + (8 << 20)) +
+                                                " bytes): the rest of the map is not loaded"),
+              1);
+
+    // Blocks whose indexes all name one index of that primitive count against the same limit.
+    constexpr int kBlocks = 1000;
+    ByteWriter b;
+    writeQV2MapFileHeader(b, 0, 0, 1);
+    writeQV2MapOffsetUnknown(b, kBlocks, 0, 0);
+    const size_t indexAt = kBlock + 20 * kBlocks;
+    for (int k = 0; k < kBlocks; ++k)
+        writeQV2MapOffsetPrims(b, 0, 20, static_cast<int32_t>(indexAt - (kBlock + 20 * k)), 0, 0);
+    b.i32(1);
+    b.i32(8);
+    writeQV2VarPrim(b, bigVar(2000));
+    b.patchI32(4, static_cast<int32_t>(b.size()));
+    QV2_MapLoader chained;
+    const long chainLoaded = load(chained, b.data());
+    EXPECT_GT(chainLoaded, 1);
+    EXPECT_LT(chainLoaded, kBlocks);
+    EXPECT_EQ(countOf(logText("Error.txt"), "the rest of the map is not loaded"), 2);
+}
+
+TEST_F(Qv2MapLoad, ASparseMapOfTerabytesFailsWithoutAllocatingGigabytes) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 0, 0));
+    const size_t index = kBlock + static_cast<size_t>(readI32(bytes, kMainAt));
+    const size_t prim = index + static_cast<size_t>(readI32(bytes, index + 4));
+    struct Case {
+        const char* name;
+        std::function<void(ByteWriter&)> damage;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"2^31 - 1 materials in the holes", [](ByteWriter& w) { w.patchI32(40, 1 << 20); w.patchI32(44, 0x7fffffff); },
+         "Couldn't read qv2_map_unknown_data 1 of 2147483647 (0 of 16 bytes read)  -  Exiting\n\t\tREASON: the map has read as much as its size allows"},
+        {"a gigabyte of indices in the holes", [&](ByteWriter& w) { w.patchI32(prim + 40, 0x7ffffff0); },
+         "QV2_MapPrimitiveVar::LoadPrimitive( off: " + std::to_string(prim) +
+             " ) - ERROR: Couldn't read indicies (0 of 2147483632 bytes read, 2147483632 predicted)  -  Exiting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        w.bytes(bytes);
+        c.damage(w);
+        ASSERT_TRUE(writeSparseFile("sparse.map", int64_t{2} << 40, {{0, w.data()}}));
+        qvtest::writeFile("Error.txt", "");
+        QV2_MapLoader loader;
+        EXPECT_EQ(loader.LoadMap("sparse.map"), 0);
+        EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << logText("Error.txt");
+    }
+    std::filesystem::remove("sparse.map");
+}
