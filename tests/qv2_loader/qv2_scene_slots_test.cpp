@@ -18,6 +18,7 @@
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "platform/detail/KeyboardSnapshot.h"
 #include "tests/qv2_loader/Qv2KeyFixture.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -134,4 +135,20 @@ TEST_F(Qv2SceneSlots, NoSlotsConfiguredStillShowOneLevel) {
     EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
     step(XK_Shift_R);
     EXPECT_EQ(slots(), (std::vector<std::string>{"m01.map"}));
+}
+
+TEST_F(Qv2SceneSlots, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTheStack) {
+    // Each directory holds one map that fails: given up at once, twice round the list.
+    constexpr int kDirs = 1500;
+    for (int d = 0; d < kDirs; ++d) writeDir("d" + std::to_string(10000 + d), 1, {0});
+    listDirs();
+    ASSERT_EQ(numQV2SceneDirs, kDirs);
+    qv2DirStep = +1;
+    ASSERT_TRUE(qvtest::runOnSmallStack(256 << 10, [] { Load_QV2_SceneFile(qv2SceneDirs[0]); }));
+    EXPECT_EQ(badDirCount, 2);
+    EXPECT_EQ(curQV2SceneDir, 0);
+    const std::string log = logText("Error.txt");
+    EXPECT_EQ(countOf(log, "- ERROR: No Map Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(countOf(log, "Load_QV2_SceneFile( " + (cwd.path() / "data/d10000/").string() +
+                               " ) - ERROR: No Map Files Found In Directory"), 2);
 }

@@ -12,6 +12,9 @@
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
+#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/Viewer/FileLists.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV4ModelWriter.h"
 
@@ -296,6 +299,30 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     const fs::path missing = cwd_.path() / "missing.mdl";
     EXPECT_EQ(testLoadQV2_Model(missing.c_str()), 0);
     EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - ERROR: Couldn't open file '" + missing.string() + "' - "));
+}
+
+TEST_F(QV2ModelLoad, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTheStack) {
+    // Each directory holds one model that fails: given up at once, twice round the list.
+    constexpr int kDirs = 1500;
+    std::vector<uint8_t> broken = qv2ModelFileBytes(twoJointDesc());
+    broken.resize(100);
+    for (int d = 0; d < kDirs; ++d) write("data/d" + std::to_string(10000 + d) + "/m.mdl", broken);
+    numQV2ModelDirs = GetQV2DirectoryFilelist((cwd_.path() / "data/").c_str(), ".mdl", &qv2ModelDirs, false);
+    ASSERT_EQ(numQV2ModelDirs, kDirs);
+    qv2DirStep = +1;
+    curQV2ModelDir = 0;
+    badDirCount = 0;
+    ASSERT_TRUE(qvtest::runOnSmallStack(256 << 10, [] { Load_QV2_ModelFile(qv2ModelDirs[0]); }));
+    EXPECT_EQ(badDirCount, 2);
+    EXPECT_EQ(curQV2ModelDir, 0);
+    const std::string log = errors();
+    EXPECT_EQ(countOf(log, "- ERROR: No MDL Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(countOf(log, "Load_QV2_ModelFile( " + (cwd_.path() / "data/d10000/").string() +
+                               " ) - ERROR: No MDL Files Found In Directory"), 2);
+    FreeFilelist(numQV2ModelFiles, &qv2ModelFiles);
+    FreeFilelist(numQV2ModelDirs, &qv2ModelDirs);
+    numQV2ModelFiles = numQV2ModelDirs = 0;
+    badDirCount = 0;
 }
 
 } // namespace
