@@ -169,6 +169,10 @@ int qv2_tex_index::LoadFileInfo(const char* path) {
         QV2_LOG_ERROR("qv2_tex_index::LoadFileInfo - ERROR: Couldn't open map file '%s'  -  Exiting", path);
         return 0;
     }
+    return LoadFileInfoFrom(in, path);
+}
+
+int qv2_tex_index::LoadFileInfoFrom(RecordReader& in, const char* path) {
     qv2_map_file_header header{};
     if (!in.read(header)) {
         QV2_LOG_ERROR("qv2_tex_index::LoadFileInfo( %s ) - ERROR: Couldn't read qv2_map_file_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -187,6 +191,10 @@ int qv2_tex_index::LoadModelFileInfo(const char* path) {
         QV2_LOG_ERROR("qv2_tex_index::LoadModelFileInfo - ERROR: Couldn't open model file '%s'  -  Exiting", path);
         return 0;
     }
+    return LoadModelFileInfoFrom(in, path);
+}
+
+int qv2_tex_index::LoadModelFileInfoFrom(RecordReader& in, const char* path) {
     uint8_t header[kModelHeaderSize];
     if (!in.readExact(header, kModelHeaderSize)) {
         QV2_LOG_ERROR("qv2_tex_index::LoadModelFileInfo( %s ) - ERROR: Couldn't read qv2_model_base_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -399,28 +407,41 @@ GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
     return record.texID;
 }
 
-GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in) {
+bool qv2ReadTexPixels(const qv2_tex_data& record, RecordReader& in, int32_t maxTextureSize, std::vector<uint8_t>& pixels) {
     const char* file = record.texFile.c_str();
     const char* name = record.texName.c_str();
     // The driver takes exactly the image's DXT size: a shorter block is refused here, before
     // it could raise the GL error that ends the program.
     const qv2_tex_header& h = record.texHeader;
     const int64_t imageBytes = qv2DxtImageBytes(h);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (imageBytes == 0 || h.offsetNextTexHeader < imageBytes || h.width > maxSize || h.height > maxSize) {
+    if (imageBytes == 0 || h.offsetNextTexHeader < imageBytes) {
         QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Pixel data of %ld bytes cannot hold a %d x %d image of format %d (%ld bytes)  -  Exiting",
                       file, name, static_cast<long>(h.offsetNextTexHeader), h.width, h.height, h.compFormat,
                       static_cast<long>(imageBytes));
-        return 0;
+        return false;
     }
-    std::vector<uint8_t> pixels;
+    if (h.width > maxTextureSize || h.height > maxTextureSize) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: A %d x %d image passes the largest texture of %d texels  -  Exiting",
+                      file, name, h.width, h.height, maxTextureSize);
+        return false;
+    }
+    pixels.clear();
     if (!in.seek(record.texOffset) || !in.fitsHere(imageBytes, 1) ||
         (pixels.resize(static_cast<size_t>(imageBytes)), !in.readExact(pixels.data(), imageBytes))) {
-        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't read pixel data (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      file, name, static_cast<int>(in.lastCount()), static_cast<int>(imageBytes), in.lastErrorText());
-        return 0;
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't read pixel data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      file, name, static_cast<long>(in.lastCount()), static_cast<long>(imageBytes),
+                      in.fitsHere(imageBytes, 1) ? in.lastErrorText() : "the count does not fit the data");
+        pixels.clear();
+        return false;
     }
+    return true;
+}
+
+GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    std::vector<uint8_t> pixels;
+    if (!qv2ReadTexPixels(record, in, maxSize, pixels)) return 0;
     return uploadCompressed(record, pixels);
 }
 
