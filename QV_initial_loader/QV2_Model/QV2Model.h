@@ -25,6 +25,7 @@ public:
     std::vector<int16_t> seqData1;   // joints: the first part of the palette
     std::vector<int16_t> seqData2;   // bones: the second part
     qv2_model_prim_end_marker m_endMarker{};
+    std::string m_failure;           // why the last loadDataHeader failed
 
     // Reads the primitive at the reader's position; the bytes read, 0 on failure.
     int32_t loadDataHeader(RecordReader& in);
@@ -41,6 +42,7 @@ public:
     qv2_model_prim_data_header m_dataHeader{};
     qv2_model_prim_tex_header m_texHeader{};
     qv2_model_prim_end_marker m_endMarker{};
+    std::string m_failure;           // why the last loadDataHeader failed
 
     int32_t loadDataHeader(RecordReader& in);
     void clear() {}

@@ -21,18 +21,40 @@ constexpr int64_t kPrimFixedBytes = 128;
 
 int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes); }
 
-// count records at `at` into out; the bytes read, or -1 after the block's log line.
+// count records at `at` into out; the bytes read, or -1 after the block's log line (and, given
+// why, the reason: the bound that refused the count, or the reader's error).
 template <class R>
-int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context) {
-    if (!qv4ReadBlock(in, at, count, out, context)) return -1;
-    return count * static_cast<int64_t>(sizeof(R));
+int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context,
+                    std::string* why = nullptr) {
+    if (qv4ReadBlock(in, at, count, out, context)) return count * static_cast<int64_t>(sizeof(R));
+    if (why) {
+        const int64_t each = static_cast<int64_t>(sizeof(R));
+        const int64_t left = at >= 0 && at <= in.size() ? in.size() - at : 0;
+        *why = in.fits(at, count, each) ? in.lastErrorText()
+                                        : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
+                                                     static_cast<long>(count), static_cast<long>(each),
+                                                     static_cast<long>(at), static_cast<long>(left));
+    }
+    return -1;
 }
 
 template <class R>
-bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total) {
-    if (checkedRead(&record, sizeof(R), in, context, 1) < 0) return false;
+bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total, std::string* why = nullptr) {
+    if (checkedRead(&record, sizeof(R), in, context, 1) < 0) {
+        if (why) *why = in.lastErrorText();
+        return false;
+    }
     total += static_cast<int64_t>(sizeof(R));
     return true;
+}
+
+// A fixed-size record at an absolute position; why as for readArrayAt.
+bool readFixedAt(RecordReader& in, int64_t at, void* dest, uint32_t size, const char* context, std::string& why) {
+    if (qv4ReadFixed(in, at, dest, size, context)) return true;
+    why = at < 0 || at > in.size() ? formatText("offset %ld lies outside the file of %ld bytes", static_cast<long>(at),
+                                                static_cast<long>(in.size()))
+                                   : in.lastErrorText();
+    return false;
 }
 
 void dumpSizeHeader(const qv2_model_prim_size_header& h) {
@@ -119,28 +141,32 @@ int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in) {
     const int64_t start = in.tell();
     releaseData();
     int64_t total = 0;
-    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim size head", total) ||
-        !readRecord(in, m_seqHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim seq head", total) ||
-        !readRecord(in, m_dataHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim data head", total))
+    m_failure.clear();
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim size head", total, &m_failure) ||
+        !readRecord(in, m_seqHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim seq head", total, &m_failure) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim data head", total, &m_failure))
         return 0;
     const int64_t texAt = start + m_dataHeader.offsetTexIDs;
     if (!in.seek(texAt) || in.tell() != texAt) {
         logMessage(1, "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
                    static_cast<long>(texAt), static_cast<long>(in.tell()));
-        return 0;   // outside the file: nothing sound lies there
+        // Outside the file: nothing sound lies there.
+        m_failure = formatText("its tex header at offset %ld lies outside the file of %ld bytes", static_cast<long>(texAt),
+                               static_cast<long>(in.size()));
+        return 0;
     }
-    if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total))
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
     int64_t bytes = readArrayAt(in, start + m_seqHeader.offsetSeq1Data, seqData1, m_seqHeader.numSeq1Data,
-                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data");
+                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", &m_failure);
     if (bytes < 0) return 0;
     total += bytes;
     bytes = readArrayAt(in, start + m_seqHeader.offsetSeq2Data, seqData2, m_seqHeader.numSeq2Data,
-                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data");
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", &m_failure);
     if (bytes < 0) return 0;
     total += bytes;
-    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
-                      "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header"))
+    if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                     "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
     return clampCount(total);
@@ -161,18 +187,19 @@ int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     int64_t total = 0;
-    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim size head", total) ||
-        !readRecord(in, m_dataHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim data head", total))
+    m_failure.clear();
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim size head", total, &m_failure) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim data head", total, &m_failure))
         return 0;
     // The tex header always follows the data header, whatever offsetTexIDs says.
     if (start + m_dataHeader.offsetTexIDs != in.tell()) {
         logMessage(1, "qv2_vertex_data_short::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
                    static_cast<long>(start + m_dataHeader.offsetTexIDs), static_cast<long>(in.tell()));
     }
-    if (!readRecord(in, m_texHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim tex head", total))
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
-    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
-                      "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header"))
+    if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                     "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
     return clampCount(total);
@@ -233,7 +260,7 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
         if (bytes == 0) {
             logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
                        Names::kClass, static_cast<long>(i), static_cast<long>(count), static_cast<long>(start),
-                       placed ? in.lastErrorText() : "the primitive does not lie inside the file");
+                       placed ? prim.m_failure.c_str() : "the primitive does not lie inside the file");
             releaseData();
             return 0;
         }
@@ -321,7 +348,7 @@ qv2_model& qv2_model::operator=(const qv2_model& other) {
     m_lCurFrame = other.m_lCurFrame;
     if (computeInverseMatrices() == 0) {
         m_pcInvMat.clear();
-        if (m_bLoaded) logMessage(1, "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices");
+        logMessage(1, "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices");
     }
     return *this;
 }

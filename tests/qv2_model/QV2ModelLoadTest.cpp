@@ -96,6 +96,7 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qvtest::writeFile(cwd_.path() / "Error.txt", "");
         QV2ModelDesc desc = twoJointDesc();
         c.change(desc);
         const fs::path path = write("case.mdl", qv2ModelFileBytes(desc));
@@ -109,7 +110,8 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
     }
 }
 
-// A damaged file is a good one with a patch; offsets are the writer's.
+// A damaged file is a good one with a patch; offsets are the writer's. Each case logs into a
+// directory of its own and is checked by a whole line of its log.
 TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
     using Patch = std::function<void(std::vector<uint8_t>&, const QV2ModelLayout&)>;
     auto i32At = [](size_t at, int32_t value) -> Patch {
@@ -127,76 +129,125 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
         return [=](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[where(l)] = value; };
     };
     namespace f = qv2_model_field;
-    const size_t header = 64;
+    namespace h = qv4_header_field;
+    const size_t header = 64, offsets = 192;
+    QV2ModelLayout layout;
+    const std::vector<uint8_t> good = qv2ModelFileBytes(twoJointDesc(), &layout);
+    const std::string size = std::to_string(good.size());
+    const std::string second = std::to_string(layout.largePrims[1]);
+    auto i32Of = [&](size_t at) {
+        return static_cast<int32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | static_cast<uint32_t>(good[at + 3]) << 24);
+    };
+    const size_t texSetsAt = header + static_cast<size_t>(i32Of(header + h::offsetTexSetIDs));
+    const size_t mappingAt = header + static_cast<size_t>(i32Of(header + h::offsetTexIDMapping));
     struct Case {
         const char* name;
         Patch patch;
-        const char* logged;
+        std::vector<std::string> lines;   // each a whole line of Error.txt
     };
     const Case cases[] = {
-        {"no large primitive", i32At(header + qv4_header_field::numVertSects, 0),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"negative primitive count", i32At(header + qv4_header_field::numVertSects, -3),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"primitives past the end", i32At(header + qv4_header_field::numVertSects, 1 << 28),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"no large vertex", i32At(192 + f::vohNumSet1Verts, 0),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
-        {"negative vertex count", i32At(192 + f::vohNumSet1Verts, -1),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {"no large primitive", i32At(header + h::numVertSects, 0),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"negative primitive count", i32At(header + h::numVertSects, -3),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"primitives past the end", i32At(header + h::numVertSects, 1 << 28),
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 268435456) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0]) + ": the primitives cannot lie inside the file",
+          "qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"large primitives outside the file", i32At(header + h::offsetVertSects, 1 << 30),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"no large vertex", i32At(offsets + f::vohNumSet1Verts, 0),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"negative vertex count", i32At(offsets + f::vohNumSet1Verts, -1),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"large vertices before the file", i32At(offsets + f::vohOffsetSet1Verts, -100),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"large indices past the end", i32At(offsets + f::vohOffsetSet1Index, static_cast<int32_t>(good.size())),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Indices"}},
         {"index list past the end", inPrim(true, 1, f::largeData + f::dataNumIndex, 0x7ffffff0),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Indices"},
-        {"small set announced without vertices", i32At(192 + f::vohNumSet2Verts, 0),
-         "qv2_model::loadData( ) - Could not load small vertex headers' Verts"},
-        {"negative texture set count", i32At(header + qv4_header_field::numTexSetIDs, -2),
-         "qv2_model::loadData() - Could not read tex set IDs"},
-        {"texture table past the end", i32At(header + qv4_header_field::numTexIDMapping, 1 << 29),
-         "qv2_model::loadData() - Could not read tex ID mapping"},
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Indices"}},
+        {"small set announced without vertices", i32At(offsets + f::vohNumSet2Verts, 0),
+         {"qv2_model::loadData( ) - Could not load small vertex headers' Verts"}},
+        {"small primitives outside the file", i32At(header + h::offsetAltVertSects, -4096),
+         {"qv2_model::loadData( ) - Could not load small vertex headers"}},
+        {"negative texture set count", i32At(header + h::numTexSetIDs, -2),
+         {"qv2_model::loadData() - Could not read tex set IDs - ERROR: -2 records of 4 bytes at offset " +
+              std::to_string(texSetsAt) + " pass the " + std::to_string(good.size() - texSetsAt) +
+              " bytes left"}},
+        {"texture sets before the file", i32At(header + h::offsetTexSetIDs, -1000),
+         {"qv2_model::loadData() - Could not read tex set IDs - ERROR: 2 records of 4 bytes at offset -936 pass the 0 bytes left"}},
+        {"texture table past the end", i32At(header + h::numTexIDMapping, 1 << 29),
+         {"qv2_model::loadData() - Could not read tex ID mapping - ERROR: 1073741824 records of 4 bytes at offset " +
+              std::to_string(mappingAt) + " pass the " + std::to_string(good.size() - mappingAt) +
+              " bytes left"}},
+        {"more joints than the file holds", i32At(header + h::numMatSet1, 1 << 24),
+         {"qv2_model::loadData( ) - Could not load model dynamic header"}},
         {"a primitive shorter than its headers", inPrim(true, 0, f::primHeaderSize, 16),
-         "the primitive before it is shorter than its headers"},
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 1 of 2) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0] + 16) + ": the primitive before it is shorter than its headers"}},
         {"tex header outside the file", inPrim(true, 0, f::largeData + f::dataOffsetTexIDs, 1 << 30),
-         "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset"},
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 2) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0]) + ": its tex header at offset " +
+              std::to_string(layout.largePrims[0] + (1 << 30)) + " lies outside the file of " + size + " bytes"}},
+        // A refused count is the reason, not the last system error.
         {"palette list past the end", inPrim(true, 1, 8 + 8, 1 << 30),
-         "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data"},
+         {"qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data - ERROR: 1073741824 records of 2 bytes at offset " +
+              std::to_string(layout.largePrims[1] + 146) + " pass the " + std::to_string(good.size() - layout.largePrims[1] - 146) +
+              " bytes left",
+          "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 1 of 2) Didn't read header at offset " + second +
+              ": 1073741824 records of 2 bytes at offset " + std::to_string(layout.largePrims[1] + 146) + " pass the " +
+              std::to_string(good.size() - layout.largePrims[1] - 146) + " bytes left"}},
+        {"end marker outside the file", inPrim(false, 0, f::smallData + f::dataOffsetEndMarker, -200000),
+         {"qv2_vertex_small_header::loadDataHeader( ) - ERROR: (Header 0 of 1) Didn't read header at offset " +
+              std::to_string(layout.smallPrims[0]) + ": offset " + std::to_string(static_cast<long>(layout.smallPrims[0]) - 200000) +
+              " lies outside the file of " + size + " bytes"}},
         {"a primitive drawing past the index list", inPrim(true, 0, f::largeData + f::dataNumIndex, 9),
-         "large prim 0 draws indices 0 to 9 of 8"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 draws indices 0 to 9 of 8"}},
         {"a negative start index", inPrim(true, 0, f::largeData + f::dataStartIndex, -1),
-         "large prim 0 draws indices -1 to 3 of 8"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 draws indices -1 to 3 of 8"}},
         {"an index past the vertices",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largeIndices + 2] = 4; },
-         "large prim 0 names vertex 4 of 4"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 names vertex 4 of 4"}},
         {"a palette joint past the skeleton",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[0] + 144] = 2; },
-         "large prim palette of 0 names matrix 2 of 2"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim palette of 0 names matrix 2 of 2"}},
         {"a palette bone past the bones",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[1] + 146] = 1; },
-         "large prim palette of 1 names matrix 1 of 1"},
-        {"a texture mapping past the table", inPrim(true, 1, 128, 2), "large prim 1 names texture mapping 2 of 2"},
-        {"a negative texture mapping", inPrim(false, 0, 112, -1), "small prim 0 names texture mapping -1 of 2"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim palette of 1 names matrix 1 of 1"}},
+        {"a texture mapping past the table", inPrim(true, 1, 128, 2),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 1 names texture mapping 2 of 2"}},
+        {"a negative texture mapping", inPrim(false, 0, 112, -1),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small prim 0 names texture mapping -1 of 2"}},
         {"a small vertex joint past the skeleton",
-         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 72 + 64; }, 5), "small vertex 1 names matrix 5 of 2"},
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 72 + 64; }, 5),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small vertex 1 names matrix 5 of 2"}},
         {"a small vertex bone past the bones",
-         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 2 * 72 + 66; }, 1), "small vertex 2 names matrix 1 of 1"},
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 2 * 72 + 66; }, 1),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small vertex 2 names matrix 1 of 1"}},
         {"cut inside the large vertices",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b.resize(l.largeVerts + 20); },
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
         {"cut inside the base header", [](std::vector<uint8_t>& b, const QV2ModelLayout&) { b.resize(40); },
-         "qv2_model::loadData() - ERROR: Could not read base model head (40 of 64 read ) - REASON: "},
+         {"qv2_model::loadData() - ERROR: Could not read base model head (40 of 64 read ) - REASON: the data end before the record does"}},
+        {"cut inside the vertex offset header", [](std::vector<uint8_t>& b, const QV2ModelLayout&) { b.resize(200); },
+         {"qv2_model::loadData() - Could not read vertex offset head (8 of 48 read ) - REASON: the data end before the record does"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QV2ModelLayout layout;
-        std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointDesc(), &layout);
+        qvtest::ScopedTempCwd own;
+        std::vector<uint8_t> bytes = good;
         c.patch(bytes, layout);
-        const fs::path path = write("damaged.mdl", bytes);
+        writeBytes(own.path() / "damaged.mdl", bytes);
         qv2_model model;
-        EXPECT_EQ(model.loadData(path.c_str()), 0);
+        EXPECT_EQ(model.loadData("damaged.mdl"), 0);
         EXPECT_FALSE(model.m_bLoaded);
         EXPECT_TRUE(model.m_largeSet.m_pPrims.empty());
         EXPECT_TRUE(model.m_pcBoneMat.empty());
         EXPECT_TRUE(model.m_dynHeader.matSet1.empty());
         EXPECT_TRUE(model.m_sFileName.empty());
-        EXPECT_TRUE(contains(errors(), c.logged)) << errors();
+        const std::string log = qvtest::readFile(own.path() / "Error.txt");
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(log, line)) << line << "\n" << log;
+        EXPECT_FALSE(contains(log, ": Success")) << log;
     }
 }
 
@@ -225,6 +276,13 @@ TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
     EXPECT_EQ(copy.m_sFileName, model.m_sFileName);
     EXPECT_EQ(copy.m_largeSet.m_pVerts.size(), model.m_largeSet.m_pVerts.size());
     EXPECT_EQ(copy.m_pcInvMat.size(), 2u);
+    const std::string copyFailed = "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices";
+    EXPECT_EQ(countOf(errors(), copyFailed), 0);
+    // A copy of an empty model has no inverse matrices to compute, and says so.
+    const qv2_model empty;
+    const qv2_model emptyCopy(empty);
+    EXPECT_FALSE(emptyCopy.m_bLoaded);
+    EXPECT_TRUE(hasLine(errors(), copyFailed));
 }
 
 TEST_F(QV2ModelLoad, InverseJointMatrices) {
@@ -291,6 +349,7 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qvtest::writeFile(cwd_.path() / "Error.txt", "");
         const fs::path path = write("bad.mdl", c.bytes);
         EXPECT_EQ(testLoadQV2_Model(path.c_str()), 0);
         EXPECT_TRUE(contains(errors(), c.logged)) << errors();
