@@ -39,7 +39,7 @@ struct FirstDrawLines {
     }
     void close(const char* who) const {
         if (more > 0)
-            logMessage(1, "%s::RenderPrimitive( ) - ERROR: %ld more ranges of this primitive draw nothing for the reasons above",
+            logMessage(1, "%s::RenderPrimitive( ) - ERROR: %ld more lines like these for this primitive are not written",
                        who, more);
     }
 };

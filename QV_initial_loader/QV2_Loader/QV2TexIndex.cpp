@@ -348,6 +348,7 @@ int qv2_tex_index::AddToTexList(const qv2_tex_data& record) {
     if (lo > 0 && keyValue(records_[lo - 1].texName) == k) {
         QV2_LOG_ERROR("qv2_tex_index::AddToTexList( ) - ERROR: Texture [ %s ] Repeated in following files:\n\t%s\n\t%s",
                       record.texName.c_str(), records_[lo - 1].texFile.c_str(), record.texFile.c_str());
+        if (o_debug) logMessage(1, "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------");
         return -1;
     }
     records_.insert(records_.begin() + lo, record);

@@ -130,6 +130,8 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
         {"dxt5 sized as dxt1", 8, 8, 5, 32},
         {"zero width", 0, 8, 1, 32},
         {"beyond the driver's size", 65535, 4, 1, 8},
+        // All its pixels are there, but no driver takes an image this wide.
+        {"all its pixels, beyond the driver's size", 65535, 4, 1, 131072},
     };
     int32_t id = 1;
     std::vector<QV2TexBatch> batches;
@@ -148,6 +150,12 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << cases[i - 1].name;
     }
     EXPECT_EQ(countOf(logText("Error.txt"), "ERROR: Pixel data of"), 4);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_LT(largest, 65535);
+    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 65535 x 4 image passes the largest texture of " +
+                                                std::to_string(largest) + " texels  -  Exiting\n"),
+              1);
     EXPECT_EQ(index.CountTexInMem(false), 0);
 }
 
