@@ -16,11 +16,6 @@
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
-// A primitive's first draw writes at most this many lines about its ranges, then one with the
-// count of the rest: a primitive of a hundred thousand untextured strips is one line, not a
-// hundred thousand.
-inline constexpr int kQV2FirstDrawLines = 20;
-
 namespace qv2draw {
 
 // The first-draw lines of one primitive, counted.
