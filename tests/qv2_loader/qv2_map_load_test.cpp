@@ -308,3 +308,71 @@ TEST_F(Qv2MapLoad, ASparseMapOfTerabytesFailsWithoutAllocatingGigabytes) {
     }
     std::filesystem::remove("sparse.map");
 }
+
+TEST_F(Qv2MapLoad, ShortReadLinesShowTheirOwnStepsCounts) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 0, 0));
+    const std::vector<uint8_t> textured = qv2MapBytes(blockMap(1, 0, 0, 0, true));
+    const size_t index = kBlock + static_cast<size_t>(readI32(bytes, kMainAt));
+    const size_t prim = index + static_cast<size_t>(readI32(bytes, index + 4));
+    const std::string at = "( off: " + std::to_string(prim) + " )";
+    const std::string var = "QV2_MapPrimitiveVar::LoadPrimitive" + at;
+    const std::string tris = "qv2_map_prim_variable_range::LoadTexRange( off: " + std::to_string(prim + 52) + " )";
+    const std::string sizes = "qv2_map_vertex_sizes::LoadVertexSizes( off: " + std::to_string(prim + 72) + " )";
+    const std::string refused = "  -  Exiting\n\t\tREASON: the count does not fit the data\n";
+    struct Case {
+        const char* name;
+        bool textured;
+        std::function<void(ByteWriter&)> damage;
+        std::string line;   // the whole line, to its end
+    };
+    const Case cases[] = {
+        {"the base header behind a texture section past the end", true, [](ByteWriter& w) { w.patchI32(20, 1 << 30); },
+         "QV2_MapLoader::LoadMap( memory : off: 1073741856 ) - ERROR: Couldn't read qv2_map_base_header (0 of 16 bytes read)  -  Exiting\n\t\tREASON: Invalid argument\n"},
+        {"a block past the end", false, [](ByteWriter& w) { w.patchI32(36, 2); w.patchI32(kBlock + 4, 1 << 30); },
+         "QV2_MapLoader::LoadMap( memory : off: 1073741872 ) - ERROR: Couldn't read qv2_map_offset_prims (0 of 20 bytes read)  -  Exiting\n\t\tREASON: Invalid argument\n"},
+        {"more index offsets than a 32-bit count of bytes", false, [&](ByteWriter& w) { w.patchI32(index, 1 << 30); },
+         "QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (0 of 4294967296 bytes read)\n"},
+        {"a negative index count", false, [&](ByteWriter& w) { w.patchI32(index, -3); },
+         "QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (0 of 0 bytes read)\n"},
+        {"2^28 tri ranges", false, [&](ByteWriter& w) { w.patchI32(prim + 60, 1 << 28); },
+         tris + " - ERROR: Couldn't read qv2_map_tri_ranges - 268435456 total (0 of 2147483648 bytes read)" + refused},
+        {"a negative tri range count", false, [&](ByteWriter& w) { w.patchI32(prim + 60, -5); },
+         tris + " - ERROR: Couldn't read qv2_map_tri_ranges - -5 total (0 of 0 bytes read)" + refused},
+        {"2^29 vertex groups", false, [&](ByteWriter& w) { w.patchI32(prim + 76, 1 << 29); },
+         sizes + " - ERROR: Couldn't read qv2_vertex_size_data (0 of 6442450944 bytes read)" + refused},
+        {"negative vertex bytes", false, [&](ByteWriter& w) { w.patchI32(prim + 88, -96); },
+         var + " - ERROR: Couldn't read 32 byte verticies for vertex group 1 (0 of 0 bytes read, -96 predicted)  -  Exiting\n"},
+        {"index bytes past the file", false, [&](ByteWriter& w) { w.patchI32(prim + 40, 0x7ffffff0); },
+         var + " - ERROR: Couldn't read indicies (0 of 2147483632 bytes read, 2147483632 predicted)  -  Exiting\n"},
+        // The material table comes last: without it the indices end the file.
+        {"indices cut by the file's end", false,
+         [&](ByteWriter& w) {
+             w.patchI32(44, 0);
+             w.data().erase(w.data().end() - 32 - 3, w.data().end());
+         },
+         var + " - ERROR: Couldn't read indicies (0 of 6 bytes read, 6 predicted)  -  Exiting\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::writeFile("Error.txt", "");
+        ByteWriter w;
+        w.bytes(c.textured ? textured : bytes);
+        c.damage(w);
+        QV2_MapLoader loader;
+        EXPECT_EQ(load(loader, w.data()), 0);
+        const std::string log = logText("Error.txt");
+        EXPECT_EQ(countOf("\n" + log, "\n" + c.line), 1) << log;
+    }
+}
+
+TEST_F(Qv2MapLoad, AMapWhoseFileCannotBeOpenedKeepsThePreviousOne) {
+    writeBytes("level/one.map", qv2MapBytes(blockMap(2, 0, 1)));
+    QV2_MapLoader loader;
+    ASSERT_EQ(loader.LoadMap("level/one.map"), 3);
+    EXPECT_EQ(loader.LoadMap("level/missing.map"), 0);
+    EXPECT_EQ(loader.m_sFileName, "level/one.map");
+    EXPECT_EQ(loader.m_lNumVarPrims, 2);
+    EXPECT_EQ(loader.m_pStaticPrims.size(), 1u);
+    EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file 'level/missing.map'  -  Exiting\n"),
+              std::string::npos);
+}
