@@ -354,3 +354,40 @@ TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCo
     EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1"), kQV2FirstDrawLines);
     EXPECT_EQ(countOf(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - ERROR: 10 more lines like these for this primitive are not written\n"), 1);
 }
+
+TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {
+    // Every record kind with its dump, both layouts, then a frame's traces.
+    QV2Map map = oneTexture(kRed);
+    map.blocks[0].group = 0x302;
+    map.blocks[0].multiPrims.push_back(quarters({{1, 0}}, {1}));
+    QV2VarPrim var;
+    QV2VertexGroup g;
+    g.stride = 36;
+    addQuarter(g, var.indices, 0, 0);
+    var.groups.push_back(g);
+    QV2VarRange range;
+    range.texNum = 1;
+    range.tris.push_back({6, 1, 3});
+    var.ranges.push_back(range);
+    map.blocks[0].mainPrims.push_back(var);
+    map.blocks[0].subPrims.push_back(var);
+    o_debug = true;
+    loadMap(map);
+    draw();
+    o_debug = false;
+    EXPECT_EQ(pixel(1, 0), kR);
+    const std::string log = logText("Error.txt");
+    for (const char* line :
+         {"]==---=#=---==[ M A P   M A I N   F I L E   H E A D E R (size: 32)]==---=#=---==[",
+          "]=---==--=[ M A P   B A S E   H E A D E R (size: 16)]=--==---=[", "]==---==[ Map  Offset  Unknown  (size: 16)]==---==[",
+          "]==---==[ Map  Unknown  Data  (size: 16)]==---==[", "]==---==[ Map  Offset  Prims  (size: 20)]==---==[",
+          "]=---==--=[ M A P   P R I M   B A S E   H E A D E R (size: 44)]=--==---=[",
+          "]=--=--=[ M A P   P R I M   S T A T I C   R A N G E S (size: 16)]=--=--=[",
+          "]==---==[ Map  Prim  Variable  Range  (size: 16)]==---==[", "]---[ Map Tristrip  Range  (size: 8)]==---==[",
+          "]==---==[ Map  Vertex  Size  (size: 12)]==---==[", "]=---==--=[ M A P   T E X   B A T C H   H E A D E R (size: 32)]=--==---=[",
+          "]==---==[ Map  Tex  Data  (size: 120)]==---==[", "QV2_MapLoader::LoadMap( ) -------------- End --------------",
+          "RENDER START", "Here 1 - texName:              41", "RIGHT AFTER GET TEX", "RENDER COMPLETE"})
+        EXPECT_TRUE(log.find(line) != std::string::npos) << line;
+    EXPECT_NE(logText("Test.txt").find("CHECK: Values for variable range 1 of 1 different from norm:\n\t\tprimType: 3\n\t\tq1_mtr  : 1"),
+              std::string::npos);
+}

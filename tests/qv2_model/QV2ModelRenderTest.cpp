@@ -346,4 +346,39 @@ TEST_F(QV2ModelRender, TheSkeletonOverlayDrawsEachJointsLineThenItsAxes) {
     EXPECT_TRUE(isColour(at(pixels, farX, farY), 255, 255, 255)) << "the line itself";
 }
 
+TEST_F(QV2ModelRender, TheTraceSwitchesOverALoadAnAnimationAndAFrame) {
+    // A model with a small set, and a figure with its walk.
+    QV2ModelDesc two = twoJointDesc();
+    two.texSection = qv2SampleTextureSection({{4711, {0, 0, 255}}, {4712, {0, 255, 0}}});
+    writeBytes(cwd_.path() / "two/two.mdl", qv2ModelFileBytes(two));
+    QV2FigureOptions options;
+    options.texSetIDs = {31, 32, 33};
+    writeBytes(cwd_.path() / "fig/fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
+    writeBytes(cwd_.path() / "fig/fig.anm", qv2FigureAnimation(qv2FigureWalk(3, 30.0f)));
+    viewerView();
+    o_debug = o_anim_debug = o_debug_render = true;
+    for (const char* name : {"two/two", "fig/fig"}) {
+        const fs::path model = cwd_.path() / (std::string(name) + ".mdl");
+        g_qv2TexIndex.ReleaseAllTex();
+        g_qv2TexIndex.BuildTexList((model.parent_path().string() + "/").c_str());
+        ASSERT_NE(g_qv2Model.loadData(model.c_str()), 0) << name;
+        const fs::path anim = fs::path(model).replace_extension(".anm");
+        if (fs::exists(anim)) {
+            ASSERT_EQ(g_qv2Model.loadAnim(&g_animLoader, anim.c_str()), 3);
+        }
+        frame();
+        g_qv2Model.nextFrame();
+        frame();
+    }
+    o_debug = o_anim_debug = o_debug_render = false;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string log = qvtest::readFile(cwd_.path() / "Error.txt");
+    for (const char* line : {"V E R T E X   O F F S E T   H E A D E R (size 48)", "V E R T E X   P R I M   L O N G (size 168)",
+                             "V E R T E X   P R I M   S H O R T (size 144)", "h->seqData1", "matricies: ",
+                             "qv2_tex_index::LoadTex( ", "QV_AnimSet::LoadAnimQV2(  ) - DEBUG: Loaded 3 sets for model",
+                             "Starting animation mat setup", " 0. Final Animation Matrix", "Deleted extra maticies"})
+        EXPECT_TRUE(contains(log, line)) << line;
+    EXPECT_TRUE(contains(qvtest::readFile(cwd_.path() / "Data.txt"), "\tMat index: ")) << "the small set's render trace";
+}
+
 } // namespace
