@@ -1,6 +1,10 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "Kestrun/Renderer/TexMgr.h"
@@ -151,16 +155,46 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
     return true;
 }
 
+namespace {
+
+// A map up to this size is read whole with one read: faulting in the pages of a fresh mapping
+// costs many times more than the copy. Larger files (a real map is far smaller) are mapped, so
+// that a sparse file costs only the pages the walk reads.
+constexpr int64_t kWholeReadLimit = int64_t{64} << 20;
+
+// Opens a map file into in: read into bytes when small, mapped otherwise.
+bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordReader& in) {
+    int64_t size = 0;
+    int error = 0;
+    const int fd = openRegularFile(path, &size, &error);
+    if (fd < 0) return false;
+    if (size > kWholeReadLimit) {
+        ::close(fd);
+        return in.open(path);
+    }
+    bytes.reset(new uint8_t[static_cast<size_t>(size) + 1]);   // not cleared: every byte is read
+    size_t got = 0;
+    while (got < static_cast<size_t>(size)) {
+        const ssize_t n = ::read(fd, bytes.get() + got, static_cast<size_t>(size) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;   // a file cut meanwhile ends where it ends now
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return in.openMemory(bytes.get(), got);
+}
+
+} // namespace
+
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
+    std::unique_ptr<uint8_t[]> bytes;
     RecordReader file;
-    if (!path || !file.open(path)) {
+    if (!path || !openMapFile(path, bytes, file)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
-    // The reader maps the file: the walk's seeks back and forth cost nothing, and a sparse file
-    // costs only the pages really read.
     return LoadMapFrom(file, path);
 }
 

@@ -1,5 +1,6 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
@@ -217,7 +218,8 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget) {
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget,
+                                          std::vector<IndexRun>& runs) {
     const char* who = qv2PrimitiveKindName<Range>();
     if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
         if (in.tell() != off + bytes || bytes != m_primHeader.offsetIndex)
@@ -226,63 +228,99 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
                        static_cast<long>(off + m_primHeader.offsetIndex));
     }
     const int64_t n = static_cast<uint32_t>(m_primHeader.sizeIndexData) / 2;
-    std::vector<uint16_t> narrow;
     const char* reason = nullptr;
-    long got = 0;
-    if (!readRecords(in, narrow, n, budget, off, reason, got)) {
+    if (!readable(in, n, 2, budget, off, reason)) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
-                      who, off, got, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
+                      who, off, 0L, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
         return false;
     }
-    m_plIndices.assign(narrow.begin(), narrow.end());
+    // Widened piece by piece, without a second array of them all; while a piece is at hand the
+    // draws that take it learn their largest index.
+    m_plIndices.resize(static_cast<size_t>(n));
+    constexpr int64_t kPiece = 4096;
+    uint16_t narrow[kPiece];
+    size_t run = 0;
+    for (int64_t at = 0; at < n; at += kPiece) {
+        const int64_t count = n - at < kPiece ? n - at : kPiece;
+        in.readExact(narrow, 2 * count);   // readable() saw them all in the data
+        std::copy(narrow, narrow + count, m_plIndices.begin() + at);
+        const int64_t end = at + count;
+        for (; run < runs.size(); ++run) {
+            IndexRun& r = runs[run];
+            const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
+            uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
+            for (int64_t i = std::max(r.first, at); i < std::min(runEnd, end); ++i)
+                largest = std::max(largest, narrow[i - at]);
+            r.largest = largest;
+            if (runEnd > end) break;   // it goes on in the next piece
+        }
+    }
     m_lNumIndices = static_cast<int32_t>(n);
     bytes += 2 * n;
     return true;
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::drawableRun(int32_t vertexSet, int64_t first, int64_t count) const {
-    if (vertexSet < 0 || vertexSet >= m_vertexSizes.numVertexSizes || count < 0 || first + count > m_lNumIndices)
-        return false;
+int32_t QV2_MapPrimitive<Range>::vertsOfSet(int32_t vertexSet) const {
+    if (vertexSet < 0 || vertexSet >= m_vertexSizes.numVertexSizes) return -1;
     int32_t verts = 0;
-    if (!vertsOfStride(m_vertexSizes.pVertexSizes[vertexSet].sizeVertex, &verts)) return false;
-    for (int64_t i = first; i < first + count; ++i)
-        if (m_plIndices[i] >= static_cast<uint32_t>(verts)) return false;
-    return true;
+    return vertsOfStride(m_vertexSizes.pVertexSizes[vertexSet].sizeVertex, &verts) ? verts : -1;
 }
 
 template <>
-void QV2_MapPrimitiveStatic::findDrawable() {
-    m_drawable.assign(m_pTexRanges.size(), 0);
+std::vector<QV2_MapPrimitiveStatic::IndexRun> QV2_MapPrimitiveStatic::planRuns() const {
+    std::vector<IndexRun> runs;
     int64_t r = 0;
     for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
         const qv2_map_prim_static_ranges& range = m_pTexRanges[i];
-        if (range.primType < 3) return;   // the draw ends here
+        if (range.primType < 3) break;   // the draw ends here
         const int64_t count = range.numPrims < 0 ? -1 : qv2StaticRangeIndices(range);
-        m_drawable[i] = drawableRun(range.vertexSet, r, count);
-        if (!m_drawable[i])
-            QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
-                          static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+        runs.push_back({r, count, vertsOfSet(range.vertexSet), static_cast<long>(i + 1), -1});
         if (count > 0) r += count;
     }
+    return runs;
 }
 
 template <>
-void QV2_MapPrimitiveVar::findDrawable() {
-    m_drawable.clear();
+std::vector<QV2_MapPrimitiveVar::IndexRun> QV2_MapPrimitiveVar::planRuns() const {
+    std::vector<IndexRun> runs;
     int64_t r = 0;
     for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
         const qv2_map_prim_variable_range& range = m_pTexRanges[i];
+        const int32_t verts = vertsOfSet(range.vertexSet);
         for (const qv2_map_tri_ranges& tri : range.pTriRanges) {
-            if (tri.primType != 1 && tri.primType != 3) return;   // the draw ends here
-            const bool ok = drawableRun(range.vertexSet, r, tri.numIndicies);
-            m_drawable.push_back(ok);
-            if (!ok)
-                QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
-                              static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+            if (tri.primType != 1 && tri.primType != 3) return runs;   // the draw ends here
+            runs.push_back({r, tri.numIndicies, verts, static_cast<long>(i + 1), -1});
             r += tri.numIndicies;
         }
     }
+    return runs;
+}
+
+template <class Range>
+void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
+    constexpr bool fixed = std::is_same_v<Range, qv2_map_prim_static_ranges>;
+    // A static range has its flag whether the draw reaches it or not; a tri range only when it does.
+    m_drawable.assign(fixed ? m_pTexRanges.size() : runs.size(), 0);
+    long reported = 0;
+    for (size_t u = 0; u < runs.size(); ++u) {
+        const IndexRun& run = runs[u];
+        const bool inData = run.verts >= 0 && run.count >= 0 && run.first + run.count <= m_lNumIndices &&
+                            (run.count == 0 || run.largest < run.verts);
+        m_drawable[u] = inData;
+        if (inData) continue;
+        // The first few say where; a primitive of thousands says how many more.
+        if (++reported > kQV2FirstDrawLines) continue;
+        if constexpr (fixed)
+            QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                          run.range, static_cast<long>(m_pTexRanges.size()));
+        else
+            QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                          run.range, static_cast<long>(m_pTexRanges.size()));
+    }
+    if (reported > kQV2FirstDrawLines)
+        QV2_LOG_ERROR("%s::LoadPrimitive( ) - ERROR: %ld more ranges reach outside the primitive's vertices or indices - not drawn",
+                      qv2PrimitiveKindName<Range>(), reported - kQV2FirstDrawLines);
 }
 
 template <class Range>
@@ -315,11 +353,16 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, QV2ReadBu
         const qv2_vertex_size_header head{m_vertexSizes.sizeVertexData, m_vertexSizes.numVertexSizes};
         dumpQV2VertexSizes(head, m_vertexSizes.pVertexSizes.data(), static_cast<long>(in.tell()));
     }
-    if (!loadVertexGroups(in, off, bytes, budget) || !loadIndices(in, off, bytes, budget)) {
+    if (!loadVertexGroups(in, off, bytes, budget)) {
         release();
         return 0;
     }
-    findDrawable();
+    std::vector<IndexRun> runs = planRuns();
+    if (!loadIndices(in, off, bytes, budget, runs)) {
+        release();
+        return 0;
+    }
+    markDrawable(runs);
     if (o_debug) logMessage(1, "%s::LoadPrimitive( ) -------------- End --------------", who);
     return bytes;
 }

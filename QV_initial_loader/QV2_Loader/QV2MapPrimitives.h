@@ -75,11 +75,23 @@ public:
     std::vector<uint8_t> m_drawable;
 
 private:
+    // The indices one draw (static range or variable tri range) takes, in file order: from the
+    // running offset, how many (-1: none that make sense), the vertices of its set (-1: no set).
+    struct IndexRun {
+        int64_t first;
+        int64_t count;
+        int32_t verts;
+        long range;      // its range, from 1, for the log line
+        int32_t largest; // the largest index it takes, found while the indices are read
+    };
+
     int64_t loadRanges(RecordReader& in, long off, QV2ReadBudget* budget);
     bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
-    bool loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
-    void findDrawable();
-    bool drawableRun(int32_t vertexSet, int64_t first, int64_t count) const;
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget, std::vector<IndexRun>& runs);
+    // Up to the first range that ends the draw.
+    std::vector<IndexRun> planRuns() const;
+    int32_t vertsOfSet(int32_t vertexSet) const;
+    void markDrawable(const std::vector<IndexRun>& runs);
 };
 
 using QV2_MapPrimitiveStatic = QV2_MapPrimitive<qv2_map_prim_static_ranges>;

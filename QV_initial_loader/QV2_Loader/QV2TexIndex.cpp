@@ -116,7 +116,7 @@ int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixe
     std::string file;
     for (const char* c = name; c && *c; ++c)
         if (*c >= '0' && *c <= '9') file += *c;
-    if (file.empty()) file = "0";
+    if (file.empty()) file.push_back('0');
     file += ".tga";
     return tgaSave(file.c_str(), &image, true, false);
 }

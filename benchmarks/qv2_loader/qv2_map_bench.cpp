@@ -1,6 +1,7 @@
 // Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints two ratios
 // measured side by side in one run: LoadMap against reading the same file's bytes into memory,
-// (into a new buffer, as the loader's arrays are new), and a RenderMap frame against a minimal loop drawing the same arrays with the same state.
+// (into a new buffer, as the loader's arrays are new), with the share of the log lines the load
+// always writes, and a RenderMap frame against a minimal loop drawing the same arrays with the same state.
 // Needs an X display (the draw runs on llvmpipe).
 #include <GL/gl.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/Viewer/ViewerState.h"
 #include "benchmarks/reference/QV2MapReference.h"
@@ -78,7 +80,7 @@ int main() {
     QV2_MapLoader map;
     constexpr int kLoads = 20;
     // Interleaved rounds, so both sides see the same machine load.
-    double loadTime = 0, readTime = 0;
+    double loadTime = 0, readTime = 0, unloggedTime = 0;
     for (int round = 0; round < 5; ++round) {
         readTime += secondsOf([&] {
             std::vector<uint8_t> copy(bytes.size());
@@ -88,6 +90,11 @@ int main() {
             if (n != copy.size()) std::abort();
         }, kLoads);
         loadTime += secondsOf([&] { map.LoadMap("level/bench.map"); }, kLoads);
+        // The same load with its log lines formatted but not written: what the lines it always
+        // writes (a block's tracking line, a note per material) cost.
+        setLogSink(LogSink::FormatOnly);
+        unloggedTime += secondsOf([&] { map.LoadMap("level/bench.map"); }, kLoads);
+        setLogSink(LogSink::Files);
     }
     long triangles = 0;
     for (const QV2_MapPrimitiveStatic& p : map.m_pStaticPrims)
@@ -116,6 +123,8 @@ int main() {
                 static_cast<long>(map.m_lNumStaticPrims), bytes.size());
     std::printf("load: LoadMap / reading the bytes = %.2f (%.3f ms / %.3f ms)\n", loadTime / readTime,
                 loadTime / 5 * 1e3, readTime / 5 * 1e3);
+    std::printf("load: the lines it always writes take %.0f%% of LoadMap; without them / reading the bytes = %.2f\n",
+                100.0 * (loadTime - unloggedTime) / loadTime, unloggedTime / readTime);
     std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", renderTime / minimalTime,
                 renderTime / 5 * 1e3, minimalTime / 5 * 1e3);
     g_qv2TexIndex.ReleaseAllTex();
