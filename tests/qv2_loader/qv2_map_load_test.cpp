@@ -207,6 +207,17 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     EXPECT_EQ(s.m_drawable, (std::vector<uint8_t>{0, 0, 0}));   // index 2 is past the 2 vertices left
     EXPECT_EQ(countOf(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
 
+    // Thirty such ranges: twenty lines say where, one how many more.
+    QV2Map many = blockMap(0, 0, 1);
+    many.blocks[0].multiPrims[0].ranges.assign(30, {1, 5, 3, 1});
+    qvtest::writeFile("Error.txt", "");
+    QV2_MapLoader crowded;
+    ASSERT_EQ(load(crowded, qv2MapBytes(many)), 1);
+    EXPECT_EQ(countOf(logText("Error.txt"), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
+    EXPECT_EQ(countOf(logText("Error.txt"),
+                      "QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: 10 more ranges reach outside the primitive's vertices or indices - not drawn\n"),
+              1);
+
     // A group of 100 bytes at stride 32 holds 3 vertices; the rest belongs to no vertex, and the
     // indices are read on from where the vertices ended.
     ByteWriter w;
