@@ -17,18 +17,6 @@ namespace {
 // Room of the scratch primitive arrays before they first grow.
 constexpr size_t kScratchRoom = 10;
 
-// What a load may read for its blocks, indexes, materials and primitives, each primitive also
-// charged its own size: a map's records lie apart, so a real map reads its bytes once (plus a few
-// hundred bytes per primitive); three times the file and a fixed allowance leave room to spare,
-// and the cap keeps a sparse file of terabytes from reading gigabytes.
-constexpr int64_t kReadFactor = 3;
-constexpr int64_t kReadAllowance = int64_t{8} << 20;
-constexpr int64_t kReadCap = int64_t{128} << 20;
-
-int64_t readBudgetFor(int64_t fileBytes) {
-    return fileBytes > (kReadCap - kReadAllowance) / kReadFactor ? kReadCap : kReadFactor * fileBytes + kReadAllowance;
-}
-
 template <class Prim>
 void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n, int32_t count, long projected,
                       const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, QV2ReadBudget& budget) {
@@ -151,7 +139,7 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
     if (budget.exhausted)
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: The primitives have read what a file of %ld bytes allows (%ld bytes): the rest of the map is not loaded",
                       path, static_cast<long>(in.tell()), static_cast<long>(in.size()),
-                      static_cast<long>(readBudgetFor(in.size())));
+                      static_cast<long>(qv2ReadBudgetFor(in.size())));
     return true;
 }
 
@@ -284,7 +272,7 @@ long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
     const int64_t firstBlock = in.tell();
 
     QV2ReadBudget budget;
-    budget.left = readBudgetFor(in.size());
+    budget.left = qv2ReadBudgetFor(in.size());
     if (!loadMaterials(in, path, base, budget)) return 0;
 
     std::vector<QV2_MapPrimitiveStatic> statics;

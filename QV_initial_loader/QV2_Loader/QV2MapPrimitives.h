@@ -7,22 +7,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
-
-// The bytes a map load may still read for its primitives and indexes. Index entries may name the
-// same bytes again and again; without a limit a small file would load a copy for every entry.
-struct QV2ReadBudget {
-    int64_t left = INT64_MAX;
-    bool exhausted = false;   // a read was refused for the limit
-
-    // Whether `bytes` more may be read once `consumed` were read since the limit was taken;
-    // a refusal marks the budget exhausted.
-    bool allows(int64_t consumed, int64_t bytes) {
-        if (bytes <= left - consumed) return true;
-        exhausted = true;
-        return false;
-    }
-    void spend(int64_t bytes) { left = bytes < left ? left - bytes : 0; }
-};
+#include "QV_initial_loader/QV2_Loader/QV2ReadBudget.h"
 
 // One variable range and its tri ranges.
 struct qv2_map_prim_variable_range {

@@ -25,10 +25,22 @@ int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : stati
 // why, the reason: the bound that refused the count, or the reader's error).
 template <class R>
 int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context,
-                    std::string* why = nullptr) {
-    if (qv4ReadBlock(in, at, count, out, context)) return count * static_cast<int64_t>(sizeof(R));
+                    std::string* why = nullptr, QV2ReadBudget* budget = nullptr) {
+    const int64_t each = static_cast<int64_t>(sizeof(R));
+    if (budget && in.fits(at, count, each) && !budget->allows(0, count * each)) {
+        out.clear();
+        const std::string bound = formatText("%ld records of %ld bytes pass what the model may still read (%ld bytes)",
+                                             static_cast<long>(count), static_cast<long>(each),
+                                             static_cast<long>(budget->left));
+        logMessage(1, "%s - ERROR: %s", context, bound.c_str());
+        if (why) *why = bound;
+        return -1;
+    }
+    if (qv4ReadBlock(in, at, count, out, context)) {
+        if (budget) budget->spend(count * each);
+        return count * each;
+    }
     if (why) {
-        const int64_t each = static_cast<int64_t>(sizeof(R));
         const int64_t left = at >= 0 && at <= in.size() ? in.size() - at : 0;
         *why = in.fits(at, count, each) ? in.lastErrorText()
                                         : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
@@ -136,7 +148,7 @@ void qv2_vertex_data_long::releaseData() {
     seqData2 = {};
 }
 
-int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in) {
+int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     releaseData();
@@ -158,11 +170,11 @@ int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in) {
     if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
     int64_t bytes = readArrayAt(in, start + m_seqHeader.offsetSeq1Data, seqData1, m_seqHeader.numSeq1Data,
-                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", &m_failure);
+                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", &m_failure, budget);
     if (bytes < 0) return 0;
     total += bytes;
     bytes = readArrayAt(in, start + m_seqHeader.offsetSeq2Data, seqData2, m_seqHeader.numSeq2Data,
-                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", &m_failure);
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", &m_failure, budget);
     if (bytes < 0) return 0;
     total += bytes;
     if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
@@ -183,7 +195,7 @@ void qv2_vertex_data_long::dump() const {
     dumpEndMarker(m_endMarker);
 }
 
-int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in) {
+int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, QV2ReadBudget*) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     int64_t total = 0;
@@ -239,7 +251,7 @@ int64_t qv2_vertex_set<Prim, Vertex, Names>::indexCount() const {
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const int64_t first = in.tell();
     releaseData();
@@ -250,13 +262,21 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
                    "the primitives cannot lie inside the file");
         return 0;
     }
+    const int64_t held = count * static_cast<int64_t>(sizeof(Prim));
+    if (budget && !budget->allows(0, held)) {
+        logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
+                   Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
+                   "the primitives pass what the model may still read");
+        return 0;
+    }
+    if (budget) budget->spend(held);
     m_pPrims.resize(static_cast<size_t>(count));
     int64_t total = 0;
     int64_t start = first;
     for (int32_t i = 0; i < count; ++i) {
         Prim& prim = m_pPrims[static_cast<size_t>(i)];
         const bool placed = in.seek(start);
-        const int32_t bytes = placed ? prim.loadDataHeader(in) : 0;
+        const int32_t bytes = placed ? prim.loadDataHeader(in, budget) : 0;
         if (bytes == 0) {
             logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
                        Names::kClass, static_cast<long>(i), static_cast<long>(count), static_cast<long>(start),
@@ -288,20 +308,20 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataVerts() - Could not read vertex data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str());
+    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str(), nullptr, budget);
     if (bytes < 0) return 0;
     m_lNumVerts = count;
     return clampCount(bytes);
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataIndex() - Could not read index data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str());
+    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str(), nullptr, budget);
     if (bytes < 0) return 0;
     m_lNumIndices = count;
     return clampCount(bytes);
@@ -436,12 +456,14 @@ int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
     const qv4_model_header& h = m_modelHeader;
     const qv2_vertex_offset_header& v = m_vertexOffsets;
     const int64_t base = kQV2ModelBase;
+    QV2ReadBudget budget;
+    budget.left = qv2ReadBudgetFor(in.size());
     int64_t bytes = readArrayAt(in, base + h.offsetTexSetIDs, m_plTexSetIDs, h.numTexSetIDs,
-                                "qv2_model::loadData() - Could not read tex set IDs");
+                                "qv2_model::loadData() - Could not read tex set IDs", nullptr, &budget);
     if (bytes < 0) return fail();
     total += bytes;
     bytes = readArrayAt(in, base + h.offsetTexIDMapping, m_plTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping),
-                        "qv2_model::loadData() - Could not read tex ID mapping");
+                        "qv2_model::loadData() - Could not read tex ID mapping", nullptr, &budget);
     if (bytes < 0) return fail();
     total += bytes;
 
@@ -473,20 +495,22 @@ int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
         const char* failure;
     };
     auto readSet = [&](auto& set, int32_t numPrims, const SetStep steps[3], int32_t numVerts) {
-        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims) : 0;
+        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims, &budget) : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[0].failure);
             return false;
         }
         total += n;
-        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts) : 0;
+        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts, &budget) : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[1].failure);
             return false;
         }
         total += n;
         const int64_t indices = set.indexCount();
-        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX ? set.loadDataIndex(in, static_cast<int32_t>(indices)) : 0;
+        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX
+                ? set.loadDataIndex(in, static_cast<int32_t>(indices), &budget)
+                : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[2].failure);
             return false;

@@ -251,6 +251,51 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
     }
 }
 
+TEST_F(QV2ModelLoad, ASparseModelOfTerabytesFailsWithoutAllocatingGigabytes) {
+    namespace f = qv2_model_field;
+    namespace h = qv4_header_field;
+    const std::vector<uint8_t> good = qv2ModelFileBytes(twoJointDesc());
+    auto i32 = [](std::vector<uint8_t>& b, size_t at, int32_t value) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> patch;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"2^31 - 1 large vertices in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 192 + f::vohNumSet1Verts, 0x7fffffff);
+             i32(b, 192 + f::vohOffsetSet1Verts, 1 << 30);
+         },
+         "qv2_vertex_large_header::loadDataVerts() - Could not read vertex data - ERROR: 2147483647 records of 48 bytes pass what the model may still read ("},
+        {"2^30 large primitives in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 64 + h::numVertSects, 1 << 30);
+             i32(b, 64 + h::offsetVertSects, 1 << 30);
+         },
+         "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 1073741824) Didn't read header at offset 1073741888: the primitives pass what the model may still read"},
+        {"2^31 - 1 texture sets in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 64 + h::numTexSetIDs, 0x7fffffff);
+             i32(b, 64 + h::offsetTexSetIDs, 1 << 30);
+         },
+         "qv2_model::loadData() - Could not read tex set IDs - ERROR: 2147483647 records of 4 bytes pass what the model may still read (134217728 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd own;
+        std::vector<uint8_t> bytes = good;
+        c.patch(bytes);
+        ASSERT_TRUE(writeSparseFile("sparse.mdl", int64_t{2} << 40, {{0, bytes}}));
+        qv2_model model;
+        EXPECT_EQ(model.loadData("sparse.mdl"), 0);
+        EXPECT_FALSE(model.m_bLoaded);
+        EXPECT_TRUE(contains(qvtest::readFile(own.path() / "Error.txt"), c.line)) << qvtest::readFile(own.path() / "Error.txt");
+    }
+}
+
 TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
     const fs::path good = write("good.mdl", qv2ModelFileBytes(twoJointDesc()));
     const fs::path missing = cwd_.path() / "missing.mdl";
