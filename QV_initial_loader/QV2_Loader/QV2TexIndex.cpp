@@ -23,6 +23,11 @@ constexpr int64_t kSectionTail = 64;
 constexpr int64_t kModelHeaderSize = 64;
 constexpr int64_t kModelTexOffsetField = 12;
 
+// The pixels one texture may take: a 4096 x 4096 image in DXT5 (textures of these files are a
+// few hundred texels a side), so a sparse file cannot make one upload read and hand the driver
+// gigabytes.
+constexpr int64_t kMaxImageBytes = int64_t{16} << 20;
+
 // Alpha test of textures with an alpha channel: GL_GEQUAL 0.08.
 constexpr GLclampf kAlphaReference = 0.08f;
 
@@ -419,6 +424,12 @@ bool qv2ReadTexPixels(const qv2_tex_data& record, RecordReader& in, int32_t maxT
         QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Pixel data of %ld bytes cannot hold a %d x %d image of format %d (%ld bytes)  -  Exiting",
                       file, name, static_cast<long>(h.offsetNextTexHeader), h.width, h.height, h.compFormat,
                       static_cast<long>(imageBytes));
+        return false;
+    }
+    if (imageBytes > kMaxImageBytes) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: A %d x %d image of format %d takes %ld bytes, more than the %ld a texture may  -  Exiting",
+                      file, name, h.width, h.height, h.compFormat, static_cast<long>(imageBytes),
+                      static_cast<long>(kMaxImageBytes));
         return false;
     }
     if (h.width > maxTextureSize || h.height > maxTextureSize) {
