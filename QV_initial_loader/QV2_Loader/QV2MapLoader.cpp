@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -220,8 +221,23 @@ bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t ba
 }
 
 long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
+    // No allocation the bounds allow should fail; one that does fails the load, not the viewer.
+    try {
+        return loadRecords(in, path);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s ) - ERROR: %s  -  Exiting", path, error.what());
+    }
+    m_pUnknownData.clear();
+    m_pStaticPrims.clear();
+    m_pVarPrims.clear();
+    m_lNumStaticPrims = m_lNumVarPrims = 0;
+    return 0;
+}
+
+long QV2_MapLoader::loadRecords(RecordReader& in, const char* path) {
     // A reused loader starts like a new one; only the group flag is kept, as the viewer expects.
     m_bFirstRender = true;
+    m_bDrawFailed = false;
     m_sFileName = path;
     m_fileHeader = {};
     m_baseHeader = {};

@@ -46,7 +46,11 @@ public:
     std::vector<QV2_MapPrimitiveStatic> m_pStaticPrims;
     std::vector<QV2_MapPrimitiveVar> m_pVarPrims;
 
+    // Set when a draw failed in a way the load could not foresee; reported once.
+    bool m_bDrawFailed = false;
+
 private:
+    long loadRecords(RecordReader& in, const char* path);
     bool walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, QV2ReadBudget& budget,
                     std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars);
     bool loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
@@ -66,5 +67,13 @@ void QV2_MapPrimitiveVar::RenderPrimitive(const qv2_map_unknown_data* materials,
 
 void QV2_MapLoader::RenderMap() {
     GlCalls gl;
-    qv2draw::drawMap(*this, gl);
+    const bool debug = o_debug;
+    try {
+        qv2draw::drawMap(*this, gl);
+    } catch (const std::exception& error) {
+        o_debug = debug;
+        if (!m_bDrawFailed)
+            QV2_LOG_ERROR("QV2_MapLoader::RenderMap( ) - ERROR: Drawing '%s' failed: %s", m_sFileName.c_str(), error.what());
+        m_bDrawFailed = true;
+    }
 }

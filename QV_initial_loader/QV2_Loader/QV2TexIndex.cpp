@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
@@ -228,7 +229,24 @@ int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t s
     });
 }
 
+namespace {
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
+}
+
 int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
+    // No allocation the bounds allow should fail; one that does ends this file's walk only.
+    try {
+        return walkTexSection(in, path, size, each);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) - ERROR: %s  -  Exiting", path, error.what());
+        in.close();
+        return 0;
+    }
+}
+
+namespace {
+
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
     int64_t count = 0;
     const int64_t sectionStart = in.tell();
     qv2_tex_base_header base{};
@@ -323,6 +341,8 @@ int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const st
     return static_cast<int>(count);
 }
 
+} // namespace
+
 long qv2_tex_index::find(long k, long& below, long& above) const {
     const long n = static_cast<long>(records_.size());
     long lo = 0, hi = n;  // lo becomes the first record whose key is not below k
@@ -389,6 +409,16 @@ GLuint qv2_tex_index::GetTex(const std::string& key, bool alpha) {
 }
 
 GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
+    try {
+        return loadTexture(record);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: %s  -  Exiting", record.texFile.c_str(),
+                      record.texName.c_str(), error.what());
+        return 0;
+    }
+}
+
+GLuint qv2_tex_index::loadTexture(qv2_tex_data& record) {
     const char* file = record.texFile.c_str();
     const char* name = record.texName.c_str();
     if (o_debug) {

@@ -83,6 +83,7 @@ public:
     const std::vector<qv2_tex_data>& records() const { return records_; }
 
 private:
+    GLuint loadTexture(qv2_tex_data& record);
     // Index of the record with key k, or -1 with the two neighbours the search ended between.
     long find(long k, long& below, long& above) const;
     void deleteUploaded(qv2_tex_data& record);

@@ -140,7 +140,11 @@ public:
 
     int32_t numJoints() const { return m_bLoaded ? m_modelHeader.numMatSet1 : 0; }
 
+    // Set when a draw failed in a way the load could not foresee; reported once.
+    uint8_t m_bDrawFailed = 0;
+
 private:
+    int32_t loadRecords(RecordReader& in, const char* path);
     void freeArrays();
     void detachFromHolder();
     bool validate(const char* path) const;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
 #include "Kestrun/Diagnostics/RecordDump.h"
@@ -391,6 +392,7 @@ void qv2_model::clear() {
     m_sFileName.clear();
     m_bLoaded = 0;
     m_bFirstRender = 1;
+    m_bDrawFailed = 0;
 }
 
 void qv2_model::freeArrays() {
@@ -438,6 +440,18 @@ int32_t qv2_model::loadData(const char* path) {
 }
 
 int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
+    // No allocation the bounds allow should fail; one that does fails the load, not the viewer.
+    try {
+        return loadRecords(in, path);
+    } catch (const std::exception& error) {
+        logMessage(1, "qv2_model::loadData( ) - ERROR: Loading '%s' failed: %s", path, error.what());
+    }
+    freeArrays();
+    clear();
+    return 0;
+}
+
+int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
     releaseData();
     int64_t total = 0;
     auto fail = [this] {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
@@ -388,7 +389,15 @@ void qv2DrawChecked(qv2_model& model, QV2DrawKind kind, QV2CheckedModelDraws& dr
 
 void qv2_model::render() {
     GlModelCalls gl;
-    drawModel(*this, QV2DrawKind::Posed, false, gl);
+    const bool debug = o_debug;
+    try {
+        drawModel(*this, QV2DrawKind::Posed, false, gl);
+    } catch (const std::exception& error) {
+        o_debug = debug;
+        if (!m_bDrawFailed) logMessage(1, "qv2_model::render( ) - ERROR: Drawing '%s' failed: %s", m_sFileName.c_str(), error.what());
+        m_bDrawFailed = 1;
+        m_bFirstRender = 0;
+    }
 }
 
 void qv2_model::renderAnimated(bool translationOnly) {

@@ -6,6 +6,7 @@
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/TempDir.h"
 
 using namespace qv2test;
@@ -386,4 +387,32 @@ TEST_F(Qv2MapLoad, AMapWhoseFileCannotBeOpenedKeepsThePreviousOne) {
     EXPECT_EQ(loader.m_pStaticPrims.size(), 1u);
     EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file 'level/missing.map'  -  Exiting\n"),
               std::string::npos);
+}
+
+TEST_F(Qv2MapLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
+    QV2Map map = blockMap(2, 1, 2, 0x302, true);
+    const uint8_t grey[4] = {9, 9, 9, 255};
+    map.textures.push_back(solidBatch(7, 3, grey));
+    const std::vector<uint8_t> bytes = qv2MapBytes(map);
+    // Each allocation of the load in turn fails, until one load needs none of them.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        QV2_MapLoader loader;
+        qv2_tex_index index;
+        qvtest::failNewAfter(n);
+        RecordReader in;
+        in.openMemory(bytes.data(), bytes.size());
+        index.LoadFileInfoFrom(in, "memory");
+        in.openMemory(bytes.data(), bytes.size());
+        const long loaded = loader.LoadMapFrom(in, "memory");
+        const bool failed = qvtest::newFailed();
+        qvtest::failNewAfter(-1);
+        if (!failed) {
+            EXPECT_EQ(loaded, 5);
+            break;
+        }
+        EXPECT_TRUE(loaded == 0 || loaded == 5) << loaded;
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap( memory ) - ERROR: std::bad_alloc  -  Exiting\n"), std::string::npos);
 }

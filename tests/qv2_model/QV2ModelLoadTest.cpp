@@ -14,8 +14,10 @@
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "QV_initial_loader/Viewer/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FileLists.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 #include "tools/writers/QV4ModelWriter.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +296,30 @@ TEST_F(QV2ModelLoad, ASparseModelOfTerabytesFailsWithoutAllocatingGigabytes) {
         EXPECT_FALSE(model.m_bLoaded);
         EXPECT_TRUE(contains(qvtest::readFile(own.path() / "Error.txt"), c.line)) << qvtest::readFile(own.path() / "Error.txt");
     }
+}
+
+TEST_F(QV2ModelLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
+    QV2ModelDesc desc = twoJointDesc();
+    desc.texSection = qv2TexSectionBytes({});
+    const std::vector<uint8_t> bytes = qv2ModelFileBytes(desc);
+    // Each allocation of the load in turn fails, until one load needs none of them.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        qv2_model model;
+        qvtest::failNewAfter(n);
+        RecordReader in;
+        in.openMemory(bytes.data(), bytes.size());
+        const int32_t loaded = model.loadFrom(in, "memory");
+        const bool failed = qvtest::newFailed();
+        qvtest::failNewAfter(-1);
+        if (!failed) {
+            EXPECT_EQ(loaded, expectedByteCount(desc));
+            break;
+        }
+        EXPECT_EQ(loaded == 0, !model.m_bLoaded);
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_TRUE(contains(errors(), "qv2_model::loadData( ) - ERROR: Loading 'memory' failed: std::bad_alloc\n")) << errors();
 }
 
 TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
