@@ -208,6 +208,20 @@ void addQuarterStrip(QV2VertexGroup& group, std::vector<uint16_t>& indices, int 
     for (uint16_t i : {0, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(first + i));
 }
 
+// A variable primitive of one tri range over a quarter, on material 1.
+QV2VarPrim quarterTriRange(int column, int row, int32_t stride, uint8_t blended, uint8_t primType) {
+    QV2VarPrim prim;
+    QV2VertexGroup g;
+    g.stride = stride;
+    addQuarter(g, prim.indices, column, row);
+    prim.groups.push_back(g);
+    QV2VarRange range;
+    range.texNum = 1;
+    range.tris.push_back({6, blended, primType});
+    prim.ranges.push_back(range);
+    return prim;
+}
+
 QV2Map oneTexture(const uint8_t colour[4]) {
     QV2Map map;
     map.textures = {solidBatch(41, 1, colour)};
@@ -257,15 +271,7 @@ TEST_F(Qv2MapRender, StaticRangesBlendWithTheFunctionLastSetAndFlaggedTriRangesS
     const RGB blended{255, 64, 64};
     QV2Map map = oneTexture(kRed);
     map.blocks[0].multiPrims.push_back(quarters({{1, 0}}, {1}));
-    QV2VarPrim flagged;
-    QV2VertexGroup g;
-    g.stride = 20;
-    addQuarter(g, flagged.indices, 0, 0);
-    flagged.groups.push_back(g);
-    QV2VarRange range;
-    range.texNum = 1;
-    range.tris.push_back({6, 1, 3});
-    flagged.ranges.push_back(range);
+    const QV2VarPrim flagged = quarterTriRange(0, 0, 20, 1, 3);
     map.blocks[0].mainPrims.push_back(flagged);
     QV2Map plain = oneTexture(kRed);
     plain.blocks[0].multiPrims.push_back(quarters({{1, 1}}, {1}));
@@ -330,16 +336,7 @@ TEST_F(Qv2MapRender, EveryStripIsReportedAndCheckedOnItsOwn) {
 TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCounted) {
     QV2Map map = oneTexture(kRed);
     // A tri range of type 2 ends its primitive's draw in every frame.
-    QV2VarPrim odd;
-    QV2VertexGroup g;
-    g.stride = 20;
-    addQuarter(g, odd.indices, 0, 0);
-    odd.groups.push_back(g);
-    QV2VarRange range;
-    range.texNum = 1;
-    range.tris.push_back({6, 0, 2});
-    odd.ranges.push_back(range);
-    map.blocks[0].mainPrims.push_back(odd);
+    map.blocks[0].mainPrims.push_back(quarterTriRange(0, 0, 20, 0, 2));
     // Thirty untextured strips: twenty lines, then one with the count of the rest.
     QV2StaticPrim strips;
     QV2VertexGroup group;
@@ -360,15 +357,7 @@ TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {
     QV2Map map = oneTexture(kRed);
     map.blocks[0].group = 0x302;
     map.blocks[0].multiPrims.push_back(quarters({{1, 0}}, {1}));
-    QV2VarPrim var;
-    QV2VertexGroup g;
-    g.stride = 36;
-    addQuarter(g, var.indices, 0, 0);
-    var.groups.push_back(g);
-    QV2VarRange range;
-    range.texNum = 1;
-    range.tris.push_back({6, 1, 3});
-    var.ranges.push_back(range);
+    const QV2VarPrim var = quarterTriRange(0, 0, 36, 1, 3);
     map.blocks[0].mainPrims.push_back(var);
     map.blocks[0].subPrims.push_back(var);
     o_debug = true;

@@ -72,6 +72,13 @@ protected:
         return pixels;
     }
     static const uint8_t* at(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[(y * kSize + x) * 4]; }
+    // The walking figure of three textures and its walk of `frames` frames, in dir.
+    static void writeFigure(const fs::path& dir, int frames) {
+        QV2FigureOptions options;
+        options.texSetIDs = {31, 32, 33};
+        writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
+        writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(frames, 40.0f)));
+    }
 
     qvtest::ScopedTempCwd cwd_;
     static qvtest::GlTestContext* gl_;
@@ -140,11 +147,8 @@ TEST_F(QV2ModelRender, EverySampleModelDrawsWithoutGlError) {
 // an animation, the animated one what it shows with one; each stays clean with a small set and
 // a bone (the sanitizer sees any read past an array).
 TEST_F(QV2ModelRender, DormantDrawsMatchTheDrawTheyResemble) {
-    QV2FigureOptions options;
-    options.texSetIDs = {31, 32, 33};
     const fs::path dir = cwd_.path() / "fig";
-    writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
-    writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(4, 40.0f)));
+    writeFigure(dir, 4);
     writeBytes(dir / "two.mdl", qv2ModelFileBytes(twoJointDesc()));
     viewerView();
     const auto bindDraw = [] { g_qv2Model.renderBindPose(); };
@@ -229,11 +233,8 @@ bool isColour(const uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 TEST_F(QV2ModelRender, TheTracesBelongToTheFirstDrawAfterALoad) {
-    QV2FigureOptions options;
-    options.texSetIDs = {31, 32, 33};
     const fs::path dir = cwd_.path() / "fig";
-    writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
-    writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(4, 40.0f)));
+    writeFigure(dir, 4);
     viewerView();
     o_debug = o_debug_render = true;
     for (int load = 1; load <= 2; ++load) {
@@ -351,10 +352,7 @@ TEST_F(QV2ModelRender, TheTraceSwitchesOverALoadAnAnimationAndAFrame) {
     QV2ModelDesc two = twoJointDesc();
     two.texSection = qv2SampleTextureSection({{4711, {0, 0, 255}}, {4712, {0, 255, 0}}});
     writeBytes(cwd_.path() / "two/two.mdl", qv2ModelFileBytes(two));
-    QV2FigureOptions options;
-    options.texSetIDs = {31, 32, 33};
-    writeBytes(cwd_.path() / "fig/fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
-    writeBytes(cwd_.path() / "fig/fig.anm", qv2FigureAnimation(qv2FigureWalk(3, 30.0f)));
+    writeFigure(cwd_.path() / "fig", 3);
     viewerView();
     o_debug = o_anim_debug = o_debug_render = true;
     for (const char* name : {"two/two", "fig/fig"}) {
