@@ -249,8 +249,8 @@ void drawMap(QV2_MapLoader& map, Gl& gl) {
 }
 
 // The walk without GL: every draw is checked against the primitive's indices and the vertex
-// array set for it, and a draw outside them ends the program (the fuzz target's finding). The
-// texture index is asked as the renderer asks it, so its lines are written too.
+// array set for it, and a draw outside them ends the program (the fuzz target's finding). No
+// texture is looked up: every key draws untextured.
 struct CheckedDraws {
     int32_t vertices = -1;   // of the arrays set last; -1 before any
     int64_t drawnIndices = 0;
