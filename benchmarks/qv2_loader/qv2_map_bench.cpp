@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
