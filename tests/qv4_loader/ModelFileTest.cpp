@@ -104,7 +104,10 @@ TEST(QV4ModelFile, ThePrimitiveBoundKeepsThePrimitivesReadSoFar) {
         EXPECT_EQ(bounded.prims[3].numVertSet, 0);
         EXPECT_TRUE(bounded.prims[4].vertSets.empty());
         EXPECT_EQ(logged("expected " + std::to_string(f.offsetAltVertSects) + " bytes at prim 3 of 5"), slack < 0);
-        bounded.render();   // the empty primitives draw nothing (no GL call is reached without sets)
+        // The draw hands over the sets of the three primitives read; the empty ones give none.
+        std::vector<const qv4_vertex_prim*> drawn;
+        bounded.skinDrawableSets([&](const QV4SkinnedSet& s) { drawn.push_back(&s.prim); });
+        EXPECT_EQ(drawn, (std::vector<const qv4_vertex_prim*>{&bounded.prims[0], &bounded.prims[1], &bounded.prims[2]}));
     }
 }
 
