@@ -2,7 +2,9 @@
 // of the primitive list, the reorder lengths, textures checked before upload and damaged files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -219,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TexDamageCase{"ZeroWidth", [](auto& b, const auto& l) { patchI32(b, l.type3[0] + 32, 0); },
                       "is 0 x 2 pixels - kept without an image", 1, false},
+        TexDamageCase{"SidesNear2Pow31",
+                      [](auto& b, const auto& l) {
+                          patchI32(b, l.type3[0] + 32, 0x7ffffff0);
+                          patchI32(b, l.type3[0] + 36, 0x7ffffff0);
+                      },
+                      "is 2147483632 x 2147483632 pixels - kept without an image", 1, false},
         TexDamageCase{"TooFewPixels", [](auto& b, const auto& l) { patchI32(b, l.type3[0] + 36, 3); },
                       "holds 16 bytes, 2 x 3 pixels need 24 - kept without an image", 1, false},
         TexDamageCase{"TooFewBlocks",
@@ -298,3 +306,55 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& b, const auto& l) { patchI32(b, l.modelSection + 12, 1 << 20); },
                    "Could not load model dynamic header"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.what); });
+
+struct SparseCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&, const QV4FileLayout&)> damage;
+    const char* logLine;
+};
+
+class QV4SparseFile : public ::testing::TestWithParam<SparseCase> {};
+
+// Counts that a 140 GiB sparse file really holds, so only the load's own bound can refuse them.
+TEST_P(QV4SparseFile, CannotMakeALoadAllocateGigabytes) {
+    qvtest::ScopedTempCwd cwd;
+    const SparseCase& c = GetParam();
+    QV4ModelFile f = qv4OneBoxModel();
+    f.skeleton.assemblies = {std::vector<uint8_t>(8, 1)};
+    QV4FileLayout layout;
+    std::vector<uint8_t> bytes = qv4ModelFileBytes(f, &layout);
+    c.damage(bytes, layout);
+    ASSERT_TRUE(writeFileBytes("sparse.bin", bytes));
+    std::filesystem::resize_file("sparse.bin", uint64_t{140} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    qv4_model model;
+    model.uploadTextures = false;
+    EXPECT_EQ(model.loadData("sparse.bin"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(logged(c.logLine)) << errorLog();
+    EXPECT_TRUE(logged("bytes this load may still allocate")) << errorLog();
+    EXPECT_FALSE(model.primsLoaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QV4SparseFile,
+    ::testing::Values(
+        SparseCase{"JointMatrices",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.modelSection + 8, 1 << 30);
+                       patchI32(b, l.modelSection + 12, 0x7fffffff);
+                   },
+                   "Could not read first matrix set - ERROR: 2147483647 records of 64 bytes"},
+        SparseCase{"AssemblyOf2Pow28",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.header.assemblyRecords, 1 << 28);
+                       patchI32(b, l.header.assemblyRecords + 4, 1 << 30);
+                   },
+                   "Could not read build data - ERROR: 268435456 records of 8 bytes"},
+        SparseCase{"Vertices",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.setHeaders[0] + 68, 0x7fffffff);
+                       patchI32(b, l.setHeaders[0] + 84, 1 << 30);
+                   },
+                   "Could not read vertex data - ERROR: 2147483647 records of 64 bytes"}),
+    [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.what); });
