@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <glm/glm.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -249,4 +251,30 @@ TEST(QV4DrawChecks, LinesRepeatedPerRecordStopAfterTheFirst64) {
     EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further primitives are not logged"));
     EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further vertex sets are not logged"));
     EXPECT_TRUE(logged("Reading 1 vert header of 1"));
+}
+
+TEST(QV4DrawChecks, DebugTracesOverALoadAndAFrameChangeNothingDrawn) {
+    qvtest::ScopedTempCwd cwd;
+    const std::vector<uint8_t> bytes = qv4ModelFileBytes(paletteModel());
+    const char* const kDebugOnly[] = {" >===---+---==<[ QV4 M O D E L   H E A D E R  (size 128) ]>==---+---===<",
+                                      "QV4   M O D E L   D Y N A M I C   H E A D E R", "\tMatrix Set 1 (4 matrices)",
+                                      "P R I M I T I V E   1   O F   1",
+                                      "QV4   V E R T E X   S E C T I O N  (size 164)", "\tLong  h->staticData:",
+                                      "QV4   V E R T   D A T A  (size 113)", "\tLong  h->m_lNumSeqReorder: 2"};
+    std::vector<Drawn> drawn;
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        std::remove("Error.txt");
+        o_debug = debug;
+        qv4_model model;
+        ASSERT_NE(loadBytes(model, bytes), 0);
+        drawn.push_back(drawnSets(model));
+        o_debug = false;
+        for (const char* line : kDebugOnly) EXPECT_EQ(logged(line), debug) << line;
+        EXPECT_TRUE(logged("qv4_vertex_prim::loadData - 9"));   // always written
+    }
+    ASSERT_EQ(drawn[0].sets, drawn[1].sets);
+    ASSERT_EQ(drawn[0].sets.size(), 2u);
+    for (size_t s = 0; s < 2; ++s)
+        for (size_t i = 0; i < drawn[0].positions[s].size(); ++i) EXPECT_EQ(drawn[0].positions[s][i].y, drawn[1].positions[s][i].y);
 }
