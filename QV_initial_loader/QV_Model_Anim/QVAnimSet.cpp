@@ -22,7 +22,10 @@ constexpr const char* kTooManyJoints = "LoadAnimSet - ERROR: Invalid Animation F
 
 const Matrix4 kIdentity;
 
-bool decodeDumps() { return o_anim_debug && firstFrameDecode; }
+// Whether the frame being read writes its trace lines, the decode dumps among them.
+bool frameTraced = true;
+
+bool decodeDumps() { return o_anim_debug && firstFrameDecode && frameTraced; }
 
 // The frame as it is read; the set changes only once it is whole.
 struct FrameLists {
@@ -153,15 +156,20 @@ Matrix4* QV_AnimSet::copyMatrix(Matrix4* dst, int32_t k) const {
     return dst;
 }
 
-int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2) {
+int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2,
+                                bool traced, bool logged) {
     const int64_t frameStart = file.tell();
-    if (o_debug) {
+    frameTraced = traced;
+    const bool debugTrace = o_debug && traced;
+    const bool blockTrace = (o_debug || o_anim_debug) && traced;
+    const bool recordDumps = o_anim_debug && traced;
+    if (debugTrace) {
         logMessage(1, "QV_AnimSet::LoadAnimSet( off: %ld ) ---------------[ S T A R T ]------------",
                    static_cast<long>(frameStart));
     }
     uint32_t flags = 0;
     if (!file.read(flags)) {
-        logMessage(1, kFlagsError, static_cast<long>(frameStart), file.lastErrorText());
+        if (logged) logMessage(1, kFlagsError, static_cast<long>(frameStart), file.lastErrorText());
         return 0;
     }
     if (numJoints <= 0 || parents == nullptr) {
@@ -174,7 +182,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     int64_t flagsAt = frameStart;
     bool lastBlock = false;
     for (int64_t base = 0; base < numJoints && !lastBlock; base += 8) {
-        if (o_debug || o_anim_debug) {
+        if (blockTrace) {
             logMessage(1,
                        "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset %ld\tFlags[ %d %d %d %d ]",
                        static_cast<long>(flagsAt), static_cast<int>(flags & 0xFF), static_cast<int>((flags >> 8) & 0xFF),
@@ -196,11 +204,12 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
             if (covered && parent == kAnimRootParent && code != 0) {
                 qv_anim_pos_ang record;
                 if (!file.read(record)) {
-                    logMessage(1, kPosAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                               static_cast<int>(code), file.lastErrorText());
+                    if (logged)
+                        logMessage(1, kPosAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                   static_cast<int>(code), file.lastErrorText());
                     return 0;
                 }
-                if (o_anim_debug) dumpAnimPosAng(record, 101);
+                if (recordDumps) dumpAnimPosAng(record, 101);
                 JointPose pose;
                 Matrix4 m = rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, &pose);
                 pose.trans = Vector3(record.pos[0], record.pos[1], record.pos[2]);
@@ -212,25 +221,27 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
                 qv_anim_ang record;
                 if (code & 2) {
                     if (!file.read(record)) {
-                        logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                                   static_cast<int>(code), file.lastErrorText());
+                        if (logged)
+                            logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                       static_cast<int>(code), file.lastErrorText());
                         return 0;
                     }
-                    if (o_anim_debug) dumpAnimAng(record, 102);
+                    if (recordDumps) dumpAnimAng(record, 102);
                     lists.addSet2(rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, nullptr));
                 }
                 if (!file.read(record)) {
-                    logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                               static_cast<int>(code), file.lastErrorText());
+                    if (logged)
+                        logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                   static_cast<int>(code), file.lastErrorText());
                     return 0;
                 }
-                if (o_anim_debug) dumpAnimAng(record, 103);
+                if (recordDumps) dumpAnimAng(record, 103);
                 JointPose pose;
                 const Matrix4 m = rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, &pose);
                 pose.trans = Vector3(0.0f, 0.0f, 0.0f);
                 lists.addSet1(m, pose);
             } else {
-                if (o_debug) {
+                if (debugTrace) {
                     logMessage(1,
                                "QV_AnimSet::LoadAnimSet( ) - NOTE: No data at offset %ld for flag[%d] = %d\t(We are at "
                                "seq #%ld of %ld",
@@ -246,7 +257,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
             // A frame that is whole may end the data: the word after it only starts the next frame.
             const bool frameWhole = lastBlock || base + 8 >= numJoints;
             if (!frameWhole) {
-                logMessage(1, kFlagsError, static_cast<long>(flagsAt), file.lastErrorText());
+                if (logged) logMessage(1, kFlagsError, static_cast<long>(flagsAt), file.lastErrorText());
                 return 0;
             }
         }
@@ -255,7 +266,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
 
     clear();
     if (lists.set1Count > kAnimMaxJoints) {
-        logMessage(1, "%s", kTooManyJoints);
+        if (logged) logMessage(1, "%s", kTooManyJoints);
         return 0;
     }
     m_lNumBlocks = static_cast<int32_t>(lists.flags.size());
@@ -266,7 +277,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     m_pcSet2Mat = std::move(lists.set2);
     m_pcJointPose = std::move(lists.poses);
     firstFrameDecode = false;
-    if (o_debug) {
+    if (debugTrace) {
         logMessage(3, "Loaded %ld set 1 matricies, and %ld set 2 matricies\n", static_cast<long>(m_lNumSet1),
                    static_cast<long>(m_lNumSet2));
     }
