@@ -316,11 +316,16 @@ void dumpTexType3(const qv4_tex_type3& h) {
 
 int saveTexture(const qv4_tex_type3& t3, uint8_t* pixels, const char* path) {
     const int64_t area = static_cast<int64_t>(t3.xRes) * t3.yRes;
-    const int components = area > 0 ? static_cast<int>(t3.texDataSize / area) : 0;
+    const int64_t components = area > 0 ? t3.texDataSize / area : 0;
     logMessage(1, "saveTexture:\n----------------------------------------------------------------------------"
-               "\tTexData: W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d",
-               static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes),
-               static_cast<int>(area * components), 8 * components, components);
-    tgaImage image = tgaDumpImage(pixels, static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes), components);
+               "\tTexData: W:%d H:%d  bytes:%ld  pixelDepth:%ld  components:%ld",
+               static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes), static_cast<long>(area * components),
+               static_cast<long>(8 * components), static_cast<long>(components));
+    // The file holds what its 16-bit sides and a pixel of 1 to 4 bytes describe, and the pixels
+    // must hold all of it.
+    if (t3.xRes < 1 || t3.xRes > 32767 || t3.yRes < 1 || t3.yRes > 32767 || components < 1 || components > 4)
+        return 0;
+    tgaImage image = tgaDumpImage(pixels, static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes),
+                                  static_cast<int>(components));
     return tgaSave(path, &image, 0, 0);
 }

@@ -98,7 +98,7 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             break;
         }
         held += bytes;
-        frames.push_back(buffer);
+        frames.push_back(std::move(buffer));   // the next read fills it anew
         if ((o_debug || o_anim_debug) && traced) {
             const char* text = "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read";
             const long args[4] = {static_cast<long>(k), static_cast<long>(frames.size()),

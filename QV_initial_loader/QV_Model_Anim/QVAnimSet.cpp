@@ -1,5 +1,7 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
 
+#include <algorithm>
+
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Viewer/ViewerConfig.h"
@@ -179,6 +181,11 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     }
 
     FrameLists lists;
+    // Sized once for the joints a frame can cover: the lists then grow without moving.
+    const size_t covered = static_cast<size_t>(std::min<int64_t>(numJoints, kAnimMaxJoints + 1));
+    lists.set1.reserve(covered);
+    lists.poses.reserve(covered);
+    lists.flags.reserve((covered + 7) / 8);
     int64_t flagsAt = frameStart;
     bool lastBlock = false;
     for (int64_t base = 0; base < numJoints && !lastBlock; base += 8) {
@@ -272,6 +279,11 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     m_lNumBlocks = static_cast<int32_t>(lists.flags.size());
     m_lNumSet1 = static_cast<int32_t>(lists.set1.size());
     m_lNumSet2 = static_cast<int32_t>(lists.set2.size());
+    // The set keeps exactly what the frame holds.
+    lists.flags.shrink_to_fit();
+    lists.set1.shrink_to_fit();
+    lists.set2.shrink_to_fit();
+    lists.poses.shrink_to_fit();
     m_pulBlockFlags = std::move(lists.flags);
     m_pcSet1Mat = std::move(lists.set1);
     m_pcSet2Mat = std::move(lists.set2);

@@ -358,3 +358,24 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Could not read vertex data - ERROR: 2147483647 records of 64 bytes"}),
     [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.what); });
+
+TEST(QV4Textures, SaveTextureWritesOnlyWhatThePixelsHold) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    qv4_tex_type3 t3{};
+    t3.xRes = 2;
+    t3.yRes = 1;
+    t3.texDataSize = 8;
+    EXPECT_EQ(saveTexture(t3, pixels.data(), "two.tga"), 1);
+    EXPECT_TRUE(logged("\tTexData: W:2 H:1  bytes:8  pixelDepth:32  components:4"));
+    EXPECT_EQ(std::filesystem::file_size("two.tga"), 18u + 8u);
+    // Sides a TGA header cannot hold, or more bytes a pixel than a pixel has, write nothing.
+    const int32_t bad[][3] = {{40000, 1, 8}, {1, 1, 1 << 30}, {-2, -1, 8}};
+    for (const auto& b : bad) {
+        t3.xRes = b[0];
+        t3.yRes = b[1];
+        t3.texDataSize = b[2];
+        EXPECT_EQ(saveTexture(t3, pixels.data(), "bad.tga"), 0) << b[0];
+        EXPECT_FALSE(std::filesystem::exists("bad.tga"));
+    }
+}

@@ -55,6 +55,21 @@ std::vector<uint8_t> readBack(int w, int h) {
     return pixels;
 }
 
+// One frame of the model on black, looking along -z at [-half, half] on both axes.
+void drawOnBlack(qv4_model& model, float half) {
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    model.render();
+    glFinish();
+}
+
 QV4Image pattern(QV4TexFormat format, int w, int h) {
     return qv4Picture(format, w, h, [](int x, int y) {
         return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30),
@@ -148,17 +163,7 @@ TEST_F(QV4Gl, DrawsTheSkinnedBoxInItsTexturesColourWhereItsJointPutsIt) {
     qv4_model model;
     ASSERT_NE(loadWithUpload(model, qv4ModelFileBytes(f)), 0);
 
-    glViewport(0, 0, 64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    model.render();
-    glFinish();
+    drawOnBlack(model, 2.0f);
     auto pixel = [](float x, float y) {
         uint8_t rgba[4];
         glReadPixels(static_cast<int>((x + 2) / 4 * 64), static_cast<int>((y + 2) / 4 * 64), 1, 1, GL_RGBA,
@@ -193,17 +198,7 @@ TEST_F(QV4Gl, EverySampleModelDrawsWithoutAGLError) {
 
 TEST_F(QV4Gl, AModelWhoseSetsFailTheChecksDrawsNothing) {
     auto litPixels = [](qv4_model& model) {
-        glViewport(0, 0, 64, 64);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-8, 8, -8, 8, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        model.render();
-        glFinish();
+        drawOnBlack(model, 8.0f);
         std::vector<uint8_t> rgba(64 * 64 * 4);
         glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int lit = 0;
