@@ -1,7 +1,7 @@
 // The animation readers and the frame evaluation on arbitrary bytes, read from memory, as the
 // viewer runs them. Byte 0 chooses the options (bit 0 o_debug, 1 o_anim_debug, 2 test mode, 3 to
 // 5 its decoder and layout toggles, 6 the joint-pose composition, 7 edition 2); byte 1 is the
-// joint count (modulo 72) and the next ones the parent bytes; the rest is an edition-3 archive, searched for
+// joint count (modulo 41) and the next ones the parent bytes; the rest is an edition-3 archive, searched for
 // model 1's animation and then for the next one, or an edition-2 ".anm" file. Every frame of
 // the first load is evaluated for an actor of that skeleton.
 #include <cstddef>
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testUse1st8 = (options & 0x20) != 0;
     animTestMode = (options & 0x40) != 0 ? 5 : 4;
     const bool edition2 = (options & 0x80) != 0;
-    // Up to nine blocks of joints: more only repeats the same steps at a higher cost per frame.
-    const int32_t joints = data[1] % 72;
+    // Up to five blocks of joints: more only repeats the same steps at a higher cost per frame.
+    const int32_t joints = data[1] % 41;
     const size_t head = 2 + static_cast<size_t>(joints);
     if (size < head) return 0;
     const std::vector<uint8_t> parents(data + 2, data + head);

@@ -61,12 +61,16 @@ void QV_Anim_Loader::ReleaseData() {
 
 namespace {
 
-// What a decoded frame keeps, as the memory cap counts it.
+// An array of `bytes` on the heap: the allocator's header and its rounding to 16 bytes.
+int64_t heapBytes(int64_t bytes) { return bytes > 0 ? (bytes + 15) / 16 * 16 + 16 : 0; }
+
+// What a decoded frame holds on the heap, as the memory cap counts it: its entry in the frame
+// list, which may grow to twice what it holds, and its four arrays.
 int64_t heldBytes(const QV_AnimSet& frame) {
-    return static_cast<int64_t>(sizeof(QV_AnimSet)) + 4 * static_cast<int64_t>(frame.m_pulBlockFlags.size()) +
-           static_cast<int64_t>(sizeof(Matrix4)) *
-               static_cast<int64_t>(frame.m_pcSet1Mat.size() + frame.m_pcSet2Mat.size()) +
-           static_cast<int64_t>(sizeof(JointPose)) * static_cast<int64_t>(frame.m_pcJointPose.size());
+    return 2 * static_cast<int64_t>(sizeof(QV_AnimSet)) + heapBytes(4 * static_cast<int64_t>(frame.m_pulBlockFlags.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet1Mat.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet2Mat.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(JointPose)) * static_cast<int64_t>(frame.m_pcJointPose.size()));
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 class QV3_Actor;
 class qv2_model;
 
-// What one load keeps of decoded frames: their matrices, poses and flag words. A 60-joint model
-// takes about 5.6 KB a frame, so this holds some 6,000 frames, minutes of animation, where a real
-// record holds seconds; a record of zero words, each a frame of identities, stops here.
+// The heap one load may fill with decoded frames: their matrices, poses and flag words. A 60-joint
+// model takes about 5.8 KB a frame, so this holds some 5,700 frames, minutes of animation, where a
+// real record holds seconds; a record of zero words, each a frame of identities, stops here.
 constexpr int64_t kAnimFramesMemoryCap = int64_t{32} << 20;
 // The trace lines of a load are written for its first frames, and the lines of a search's failing
 // records for its first records; one line counts the rest.

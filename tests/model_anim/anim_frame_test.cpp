@@ -236,8 +236,9 @@ TEST(AnimDecode, PackedRotationsTakeTwoNormalisations) {
         EXPECT_GT(apart(q, decodeSteps(c[0], c[1], c[2], 1)), 2e-6f);
         const Quaternion n = QV_AnimSet::decodePackedQuatNormFirst(c[0], c[1], c[2]);
         EXPECT_LT(apart(n, decodeNormFirstSteps(c[0], c[1], c[2], 2)), 2e-7f);
-        if (c[0] != 0 || c[1] != 0 || c[2] != 0)
+        if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
             EXPECT_GT(apart(n, decodeNormFirstSteps(c[0], c[1], c[2], 1)), 2e-6f);
+        }
     }
     // (0, 0, 0) is w = -1 normalised twice; (16384, -8192, 4096) has x = 0.5, y = -0.25, z = 0.125.
     EXPECT_NEAR(QV_AnimSet::decodePackedQuat(0, 0, 0).w, -1.0f, 0.004f);

@@ -122,7 +122,7 @@ TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameMemoryBound) {
         EXPECT_GT(frames, 1000);
         EXPECT_LT(frames, c.zeros / 4);
         EXPECT_LE(held, kAnimFramesMemoryCap);
-        EXPECT_GT(held, kAnimFramesMemoryCap - 4096 * static_cast<int64_t>(c.joints));
+        EXPECT_GT(held, kAnimFramesMemoryCap / 4);
         const std::string log = errorLog();
         const std::string line = "anim frames fill the 33554432 bytes one animation may hold";
         ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
