@@ -1,6 +1,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Primitives.h"
 
 #include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
@@ -111,6 +112,11 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     if (!qv4ReadBlock(in, p + header.offsetSeq2Data, header.numSeq2Data, seqData2, kSeq2, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numSeq2Data);
     trace("qv4_vertex_prim::loadData - 4");
+    // The draw builds the palette, the set's reordered copy and the skinning's columns of it,
+    // a matrix each per slot, in every frame.
+    if (!budget.take("qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data",
+                     static_cast<int64_t>(seqData1.size() + seqData2.size()), 3 * static_cast<int64_t>(sizeof(Matrix4))))
+        return 0;
     if (!qv4ReadBlock(in, p + header.offsetTexIDs, header.numTexID, texIDs, kTexIDs, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numTexID);
     trace("qv4_vertex_prim::loadData - 5");

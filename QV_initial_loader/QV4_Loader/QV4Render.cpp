@@ -47,8 +47,9 @@ const char* setFault(const qv4_vertex_prim& prim, const qv4_vertex_data& set) {
     return nullptr;
 }
 
-// Four floats in one SSE register.
+// Four floats, and four 32-bit integers, in one SSE register.
 typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
 
 // A palette slot by columns: column j holds elements j, 4 + j and 8 + j of the row-major matrix.
 struct SlotColumns {
@@ -62,6 +63,7 @@ void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* ve
     // of mat4TransformPoint in its order, ((m0 x + m1 y) + m2 z) + m3, so the results are the same.
     // One slot of zeros past the palette serves the selectors outside it.
     const int64_t palettes = slots > 0 ? slots : 0;
+    const float limit = static_cast<float>(palettes);
     std::vector<SlotColumns> columns(static_cast<size_t>(palettes) + 1, SlotColumns{});
     for (int64_t k = 0; k < palettes; ++k)
         for (int j = 0; j < 4; ++j) {
@@ -73,12 +75,19 @@ void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* ve
         const Float4 x = {v.position[0], v.position[0], v.position[0], v.position[0]};
         const Float4 y = {v.position[1], v.position[1], v.position[1], v.position[1]};
         const Float4 z = {v.position[2], v.position[2], v.position[2], v.position[2]};
+        // The four slots at once, as qv4SelectorSlot forms each; a selector outside the palette
+        // (or NaN) takes the slot of zeros.
+        const Float4 s = (Float4{v.selectors[0], v.selectors[1], v.selectors[2], v.selectors[3]} - 34.0f) / 3.0f;
+        const Int4 inside = (s > -1.0f) & (s < limit);
+        Int4 slot;
+        if ((inside[0] & inside[1] & inside[2] & inside[3]) != 0) {
+            slot = __builtin_convertvector(s, Int4);
+        } else {
+            for (int b = 0; b < 4; ++b) slot[b] = inside[b] ? static_cast<int32_t>(s[b]) : static_cast<int32_t>(palettes);
+        }
         Float4 sum = {0, 0, 0, 0};
         for (int b = 0; b < 4; ++b) {
-            const float sel = v.selectors[b];
-            const size_t slot = qv4SelectorFits(sel, palettes) ? static_cast<size_t>(qv4SelectorSlot(sel))
-                                                               : static_cast<size_t>(palettes);
-            const SlotColumns& m = columns[slot];
+            const SlotColumns& m = columns[static_cast<size_t>(slot[b])];
             const float w = v.weights[b];
             sum += (((m.c[0] * x + m.c[1] * y) + m.c[2] * z) + m.c[3]) * Float4{w, w, w, w};
         }

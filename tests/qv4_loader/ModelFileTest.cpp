@@ -287,6 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Could not read seq1 data - ERROR"},
         DamageCase{"NegativeSeq2", [](auto& b, const auto& l) { patchI32(b, l.primStarts[0] + 36, -3); },
                    "Could not read seq2 data - ERROR: -3 records"},
+        // The file holds the million joint numbers; the palette the draw builds of them does not fit.
+        DamageCase{"PaletteBeyondTheLoadsBudget",
+                   [](auto& b, const auto& l) {
+                       const size_t at = b.size();
+                       b.resize(at + (size_t{2} << 20), 0);
+                       patchI32(b, l.primStarts[0] + 28, 1 << 20);
+                       patchI32(b, l.primStarts[0] + 32, static_cast<int32_t>(at - l.primStarts[0]));
+                   },
+                   "Couldn't hold the palette of seq1 and seq2 data - ERROR: 1048576 records of 192 bytes pass the"},
         DamageCase{"HugeSetCount",
                    [](auto& b, const auto& l) { patchI32(b, typeHeader(b, l.primStarts[0]) + 16, 1 << 28); },
                    "Could not read vertex set headers"},
