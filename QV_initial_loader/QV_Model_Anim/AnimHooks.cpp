@@ -1,3 +1,6 @@
+#include <exception>
+
+#include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 
@@ -7,7 +10,16 @@ int32_t animFrameCount() { return g_animLoader.m_lNumFrames; }
 bool animHasDisplayMatrices() { return !g_animLoader.m_pcDispMat.empty(); }
 bool animLoaded() { return g_animLoader.m_bLoaded != 0; }
 void animLoadNextAnim() { g_animLoader.loadNextAnim(nullptr); }
-void animSetFrame(int32_t frame) { g_animLoader.setFrame(frame); }
+void animSetFrame(int32_t frame) {
+    // A frame key must not end the viewer: an evaluation that cannot have its memory is skipped.
+    try {
+        g_animLoader.setFrame(frame);
+    } catch (const std::exception& e) {
+        logMessage(1, "QV_Anim_Loader::setFrame( ) - ERROR: Couldn't evaluate frame %d - REASON: %s",
+                   static_cast<int>(frame), e.what());
+    }
+}
+
 void loadTestActorFirstAnimation() { loadActorFirstAnimation(); }
 
 void attachActorToAnimation(QV3_Actor& actor) {

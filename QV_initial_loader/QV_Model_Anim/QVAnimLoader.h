@@ -13,6 +13,15 @@
 class QV3_Actor;
 class qv2_model;
 
+// The heap one load may fill with decoded frames: their matrices, poses and flag words. A 60-joint
+// model takes about 5.8 KB a frame, so this holds some 5,700 frames, minutes of animation, where a
+// real record holds seconds; a record of zero words, each a frame of identities, stops here.
+constexpr int64_t kAnimFramesMemoryCap = int64_t{32} << 20;
+// The trace lines of a load are written for its first frames, and the lines of a search's failing
+// records for its first records; one line counts the rest.
+constexpr int64_t kAnimTracedFrames = 64;
+constexpr int64_t kAnimLoggedRecords = 64;
+
 // What frame evaluation keeps between frames of the attached actor: what follows from its bind
 // pose and hierarchy alone. Built from copies of the actor's bind matrices, parent bytes and
 // set-2 joint bytes and the joint count, and rebuilt whenever one of them differs and after a
@@ -42,14 +51,18 @@ public:
     // Edition 3: the next animation of the model behind record prevRecord of the archive (null:
     // the attached actor's archive; modelId -1: its model). Frames loaded, or 0.
     int32_t LoadAnim(const char* name, int32_t modelId, int32_t prevRecord);
+    // The same from an open archive; path names it in the log.
+    int32_t LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
     // The attached actor's next animation, wrapping to its first.
     bool loadNextAnim(const char* name);
+    bool loadNextAnimFrom(RecordReader& file, const char* path);
     // Edition 2: the ".anm" file of the attached model (null: named after the model's file).
     int32_t LoadAnimQV2(const char* name, int32_t index);
-    // Consecutive frames from the reader's position within byteBudget; installed when at least
-    // one was read. Frames, or 0.
+    // Consecutive frames from the reader's position within byteBudget, and within
+    // kAnimFramesMemoryCap; installed when at least one was read. Frames, or 0. Without `logged`
+    // a failure writes no lines (a search past its first failing records).
     int32_t loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints, int64_t byteBudget,
-                           bool edition2);
+                           bool edition2, bool logged = true);
     // Detaches every model and empties the holder.
     void ReleaseData();
 
@@ -79,6 +92,14 @@ public:
 
 private:
     QV3BindCache bindCache_;
+
+    // LoadAnim's opening trace and its check for an attached actor.
+    bool startLoadAnim() const;
+    // The record search behind the previous record, with nothing thrown out of it.
+    int32_t searchAnim(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    int32_t searchAnimRecords(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    // LoadAnimQV2 within its catch of what a file's demands could throw.
+    int32_t loadAnimQV2File(const char* name, int32_t index);
 };
 
 // What the holder reads of an attached edition-2 model: its file name, its joint count and the

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "Kestrun/Math/FastMath.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -96,7 +97,14 @@ TEST(AnimEval, MatrixModeMatchesGlm) {
     expectNear(chain.holder.m_pcSet2DispMat[0], d[3] * toGlm(chain.actor.matSet2[0]), 1e-3f);
 }
 
-TEST(AnimEval, JointPoseModeMatchesGlm) {
+// The engine's normalisation: the components scaled by fastInvSqrt of their squared sum, which
+// runs up to 0.18 % short of unit length, so each normalisation the steps take shows.
+glm::quat engineNormalized(const glm::quat& q) {
+    const float k = fastInvSqrt(((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w);
+    return glm::quat(q.w * k, q.x * k, q.y * k, q.z * k);
+}
+
+TEST(AnimEval, JointPoseModeFollowsItsStepsExactly) {
     Chain chain;
     animTestMode = 5;
     chain.holder.setFrame(0);
@@ -107,18 +115,27 @@ TEST(AnimEval, JointPoseModeMatchesGlm) {
         const glm::mat4 bind = toGlm(chain.actor.matSet1[static_cast<size_t>(k)]);
         const glm::vec3 offset = k == 0 ? glm::vec3(bind[3]) : glm::vec3((glm::inverse(toGlm(chain.actor.matSet1[k - 1])) * bind)[3]);
         const JointPose& pose = frame.m_pcJointPose[static_cast<size_t>(k)];
-        const glm::quat rot = glm::normalize(glm::quat(pose.rot.w, pose.rot.x, pose.rot.y, pose.rot.z));
+        // The relative pose: the frame's rotation as stored, its translation plus the offset.
+        const glm::quat rot(pose.rot.w, pose.rot.x, pose.rot.y, pose.rot.z);
         const glm::vec3 trans = glm::vec3(pose.trans.x, pose.trans.y, pose.trans.z) + offset;
         if (k == 0) {
             q[k] = rot;
             t[k] = trans;
         } else {
-            q[k] = q[k - 1] * rot;
-            t[k] = q[k - 1] * trans + t[k - 1];
+            // Composed with the parent's: both rotations normalised first, and the rotation of
+            // the translation normalises the parent's once more.
+            const glm::quat qa = engineNormalized(q[k - 1]), qb = engineNormalized(rot);
+            const glm::quat n = engineNormalized(qa);
+            q[k] = qa * qb;
+            const glm::quat turned = n * glm::quat(0.0f, trans) * glm::conjugate(n);
+            t[k] = glm::vec3(turned.x, turned.y, turned.z) + t[k - 1];
         }
         const glm::mat4 expected = glm::translate(glm::mat4(1.0f), t[k]) * glm::mat4_cast(q[k]);
-        // The engine's normalisations run about 0.2 % short of unit length.
-        expectNear(chain.holder.m_pcDispMat[static_cast<size_t>(k)], expected, 0.02f * (1.0f + glm::length(t[k])));
+        const glm::mat4 got = toGlm(chain.holder.m_pcDispMat[static_cast<size_t>(k)]);
+        SCOPED_TRACE(k);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) EXPECT_NEAR(got[c][r], expected[c][r], 2e-6f) << "row " << r << " col " << c;
+        for (int r = 0; r < 3; ++r) EXPECT_NEAR(got[3][r], expected[3][r], 2e-6f * (1.0f + glm::length(t[k]))) << "row " << r;
     }
     // Set-2 matrices exist in this mode as well, one per set-2 matrix.
     EXPECT_EQ(chain.holder.m_pcSet2DispMat.size(), 1u);
