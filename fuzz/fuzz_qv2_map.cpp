@@ -1,14 +1,39 @@
-// The edition-2 map reader on arbitrary bytes, read from memory; nothing is drawn or uploaded.
+// The edition-2 map as the viewer takes it, on arbitrary bytes read from memory: the texture
+// index's walk of its texture section, the map load, then two frames of the draw's walk without
+// GL (the first with its traces), every draw checked against the primitive's arrays. The first
+// byte chooses the trace switch and the two group switches.
 #include <cstddef>
 #include <cstdint>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapDraw.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setLogSink(LogSink::FormatOnly);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const uint8_t options = data[0];
+    o_debug = (options & 1) != 0;
+    drawVarPrims = (options >> 1) & 1;
+    drawStaticPrims = (options >> 2) & 1;
     RecordReader in;
-    in.openMemory(data, size);
+    in.openMemory(data + 1, size - 1);
+    qv2_tex_index index;
+    index.LoadFileInfoFrom(in, "fuzz.map");
+    in.openMemory(data + 1, size - 1);
     QV2_MapLoader loader;
-    loader.LoadMapFrom(in, "fuzz input");
+    if (loader.LoadMapFrom(in, "fuzz.map") != 0) {
+        qv2draw::CheckedDraws draws;
+        qv2draw::drawMap(loader, draws);
+        qv2draw::drawMap(loader, draws);
+    }
+    o_debug = false;
     return 0;
 }

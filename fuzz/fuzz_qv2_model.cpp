@@ -1,28 +1,86 @@
-// The edition-2 model reader on arbitrary bytes, read from memory, then the pose and the skinning
-// of whatever loaded; nothing is drawn.
+// The edition-2 model as the viewer takes it, on arbitrary bytes: the texture index's walk of
+// its texture section, the model load, the draw without GL (pose, palettes, skinning, texture
+// keys, traces; every draw checked against its arrays), then, when the input carries an
+// animation, its frames attached to the model and the draw of every one of them. Input: one
+// byte of options (trace, render trace, animation trace, skeleton overlay, the inverse test
+// toggle), four bytes of the model's length, the model, then the animation file.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+
+namespace {
+
+// The animation holder reads a file: each input's animation goes to this one.
+std::string animationPath;
+
+bool writeAnimation(const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(animationPath.c_str(), "wb");
+    if (!file) return false;
+    const bool whole = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && whole;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setLogSink(LogSink::FormatOnly);
+    char dir[] = "/tmp/fuzz_qv2_model_XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    animationPath = std::string(dir) + "/fuzz.anm";
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 5) return 0;
+    const uint8_t options = data[0];
+    o_debug = (options & 1) != 0;
+    o_debug_render = (options & 2) != 0;
+    o_anim_debug = (options & 4) != 0;
+    displayMatrices = (options >> 3) & 1;
+    testUse1st0 = (options >> 4) & 1;
+    const size_t declared = static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8 |
+                            static_cast<size_t>(data[3]) << 16 | static_cast<size_t>(data[4]) << 24;
+    const uint8_t* model = data + 5;
+    const size_t modelSize = declared < size - 5 ? declared : size - 5;
+
     RecordReader in;
-    in.openMemory(data, size);
-    qv2_model model;
-    if (model.loadFrom(in, "fuzz input") == 0) return 0;
-    QV2Pose pose;
-    composeQV2Pose(model, pose, false, false);
-    std::vector<Matrix4> palette;
-    std::vector<qv2_large_vertex> unpacked;
-    std::vector<Vector4> skinned;
-    for (const qv2_vertex_data_long& prim : model.m_largeSet.m_pPrims) {
-        buildQV2Palette(model, prim, pose, palette);
-        skinQV2LargePrimitive(model, prim, palette, unpacked, skinned, false, false);
+    in.openMemory(model, modelSize);
+    qv2_tex_index index;
+    index.LoadModelFileInfoFrom(in, "fuzz.mdl");
+    in.openMemory(model, modelSize);
+    qv2_model figure;
+    if (figure.loadFrom(in, "fuzz.mdl") != 0) {
+        QV2CheckedModelDraws draws;
+        qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
+        qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
+        const size_t animationSize = size - 5 - modelSize;
+        if (animationSize > 0 && writeAnimation(model + modelSize, animationSize)) {
+            QV_Anim_Loader holder;
+            const int32_t frames = figure.loadAnim(&holder, animationPath.c_str());
+            for (int32_t f = 0; f < frames; ++f) {
+                qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
+                figure.nextFrame();
+            }
+            figure.prevFrame();
+            qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
+            figure.releaseData();
+        }
     }
-    std::vector<Vector4> small(model.m_smallSet.m_pVerts.size());
-    for (const qv2_vertex_data_short& prim : model.m_smallSet.m_pPrims) skinQV2SmallPrimitive(model, prim, pose, small, false);
+    o_debug = o_debug_render = o_anim_debug = false;
+    displayMatrices = 0;
+    testUse1st0 = 0;
     return 0;
 }

@@ -1,22 +1,44 @@
-// The edition-3 actor reader on arbitrary archive bytes, read from memory: the model scans, the
-// model load of the first few numbers with its textures decoded but not uploaded, and the
-// animation probes.
+// The edition-3 actor reader on arbitrary archive bytes, read from memory, as the viewer runs it:
+// the model scans, the load of the first few model numbers with its textures decoded but not
+// uploaded, the GL-free half of the bind-pose draw of every primitive (palette and skinning),
+// then the animation probes. The first byte chooses the options: bit 0 the trace option o_debug,
+// bit 1 the probes (the viewer never calls them, and their record dumps cost as much as all the
+// rest).
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "Kestrun/Host/HostGlobals.h"
+#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setLogSink(LogSink::FormatOnly);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    o_debug = (data[0] & 1) != 0;
     RecordReader in;
-    in.openMemory(data, size);
+    in.openMemory(data + 1, size - 1);
     QV3_Actor actor;
     actor.getMinModelFrom(in, "fuzz.arc");
     actor.getMaxModelFrom(in, "fuzz.arc");
+    std::vector<Matrix4> palette;
+    std::vector<Vector4> positions;
     for (int32_t number = 0; number < 4; ++number) {
         actor.loadModelFrom(in, "fuzz.arc", number, ActorTextures::DecodeOnly);
         if (actor.numPrimitives != static_cast<int32_t>(actor.primitives.size())) __builtin_trap();
+        for (int32_t i = 0; i < actor.numPrimitives; ++i) {
+            if (actor.poseBindPrimitive(i, palette, positions, true) &&
+                positions.size() != static_cast<size_t>(actor.primitives[static_cast<size_t>(i)].numVerts())) {
+                __builtin_trap();
+            }
+        }
     }
-    actor.loadAnim(in, actor.baseHeader.modelID, 0);
+    if (data[0] & 2) actor.loadAnim(in, actor.baseHeader.modelID, 0);
+    o_debug = false;
     return 0;
 }

@@ -1,23 +1,54 @@
-// The edition-3 scene reader with its texture search and batch decoding, on arbitrary archives
-// read from memory; textures are decoded, never uploaded.
+// The edition-3 level as the viewer loads and draws it, on arbitrary archives read from memory:
+// the archive queries, the load of the first scenes under one shared budget with their textures
+// decoded but not uploaded, then the GL-free part of a frame's draw (the switches, the transform
+// each primitive is drawn under, the vertices handed over). The first byte chooses o_debug and
+// the two switches; the archive is the rest.
 #include <cstddef>
 #include <cstdint>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setLogSink(LogSink::FormatOnly);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    o_debug = (data[0] & 1) != 0;
+    drawVarPrims = (data[0] & 2) != 0;
+    drawStaticPrims = (data[0] & 4) != 0;
     RecordReader in;
-    in.openMemory(data, size);
-    qv3_arc_index index;
-    if (!readArcIndex(in, &index)) return 0;
+    in.openMemory(data + 1, size - 1);
+    SceneMap query;
+    const int first = query.getMinSceneIn(in);
+    const int end = query.getMaxSceneIn(in);
+    if (query.numPrims != 0) __builtin_trap();
+
+    // The viewer's bounds, but for a small allowance of textures without stored pixels: decoding
+    // 32 MiB of placeholders would cost most inputs most of their time.
+    SceneLoadBudget budget(int64_t{256} << 10);
     SceneMap map;
     map.decodeOnly = true;
-    for (int32_t n = 0; n < index.count() && n < 4; ++n) {
-        const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
-        if (qv3_arc_index::isEmpty(r)) continue;
-        map.loadScene(in, r.offset, r.size);
+    const int from = first > 0 ? first : 0;
+    for (int32_t number = from; number < end && number < from + 4; ++number) {
+        int32_t offset = 0, itemSize = 0;
+        if (!getArcItem(in, number, &offset, &itemSize)) continue;
+        map.loadScene(in, offset, itemSize, &budget);
+        if (map.numPrims != static_cast<int32_t>(map.prims.size())) __builtin_trap();
+        for (int frame = 0; frame < 2; ++frame) {
+            map.forEachDrawn([](const scenePrimitive& p, const float* transform) {
+                if (p.drawnVertices() > p.verts.size()) __builtin_trap();
+                volatile float touch = p.verts.empty() ? 0.0f : p.verts[p.drawnVertices() - 1].u;
+                if (transform) touch = transform[15];
+                (void)touch;
+            });
+        }
     }
     return 0;
 }

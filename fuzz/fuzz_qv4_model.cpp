@@ -1,29 +1,32 @@
-// The edition-4 model reader on arbitrary bytes, read from memory: the section walks, the
-// skeleton blocks, the primitives and the textures (checked and swapped, never uploaded), then
-// the CPU half of the draw for every set that passed the draw's checks.
+// The edition-4 model reader on arbitrary bytes, read from memory, as the viewer runs it: the
+// section walks, the skeleton blocks, the primitives and the textures (checked and swapped, never
+// uploaded), then the GL-free half of the draw for every set that passed its checks, whose
+// indices must all name skinned positions. The first byte chooses the debug traces.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setLogSink(LogSink::FormatOnly);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    o_debug = (data[0] & 1) != 0;
     RecordReader in;
-    in.openMemory(data, size);
+    in.openMemory(data + 1, size - 1);
     qv4_model model;
     model.uploadTextures = false;
     if (model.loadFrom(in, "fuzz input") == 0) return 0;
-    std::vector<Matrix4> palette, setPalette;
-    std::vector<Vector4> positions;
-    std::vector<uint32_t> indices;
-    for (const qv4_vertex_prim& prim : model.prims) {
-        bool any = false;
-        for (const qv4_vertex_data& set : prim.vertSets) any = any || set.drawable;
-        if (!any) continue;
-        model.buildPalette(prim, palette);
-        for (const qv4_vertex_data& set : prim.vertSets)
-            if (set.drawable) model.skinSet(palette, set, setPalette, positions, indices);
-    }
+    model.skinDrawableSets([](const QV4SkinnedSet& skinned) {
+        if (skinned.positions.size() != skinned.set.verts.size()) __builtin_trap();
+        for (uint32_t index : skinned.indices)
+            if (index >= skinned.positions.size()) __builtin_trap();
+    });
     return 0;
 }

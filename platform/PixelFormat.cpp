@@ -88,7 +88,7 @@ int WINAPI DescribePixelFormat(HDC dc, int format, UINT bytes, LPPIXELFORMATDESC
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    int count = static_cast<int>(qvplatform::pixelFormatList().size());
+    int count = qvplatform::pixelFormatCount();
     if (!descriptor) return count;
     const qvplatform::PixelFormatEntry* entry = qvplatform::pixelFormatEntry(format);
     if (!entry || bytes < sizeof(PIXELFORMATDESCRIPTOR)) {

@@ -17,7 +17,7 @@ bool isRenderTextureFormat(const PixelFormatEntry& entry) { return entry.drawToP
 // The value of one attribute for a format; false for an attribute the layer does not know.
 bool attributeValue(const PixelFormatEntry& entry, int attribute, int& value) {
     switch (attribute) {
-    case WGL_NUMBER_PIXEL_FORMATS_ARB: value = static_cast<int>(qvplatform::pixelFormatList().size()); return true;
+    case WGL_NUMBER_PIXEL_FORMATS_ARB: value = qvplatform::pixelFormatCount(); return true;
     case WGL_DRAW_TO_WINDOW_ARB: value = entry.drawToWindow; return true;
     case WGL_DRAW_TO_PBUFFER_ARB: value = entry.drawToPbuffer; return true;
     case WGL_SUPPORT_OPENGL_ARB: value = 1; return true;

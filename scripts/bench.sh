@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every benchmark in the optimised build (build-release/) and runs each under a private
 # Xvfb display, one after another, printing what each measures as ratios against its minimal
-# reference, then one table of every ratio line. Not a test: the figures depend on the machine and
+# reference, then one table of every ratio line with its aim where it has one, and the readers'
+# time per byte at 1x, 4x and 16x of their data. Not a test: the figures depend on the machine and
 # its load. The raw output is also kept in build-release/bench-output.txt.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -26,16 +27,29 @@ cd /
 rm -rf "$work"
 
 # One row per ratio line, "<subject> / <reference>: <ratio>" (or "= <ratio>", or
-# "<subject>: <ratio> x <reference>"), from the output above.
-printf '\n== table (raw output above and in %s; ! marks a ratio above 1.2)\n' "$raw"
+# "<subject>: <ratio> x <reference>"), from the output above, with its aim where it has one.
+printf '\n== table (raw output above and in %s; ! marks a ratio above its aim)\n' "$raw"
 awk '
-  function row(subject, reference, ratio) {
+  function aim(text) {
+    if (text ~ /evaluation and skinning per frame/) return 1.3
+    if (text ~ /the plain decoding loop|the plain loop reading and decoding/) return 1.5
+    if (text ~ /uploading the same RGBA images/) return 1.3
+    if (text ~ /LoadMap \/ reading the bytes/ && text !~ /log unwritable/) return 2
+    if (text ~ /the same lines and glyphs/) return 1.1
+    if (text ~ /minimal GLX program/) return 1.2
+    if (text ~ /time per byte at 16x/) return 1.3
+    return ""
+  }
+  function row(subject, reference, ratio,   a) {
     gsub(/^[ \t]+|[ \t]+$/, "", subject)
     gsub(/^[ \t]+|[ \t]+$/, "", reference)
-    rows[++n] = sprintf("%-18s %-72s %8s %s", bench, subject " / " reference, ratio, (ratio + 0 > 1.2) ? "!" : "")
+    a = aim(subject " / " reference)
+    rows[++n] = sprintf("%-18s %-100s %8s %5s %s", bench, subject " / " reference, ratio, a,
+                        (a != "" && ratio + 0 > a + 0) ? "!" : "")
   }
   /^== / { bench = $2; next }
-  /^bench: .* ended with code/ { rows[++n] = sprintf("%-18s %-72s %8s", bench, substr($0, 8), "-"); next }
+  /^bench: .* ended with code/ { rows[++n] = sprintf("%-18s %-100s %8s", bench, substr($0, 8), "-"); next }
+  /^growth of / { growth[++g] = sprintf("%-18s %s", bench, substr($0, 11)); next }
   # "<subject>: <ratio> x <reference>"
   match($0, /: +[0-9]+(\.[0-9]+)? x /) {
     ratio = substr($0, RSTART + 1, RLENGTH - 4)
@@ -48,14 +62,16 @@ awk '
     if (!at) next
     subject = substr($0, 1, at - 1)
     rest = substr($0, at + 3)
-    if (!match(rest, /[:=][ \t]+[0-9]+(\.[0-9]+)?/)) next
+    if (!match(rest, /[:=][ \t]+-?[0-9]+(\.[0-9]+)?/)) next
     reference = substr(rest, 1, RSTART - 1)
     ratio = substr(rest, RSTART + 1, RLENGTH - 1)
     gsub(/[ \t]/, "", ratio)
     row(subject, reference, ratio)
   }
   END {
-    printf "%-18s %-72s %8s\n", "benchmark", "subject / reference", "ratio"
+    printf "%-18s %-100s %8s %5s\n", "benchmark", "subject / reference", "ratio", "aim"
     for (i = 1; i <= n; ++i) print rows[i]
+    printf "\n== growth: time per byte of each reader at 1x, 4x and 16x of its data\n"
+    for (i = 1; i <= g; ++i) print growth[i]
   }
 ' "$raw"

@@ -15,7 +15,7 @@ QV_PACKAGES=(
   libx11-dev libxrandr-dev libxtst-dev
   zlib1g-dev
   libfontconfig-dev libfreetype-dev fonts-liberation2
-  xvfb x11-utils xdotool
+  xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
 )
@@ -40,10 +40,17 @@ qv_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# QV_WERROR=ON in the environment (CI sets it) makes a compiler warning in the project's own code
+# fail the builds below; the setting is written into their build trees.
+qv_werror_flag() {
+  [ -n "${QV_WERROR:-}" ] && echo "-DQV_WERROR=$QV_WERROR"
+  return 0
+}
+
 # The sanitizer build of everything, tests included.
 qv_build() {
-  if [ ! -f "$QV_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$QV_ROOT" -B "$QV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
+  if [ ! -f "$QV_BUILD/CMakeCache.txt" ] || [ -n "${QV_WERROR:-}" ]; then
+    cmake -S "$QV_ROOT" -B "$QV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON $(qv_werror_flag)
   fi
   cmake --build "$QV_BUILD" -j "$(nproc)"
 }
@@ -51,22 +58,23 @@ qv_build() {
 # The optimised build without sanitizers; only the targets named (default: the viewer and the
 # sample-data writer) are built: the benchmarks share the tests' support code.
 qv_build_release() {
-  if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF
+  if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ] || [ -n "${QV_WERROR:-}" ]; then
+    cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF $(qv_werror_flag)
   fi
   local targets=("$@")
   [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_sample_data)
   cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" --target "${targets[@]}"
 }
 
-# Starts Xvfb on a display number the server picks itself (so parallel runs never collide);
-# sets DISPLAY and QV_XVFB_PID.
+# qv_start_xvfb [width x height, default 1024x768]: starts Xvfb with one 24-bit screen of that size
+# on a display number the server picks itself (so parallel runs never collide); sets DISPLAY and
+# QV_XVFB_PID.
 qv_start_xvfb() {
   QV_XVFB_PID=""
-  local fifo
+  local fifo size="${1:-1024x768}"
   fifo="$(mktemp -u /tmp/qv-xvfb-XXXXXX)"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   QV_XVFB_PID=$!
   local number=""
   read -r -t 20 number <"$fifo" || true

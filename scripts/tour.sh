@@ -1,80 +1,146 @@
-# The sample run shared by run.sh and the tour test: the sample data tree and its default.cfg in
-# a run directory, and a tour of every view with the viewer's own keys. Sourced; needs xdotool and
-# ImageMagick's import, and DISPLAY set for the tour.
+# The sample run shared by run.sh and the tour test: the sample data tree and its default.cfg in a
+# run directory, and a tour of every view with the viewer's own keys. Sourced. The tour needs
+# DISPLAY set (a 1024 x 768 screen), ImageMagick's import and compare, xwininfo, and the qv_keys
+# program, which presses one key at a time through XTest.
 
-# qv_prepare_sample_run <run dir> <sample-data program>
-qv_prepare_sample_run() {
-  local RUN_DIR="$1" DATA_DIR="$1/data"
-  rm -rf "$DATA_DIR"
-  mkdir -p "$RUN_DIR"
-  "$2" "$DATA_DIR"
-  rm -f "$RUN_DIR"/view-*.png "$RUN_DIR"/Error.txt "$RUN_DIR"/Data.txt "$RUN_DIR"/Test.txt
-  # Test mode (the joint axes, the test actor and the archive directory listing) stays one line away:
-  # o_test_mode 1.
-  cat >"$RUN_DIR/default.cfg" <<CFG
-d_dispmode 2
-d_fullscreen 1
-d_refresh 60
-d_colordepth 32
+# qv_write_sample_data <run dir> <sample-data program>: the sample data tree, made anew, in
+# <run dir>/data.
+qv_write_sample_data() {
+  rm -rf "$1/data"
+  mkdir -p "$1"
+  "$2" "$1/data"
+}
+
+# qv_sample_config <data dir> <display lines>: a default.cfg for the sample data.
+qv_sample_config() {
+  # Test mode (the joint axes, the test actor and the archive directory listing) stays one line
+  # away: o_test_mode 1. A single level moves o_movementrate x 10 units a second, a multi-level
+  # view x 100: 0.5 crosses the 20-unit sample room in four seconds.
+  cat <<CFG
+$2
 d_depthbuff 24
 d_stencil 8
 d_zdist 25000.0
 d_screen_color 0.2 0.4 0.2
-o_qv2_data_dir $DATA_DIR/qv2/
-o_qv3_data_dir $DATA_DIR/qv3/
-o_qv4_data_dir $DATA_DIR/qv4/
+o_qv2_data_dir $1/qv2/
+o_qv3_data_dir $1/qv3/
+o_qv4_data_dir $1/qv4/
 o_num_scenes 15
 o_qv2_anim 1
 o_test_mode 0
-o_movementrate 100.0
+o_movementrate 0.5
 CFG
 }
 
-# qv_tour <run dir> <viewer program>: runs the viewer in the run directory, visits every view,
-# saves one picture per view as view-*.png there and ends it with ESC; returns its exit code.
+# qv_prepare_sample_run <run dir> <sample-data program>: the sample data and a default.cfg for the
+# tour's screen; no logs or pictures of an earlier tour.
+qv_prepare_sample_run() {
+  qv_write_sample_data "$1" "$2"
+  rm -f "$1"/view-* "$1"/Error.txt "$1"/Data.txt "$1"/Test.txt "$1"/stderr.txt
+  qv_sample_config "$1/data" "$(printf 'd_dispmode 2\nd_fullscreen 1\nd_refresh 60\nd_colordepth 32')" \
+    >"$1/default.cfg"
+}
+
+# qv_tour_views <data dir>: the views of the tour in order, one a line: name|key|what the log
+# shows when the key has loaded the view's sample file. The first view is the start view.
+qv_tour_views() {
+  cat <<VIEWS
+1-edition2-level||
+2-edition2-model|F4|qv2_model::loadData( ) - End load QV2 Model '$1/qv2/chr/hero/hero.mdl'
+3-edition3-model|F10|QV3_Actor::loadModel - Loading '$1/qv3/chra.arc'
+4-edition3-level|F4|SceneMap::loadArcScene - Loading '$1/qv3/bgaa.arc' - scene # 1
+4b-edition3-level-bgcc|Control_L|SceneMap::loadArcScene - Loading '$1/qv3/bgcc.arc' - scene # 4
+5-edition4|F11|qv4_model::loadData( $1/qv4/01_figure.bin ) - Loading file...
+VIEWS
+}
+
+# The share of the pixels of two pictures' scene area (the overlay rows left out) whose colours
+# differ.
+qv_picture_difference() {
+  local pixels
+  pixels=$(compare -metric AE -fuzz 3% "$1[1024x600+0+100]" "$2[1024x600+0+100]" null: 2>&1 >/dev/null || true)
+  awk -v p="${pixels%% *}" 'BEGIN { printf "%.4f\n", p / (1024 * 600) }'
+}
+
+# qv_tour <run dir> <viewer program> <qv_keys program>: runs the viewer in the run directory,
+# visits every view, saves a picture of each as view-<name>.png and the log lines the view added
+# as view-<name>.log, and ends the viewer with ESC. Returns the viewer's exit code, or 1 with a
+# message naming the view it could not reach.
 qv_tour() {
-  local RUN_DIR="$1" viewer_exe="$2"
+  local RUN_DIR="$1" viewer_exe="$2" keys="$3"
   (
   cd "$RUN_DIR"
-  "$viewer_exe" </dev/null &
-  viewer=$!
+  local log="$RUN_DIR/Error.txt" limit=60
+  # What the viewer prints (its message boxes) is kept in stderr.txt and shown when it has ended.
+  "$viewer_exe" </dev/null 2>"$RUN_DIR/stderr.txt" &
+  local viewer=$!
 
-  # Keys are polled a few times a second, and a frame that loads makes the next poll come early: tap
-  # a key briefly, again until the load it asks for shows in the log.
-  loads() { grep -c "$1" "$RUN_DIR/Error.txt" 2>/dev/null || true; }
-  press() {
-    local key="$1" line="$2" before tries
-    before=$(loads "$line")
-    for tries in 1 2 3 4 5 6 7 8; do
-      xdotool keydown "$key"; sleep 0.15; xdotool keyup "$key"; sleep 1
-      [ "$(loads "$line")" -gt "$before" ] && return 0
-    done
-    echo "run: $key did not load '$line'" >&2
+  end_viewer() {
+    "$keys" tap Escape 0.1 2>/dev/null || true
+    local deadline=$((SECONDS + limit))
+    while kill -0 "$viewer" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    kill -0 "$viewer" 2>/dev/null && kill "$viewer"
+    local status=0
+    wait "$viewer" || status=$?
+    cat "$RUN_DIR/stderr.txt" >&2
+    return "$status"
   }
-  shot() { sleep 1; import -window root "$RUN_DIR/view-$1.png"; echo "run: view $1 in $RUN_DIR/view-$1.png"; }
+  fail() {
+    echo "run: $1" >&2
+    end_viewer || true
+    exit 1
+  }
 
-  tap() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 1; }
+  # The window shows once the start view has loaded.
+  local deadline=$((SECONDS + limit))
+  until xwininfo -name "Quorvale 3 - Level Viewer" 2>/dev/null | grep -q IsViewable; do
+    kill -0 "$viewer" 2>/dev/null || fail "the viewer ended before its window opened (see $RUN_DIR/Error.txt)"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the viewer's window did not open within $limit s"
+    sleep 0.1
+  done
 
-  sleep 4
-  shot 1-edition2-level
-  press F4 "qv2_model::loadData( ) - End load"
-  tap F6
-  tap F6
-  shot 2-edition2-model
-  press F10 "QV3_Actor::loadModel - Loading"
-  tap F6
-  tap F6
-  shot 3-edition3-model
-  press F4 "SceneMap::loadArcScene - Loading"
-  shot 4-edition3-level
-  # Left CTRL: back from the first archive wraps to "bgcc.arc", whose scenes fill several slots.
-  press Control_L "bgcc.arc' - scene # 4"
-  shot 4b-edition3-level-bgcc
-  press F11 "qv4_model::loadData("
-  shot 5-edition4
-  xdotool key Escape
-  status=0
-  wait "$viewer" || status=$?
+  # A view is on the screen once its picture differs from the previous view's and two pictures in
+  # a row agree: the frame that loaded it has been drawn.
+  local previous="" logged=0
+  shot() {
+    local name="$1" picture="$RUN_DIR/view-$1.png" last="" deadline=$((SECONDS + limit))
+    while :; do
+      import -window root "$picture.new.png"
+      if [ -n "$last" ] && awk -v d="$(qv_picture_difference "$last" "$picture.new.png")" 'BEGIN { exit !(d < 0.001) }'; then
+        [ -z "$previous" ] && break
+        awk -v d="$(qv_picture_difference "$previous" "$picture.new.png")" 'BEGIN { exit !(d > 0.01) }' && break
+      fi
+      [ "$SECONDS" -lt "$deadline" ] ||
+        fail "view $name: the screen did not settle on a picture other than $(basename "$previous") within $limit s"
+      mv "$picture.new.png" "$picture.last.png"
+      last="$picture.last.png"
+      sleep 0.3
+    done
+    mv "$picture.new.png" "$picture"
+    rm -f "$picture.last.png"
+    local size
+    size=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    head -c "$size" "$log" 2>/dev/null | tail -c +$((logged + 1)) >"$RUN_DIR/view-$name.log"
+    logged=$size
+    previous="$picture"
+    echo "run: view $name in $picture"
+  }
+
+  local name key marker
+  while IFS='|' read -r name key marker; do
+    if [ -n "$key" ]; then
+      "$keys" hold "$key" "$log" "$marker" "$limit" ||
+        fail "view $name not reached: $key did not load what it asks for within $limit s (no \"$marker\" in $log)"
+    fi
+    # Two animation steps, so the model pictures show a pose of their animation.
+    case "$name" in
+      *-model) "$keys" tap F6 0.2; sleep 0.3; "$keys" tap F6 0.2 ;;
+    esac
+    shot "$name"
+  done < <(qv_tour_views "$RUN_DIR/data")
+
+  local status=0
+  end_viewer || status=$?
   echo "run: viewer ended with exit code $status; pictures in $RUN_DIR/view-*.png"
   exit "$status"
   )

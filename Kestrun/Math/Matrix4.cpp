@@ -1,5 +1,6 @@
 #include "Kestrun/Math/Matrix4.h"
 
+#include <cstring>
 #include <utility>
 
 void Matrix4::transpose() { mat4Transpose(*this); }
@@ -123,12 +124,17 @@ Matrix4 mat4Multiply(const Matrix4& a, const Matrix4& b) {
 }
 
 void mat4MultiplyInto(const Matrix4& a, const Matrix4& b, Matrix4& out) {
+    // Row i of the product is the sum over k of a[i][k] times row k of b. By rows each sum is four
+    // vector steps; per element they are the products and sums of r[i][j] = sum a[i][k] b[k][j],
+    // from 0 and in ascending k, so the results are the same as element by element.
+    typedef float Row __attribute__((vector_size(16)));
+    Row rows[4];
+    std::memcpy(rows, b.m, sizeof rows);
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            float& sum = out.m[i * 4 + j];
-            sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum = sum + a.m[i * 4 + k] * b.m[k * 4 + j];
-        }
+        const float* ai = &a.m[i * 4];
+        Row sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) sum = sum + Row{ai[k], ai[k], ai[k], ai[k]} * rows[k];
+        std::memcpy(&out.m[i * 4], &sum, sizeof sum);
     }
 }
 

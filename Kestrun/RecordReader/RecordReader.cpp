@@ -1,7 +1,6 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,21 +90,7 @@ bool RecordReader::open(const char* path) {
     int64_t size = 0;
     const int fd = openRegularFile(path, &size, &lastError_);
     if (fd < 0) return false;
-    if (size > 0) {
-        // Private and read-only: the file is never written through the mapping.
-        void* pages = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (pages == MAP_FAILED) {
-            lastError_ = errno;
-            ::close(fd);
-            return false;
-        }
-        mapping_ = pages;
-        mappingSize_ = static_cast<size_t>(size);
-        memory_ = static_cast<const uint8_t*>(pages);
-    } else {
-        memory_ = &kEmpty;
-    }
-    ::close(fd);   // the mapping keeps the pages
+    fd_ = fd;
     size_ = size;
     position_ = 0;
     return true;
@@ -126,9 +111,11 @@ bool RecordReader::openMemory(const void* data, size_t size) {
 }
 
 void RecordReader::close() {
-    if (mapping_) munmap(mapping_, mappingSize_);
-    mapping_ = nullptr;
-    mappingSize_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    window_.clear();
+    window_.shrink_to_fit();
+    windowStart_ = 0;
     memory_ = nullptr;
     size_ = 0;
     position_ = 0;
@@ -153,12 +140,63 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
     }
     const int64_t wanted = bytes;
     const int64_t available = remaining() < wanted ? remaining() : wanted;
-    if (available > 0) std::memcpy(dest, memory_ + position_, static_cast<size_t>(available));
-    const int64_t got = available > 0 ? available : 0;
+    int64_t got = available > 0 ? available : 0;
+    if (memory_) {
+        if (got > 0) std::memcpy(dest, memory_ + position_, static_cast<size_t>(got));
+        lastError_ = got == wanted ? 0 : EIO;   // short only where the data end first
+    } else if (got > 0 && !readFromFile(static_cast<uint8_t*>(dest), got)) {
+        got = lastCount_;   // what arrived before the file gave out; lastError_ says why
+    } else {
+        lastError_ = got == wanted ? 0 : EIO;
+    }
     position_ += got;
     lastCount_ = got;
-    lastError_ = got == wanted ? 0 : EIO;   // short only where the data end first
     return got;
+}
+
+bool RecordReader::readFromFile(uint8_t* dest, int64_t bytes) {
+    lastError_ = 0;
+    int64_t done = 0;
+    while (done < bytes) {
+        const int64_t at = position_ + done;
+        const int64_t inWindow = windowStart_ + static_cast<int64_t>(window_.size()) - at;
+        if (at >= windowStart_ && inWindow > 0) {
+            const int64_t n = inWindow < bytes - done ? inWindow : bytes - done;
+            std::memcpy(dest + done, window_.data() + (at - windowStart_), static_cast<size_t>(n));
+            done += n;
+            continue;
+        }
+        // A large read goes straight to its destination; a small one refills the window there.
+        const bool direct = bytes - done >= kWindowSize;
+        uint8_t* into = direct ? dest + done : nullptr;
+        int64_t want = direct ? bytes - done : kWindowSize;
+        if (!direct) {
+            window_.resize(static_cast<size_t>(kWindowSize));
+            into = window_.data();
+            windowStart_ = at;
+        }
+        int64_t filled = 0;
+        while (filled < want) {
+            const ssize_t n = pread(fd_, into + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n < 0) lastError_ = errno;
+                break;
+            }
+            filled += n;
+        }
+        if (direct) {
+            done += filled;
+            if (filled < want) break;
+        } else {
+            window_.resize(static_cast<size_t>(filled));
+            if (filled == 0) break;
+        }
+    }
+    if (done == bytes) return true;
+    lastCount_ = done;
+    if (lastError_ == 0) lastError_ = EIO;   // the file is shorter now than when it was opened
+    return false;
 }
 
 const char* RecordReader::lastErrorText() const {

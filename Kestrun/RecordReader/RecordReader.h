@@ -47,14 +47,14 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    // A regular file, mapped read-only and read like memory: the walks seek back and forth, and a
-    // sparse or huge file costs only the pages really read. False with lastError() set when it
-    // cannot be opened, is no regular file, or cannot be mapped.
+    // A regular file, read through a window of its bytes: a walk that seeks back and forth within
+    // the window reads nothing again, and a sparse or huge file costs only what is really read.
+    // False with lastError() set when it cannot be opened or is no regular file.
     bool open(const char* path);
     // The caller's bytes, which must outlive the reader (tests and fuzz targets read this way).
     bool openMemory(const void* data, size_t size);
     void close();
-    bool isOpen() const { return memory_ != nullptr; }
+    bool isOpen() const { return memory_ != nullptr || fd_ >= 0; }
 
     int64_t size() const { return size_; }
     int64_t tell() const { return position_; }
@@ -71,7 +71,7 @@ public:
     bool fitsHere(int64_t count, int64_t each) const { return fits(position_, count, each); }
 
     // Reads up to `bytes` bytes; the number read (== bytes when whole). A short read reads what
-    // there is, zero-fills nothing and sets lastError (EIO past the end).
+    // there is, zero-fills nothing and sets lastError (EIO past the end, or the read's errno).
     int64_t readBytes(void* dest, int64_t bytes);
 
     template <class R>
@@ -107,8 +107,13 @@ public:
     static constexpr int kErrorNotRegularFile = -3;
 
 private:
-    void* mapping_ = nullptr;   // the file's pages, when open() mapped them
-    size_t mappingSize_ = 0;
+    // Copies from the file through the window; false when the file gave less (it shrank, or failed).
+    bool readFromFile(uint8_t* dest, int64_t bytes);
+
+    static constexpr int64_t kWindowSize = 64 * 1024;
+    int fd_ = -1;
+    std::vector<uint8_t> window_;   // bytes [windowStart_, windowStart_ + window_.size()) of the file
+    int64_t windowStart_ = 0;
     const uint8_t* memory_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;

@@ -1,6 +1,11 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "Kestrun/Renderer/TexMgr.h"
@@ -15,9 +20,10 @@ constexpr size_t kScratchRoom = 10;
 
 template <class Prim>
 void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n, int32_t count, long projected,
-                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into) {
+                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, QV2ReadBudget& budget) {
     Prim prim;
-    const int64_t read = prim.LoadPrimitive(in, projected);
+    const int64_t read = prim.LoadPrimitive(in, projected, &budget);
+    budget.spend(in.tell() - at + static_cast<int64_t>(sizeof(Prim)));
     if (read == 0) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: %s Prim Loader failed for prim %d of %d with size of %ld projected bytes",
                       path, static_cast<long>(at), kind, n, count, projected);
@@ -34,33 +40,37 @@ void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n,
 
 } // namespace
 
-int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index) {
+int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, QV2ReadBudget* budget) {
     if (!index) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: No structure to hold offset indicies was passed in");
         return 0;
     }
     if (in.tell() > INT32_MAX) return 0;
     index->lPreOffset = static_cast<int32_t>(in.tell());
+    index->pOffsets.clear();
     if (!in.read(index->numPrimIndex)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the count of offsets (%d of %d bytes read)",
                       static_cast<int>(in.lastCount()), 4);
         return 0;
     }
     if (index->numPrimIndex == 0) return 0;
-    if (!in.readArray(index->pOffsets, index->numPrimIndex)) {
-        QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%d of %d bytes read)",
-                      static_cast<int>(in.lastCount()), static_cast<int>(4 * static_cast<int64_t>(index->numPrimIndex)));
+    const int64_t wanted = 4 * static_cast<int64_t>(index->numPrimIndex);
+    const bool allowed = !budget || budget->allows(0, wanted);
+    if (!allowed || !in.readArray(index->pOffsets, index->numPrimIndex)) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%ld of %ld bytes read)",
+                      allowed ? static_cast<long>(in.lastCount()) : 0L, wanted > 0 ? static_cast<long>(wanted) : 0L);
         return 0;
     }
+    if (budget) budget->spend(4 + wanted);
     return index->numPrimIndex;
 }
 
 bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                                        const qv2_map_offset_index& index, std::vector<QV2_MapPrimitiveStatic>& statics,
-                                        std::vector<QV2_MapPrimitiveVar>& vars) {
+                                        const qv2_map_offset_index& index, QV2ReadBudget& budget,
+                                        std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     const int32_t count = index.numPrimIndex;
-    const int32_t blockSize = m_offsetPrims.sizeAllPrims;
-    for (int32_t n = 0; n < count; ++n) {
+    const int64_t blockSize = m_offsetPrims.sizeAllPrims;
+    for (int32_t n = 0; n < count && !budget.exhausted; ++n) {
         const int64_t at = static_cast<int64_t>(index.lPreOffset) + index.pOffsets[n];
         int64_t end = blockSize;
         if (n + 1 < count) end = index.pOffsets[n + 1];
@@ -72,17 +82,17 @@ bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int 
                           path, static_cast<long>(at), n, count);
             return false;
         }
-        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars);
-        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics);
+        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars, budget);
+        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics, budget);
     }
     return true;
 }
 
-bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock,
+bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, QV2ReadBudget& budget,
                                std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     int64_t s = firstBlock;
     const int64_t limit = std::min<int64_t>(m_fileHeader.mapFileSize, in.size());
-    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims; ++k) {
+    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !budget.exhausted; ++k) {
         if (in.tell() > s)
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Incorrect file position after reading primitive block %d ( %ld current position, %ld expected position)",
                           path, static_cast<long>(s), k, static_cast<long>(in.tell()), static_cast<long>(s));
@@ -92,22 +102,24 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
                           static_cast<int>(sizeof m_offsetPrims), in.lastErrorText());
             return false;
         }
+        budget.spend(sizeof m_offsetPrims);
         if (o_debug) dumpQV2MapOffsetPrims(m_offsetPrims, static_cast<long>(in.tell()));
         logMessage(1, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         logMessage(3, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         const int32_t offsets[3] = {m_offsetPrims.offsetMainPrim, m_offsetPrims.offsetSubPrim, m_offsetPrims.offsetMultiPrim};
-        for (int j = 0;; ++j) {
+        for (int j = 0; !budget.exhausted; ++j) {
             const int64_t at = s + offsets[j];
             if (offsets[j] != 0 && at >= 0 && at < limit) {
                 qv2_map_offset_index index;
-                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index) == 0) {
+                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index, &budget) == 0) {
+                    if (budget.exhausted) break;
                     QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_offset_index  -  Exiting",
                                   path, static_cast<long>(at));
                     return false;
                 }
-                if (!loadIndexPrimitives(in, path, j, offsets, index, statics, vars)) return false;
+                if (!loadIndexPrimitives(in, path, j, offsets, index, budget, statics, vars)) return false;
             } else {
                 logMessage(1, "QV2_MapLoader::LoadMap( %s : off: %ld ) - WARNING: Main primitive offset is invalid", path,
                            static_cast<long>(at));
@@ -115,6 +127,7 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
             const bool ascends = j + 1 <= 2 && (offsets[j + 1] > offsets[j] || (j + 1 == 1 && offsets[1] == 0));
             if (!ascends) break;
         }
+        if (budget.exhausted) break;
         // A block that does not move the walk forward would be read again and again.
         if (k + 1 < m_offsetUnknown.numMapOffsetPrims && m_offsetPrims.sizeAllPrims <= 0) {
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Primitive block %d of %d has a size of %ld bytes  -  Exiting",
@@ -124,34 +137,107 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
         }
         s += m_offsetPrims.sizeAllPrims;
     }
+    if (budget.exhausted)
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: The primitives have read what a file of %ld bytes allows (%ld bytes): the rest of the map is not loaded",
+                      path, static_cast<long>(in.tell()), static_cast<long>(in.size()),
+                      static_cast<long>(qv2ReadBudgetFor(in.size())));
     return true;
 }
+
+namespace {
+
+// A map up to this size is read whole with one read: faulting in the pages of a fresh mapping
+// costs many times more than the copy. Larger files (a real map is far smaller) are mapped, so
+// that a sparse file costs only the pages the walk reads.
+constexpr int64_t kWholeReadLimit = int64_t{64} << 20;
+
+// Opens a map file into in: read into bytes when small, mapped otherwise.
+bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordReader& in) {
+    int64_t size = 0;
+    int error = 0;
+    const int fd = openRegularFile(path, &size, &error);
+    if (fd < 0) return false;
+    if (size > kWholeReadLimit) {
+        ::close(fd);
+        return in.open(path);
+    }
+    bytes.reset(new uint8_t[static_cast<size_t>(size) + 1]);   // not cleared: every byte is read
+    size_t got = 0;
+    while (got < static_cast<size_t>(size)) {
+        const ssize_t n = ::read(fd, bytes.get() + got, static_cast<size_t>(size) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;   // a file cut meanwhile ends where it ends now
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return in.openMemory(bytes.get(), got);
+}
+
+} // namespace
 
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
+    std::unique_ptr<uint8_t[]> bytes;
     RecordReader file;
-    if (!path || !file.open(path)) {
+    if (!path || !openMapFile(path, bytes, file)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
-    // One read of the whole file: the walk seeks back and forth, which a file stream pays for
-    // with a refill at every seek. The file's own size bounds the buffer.
-    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
-    if (!file.readExact(bytes.data(), file.size())) {
-        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s ) - ERROR: Couldn't read the map file (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
-                      path, static_cast<long>(file.lastCount()), static_cast<long>(file.size()), file.lastErrorText());
-        return 0;
+    return LoadMapFrom(file, path);
+}
+
+bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, QV2ReadBudget& budget) {
+    const int32_t materials = m_offsetUnknown.numUnknowDataSets;
+    if (materials == 0) return true;
+    const int64_t at = base + m_offsetUnknown.offsetUnknownData;
+    const bool fits = in.fits(at, materials, sizeof(qv2_map_unknown_data));
+    if (!fits || !budget.allows(0, materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data))) || !in.seek(at)) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      path, static_cast<long>(at), 1, materials, 0, 16,
+                      fits ? "the map has read as much as its size allows" : "the count does not fit the data");
+        return false;
     }
-    file.close();
-    RecordReader in;
-    in.openMemory(bytes.data(), bytes.size());
-    return LoadMapFrom(in, path);
+    budget.spend(materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data)));
+    m_pUnknownData.resize(static_cast<size_t>(materials));
+    for (int32_t i = 0; i < materials; ++i) {
+        qv2_map_unknown_data& m = m_pUnknownData[i];
+        if (!in.read(m)) {
+            QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                          path, static_cast<long>(in.tell() - 16), i + 1, materials,
+                          static_cast<int>(in.lastCount()), 16, in.lastErrorText());
+            m_pUnknownData.clear();
+            return false;
+        }
+        if (o_debug) {
+            logMessage(1, " -- Unknown Data: %d of %d ---------------------------------------------------", i + 1, materials);
+            dumpQV2MapUnknownData(m, static_cast<long>(in.tell()));
+        }
+        logMessage(3, "NOTE: Unknkown data %d - TEX: %ld  f1 [%d]  q1 [%d]  q2 [%d]  q3 [%d]  q4 [%d]  q5 [%d]  f1 [%d]  endMarker [ 0x%08x ]",
+                   i + 1, static_cast<long>(m.id), m.f1, m.q1, m.q2, m.q3, m.q4, m.q5, m.f1,
+                   static_cast<unsigned>(m.endMarker));
+    }
+    return true;
 }
 
 long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
+    // No allocation the bounds allow should fail; one that does fails the load, not the viewer.
+    try {
+        return loadRecords(in, path);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s ) - ERROR: %s  -  Exiting", path, error.what());
+    }
+    m_pUnknownData.clear();
+    m_pStaticPrims.clear();
+    m_pVarPrims.clear();
+    m_lNumStaticPrims = m_lNumVarPrims = 0;
+    return 0;
+}
+
+long QV2_MapLoader::loadRecords(RecordReader& in, const char* path) {
     // A reused loader starts like a new one; only the group flag is kept, as the viewer expects.
     m_bFirstRender = true;
+    m_bDrawFailed = false;
     m_sFileName = path;
     m_fileHeader = {};
     m_baseHeader = {};
@@ -201,42 +287,18 @@ long QV2_MapLoader::LoadMapFrom(RecordReader& in, const char* path) {
     }
     const int64_t firstBlock = in.tell();
 
-    const int32_t materials = m_offsetUnknown.numUnknowDataSets;
-    if (materials != 0) {
-        const int64_t at = base + m_offsetUnknown.offsetUnknownData;
-        if (!in.fits(at, materials, sizeof(qv2_map_unknown_data)) || !in.seek(at)) {
-            QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                          path, static_cast<long>(at), 1, materials, 0, 16, "the count does not fit the data");
-            return 0;
-        }
-        m_pUnknownData.resize(static_cast<size_t>(materials));
-        for (int32_t i = 0; i < materials; ++i) {
-            qv2_map_unknown_data& m = m_pUnknownData[i];
-            if (!in.read(m)) {
-                QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                              path, static_cast<long>(in.tell() - 16), i + 1, materials, static_cast<int>(in.lastCount()), 16,
-                              in.lastErrorText());
-                m_pUnknownData.clear();
-                return 0;
-            }
-            if (o_debug) {
-                logMessage(1, " -- Unknown Data: %d of %d ---------------------------------------------------", i + 1, materials);
-                dumpQV2MapUnknownData(m, static_cast<long>(in.tell()));
-            }
-            logMessage(3, "NOTE: Unknkown data %d - TEX: %ld  f1 [%d]  q1 [%d]  q2 [%d]  q3 [%d]  q4 [%d]  q5 [%d]  f1 [%d]  endMarker [ 0x%08x ]",
-                       i + 1, static_cast<long>(m.id), m.f1, m.q1, m.q2, m.q3, m.q4, m.q5, m.f1,
-                       static_cast<unsigned>(m.endMarker));
-        }
-    }
+    QV2ReadBudget budget;
+    budget.left = qv2ReadBudgetFor(in.size());
+    if (!loadMaterials(in, path, base, budget)) return 0;
 
     std::vector<QV2_MapPrimitiveStatic> statics;
     std::vector<QV2_MapPrimitiveVar> vars;
     statics.reserve(kScratchRoom);
     vars.reserve(kScratchRoom);
     in.seek(firstBlock);
-    if (!walkBlocks(in, path, firstBlock, statics, vars)) return 0;
-    m_pStaticPrims.assign(std::make_move_iterator(statics.begin()), std::make_move_iterator(statics.end()));
-    m_pVarPrims.assign(std::make_move_iterator(vars.begin()), std::make_move_iterator(vars.end()));
+    if (!walkBlocks(in, path, firstBlock, budget, statics, vars)) return 0;
+    m_pStaticPrims = std::move(statics);
+    m_pVarPrims = std::move(vars);
     m_lNumStaticPrims = static_cast<int32_t>(m_pStaticPrims.size());
     m_lNumVarPrims = static_cast<int32_t>(m_pVarPrims.size());
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( ) -------------- End --------------");

@@ -27,8 +27,8 @@ public:
     // The same from an open reader; path names the source in the log lines.
     long LoadMapFrom(RecordReader& in, const char* path);
     void RenderMap();
-    // numPrimIndex; 0 on failure (a count of 0 included).
-    int32_t LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index);
+    // numPrimIndex; 0 on failure (a count of 0 included, and offsets past the budget, when given).
+    int32_t LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, QV2ReadBudget* budget = nullptr);
     // Reads and uploads a texture section eagerly into m_texList and the texture manager.
     int LoadTextureData(RecordReader& in, int64_t size);
 
@@ -46,10 +46,15 @@ public:
     std::vector<QV2_MapPrimitiveStatic> m_pStaticPrims;
     std::vector<QV2_MapPrimitiveVar> m_pVarPrims;
 
+    // Set when a draw failed in a way the load could not foresee; reported once.
+    bool m_bDrawFailed = false;
+
 private:
-    bool walkBlocks(RecordReader& in, const char* path, int64_t firstBlock,
+    long loadRecords(RecordReader& in, const char* path);
+    bool walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, QV2ReadBudget& budget,
                     std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars);
     bool loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                             const qv2_map_offset_index& index, std::vector<QV2_MapPrimitiveStatic>& statics,
-                             std::vector<QV2_MapPrimitiveVar>& vars);
+                             const qv2_map_offset_index& index, QV2ReadBudget& budget,
+                             std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars);
+    bool loadMaterials(RecordReader& in, const char* path, int64_t base, QV2ReadBudget& budget);
 };

@@ -1,5 +1,6 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
@@ -7,7 +8,46 @@
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
-int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
+namespace {
+
+constexpr const char* kCountRefused = "the count does not fit the data";
+constexpr const char* kBudgetRefused = "the map has read as much as its size allows";
+
+// Whether count records of `each` bytes lie in the data at the reader's position and within the
+// budget (counted from budgetFrom); otherwise reason names the bound that refused them.
+bool readable(const RecordReader& in, int64_t count, int64_t each, QV2ReadBudget* budget, int64_t budgetFrom,
+              const char*& reason) {
+    if (!in.fitsHere(count, each)) {
+        reason = kCountRefused;
+        return false;
+    }
+    if (budget && !budget->allows(in.tell() - budgetFrom, count * each)) {
+        reason = kBudgetRefused;
+        return false;
+    }
+    return true;
+}
+
+// count records into out when readable; otherwise the reason and the bytes of the read that
+// arrived (none when a bound refused it).
+template <class R>
+bool readRecords(RecordReader& in, std::vector<R>& out, int64_t count, QV2ReadBudget* budget, int64_t budgetFrom,
+                 const char*& reason, long& got) {
+    out.clear();
+    got = 0;
+    if (!readable(in, count, sizeof(R), budget, budgetFrom, reason)) return false;
+    if (in.readArray(out, count)) return true;
+    got = static_cast<long>(in.lastCount());
+    reason = in.lastErrorText();
+    return false;
+}
+
+// A wanted size for a log line: a negative count wants nothing.
+long wantedBytes(int64_t count, int64_t each) { return count > 0 ? static_cast<long>(count * each) : 0L; }
+
+} // namespace
+
+int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_map_tri_header header{};
     if (!in.read(header)) {
@@ -18,10 +58,11 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
     texNum = header.texNum;
     vertexSet = header.vertexSet;
     numTriRanges = header.numTriRanges;
-    if (!in.readArray(pTriRanges, numTriRanges)) {
-        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<long>(numTriRanges), static_cast<int>(in.lastCount()),
-                      static_cast<int>(8 * static_cast<int64_t>(numTriRanges)), in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, pTriRanges, numTriRanges, budget, budgetFrom, reason, got)) {
+        QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, static_cast<long>(numTriRanges), got, wantedBytes(numTriRanges, 8), reason);
         pTriRanges.clear();
         return -1;
     }
@@ -34,7 +75,7 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in) {
     return 12 + 8 * static_cast<int64_t>(numTriRanges);
 }
 
-int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in) {
+int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_vertex_size_header header{};
     if (!in.read(header)) {
@@ -44,10 +85,11 @@ int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in) {
     }
     sizeVertexData = header.sizeVertexData;
     numVertexSizes = header.numVertexSizes;
-    if (!in.readArray(pVertexSizes, numVertexSizes)) {
-        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<int>(in.lastCount()), static_cast<int>(12 * static_cast<int64_t>(numVertexSizes)),
-                      in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, pVertexSizes, numVertexSizes, budget, budgetFrom, reason, got)) {
+        QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, got, wantedBytes(numVertexSizes, 12), reason);
         pVertexSizes.clear();
         return -1;
     }
@@ -77,15 +119,18 @@ void QV2_MapPrimitive<Range>::release() {
 }
 
 template <>
-int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off) {
+int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
     if (!in.read(m_lNumTexRanges)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read m_lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
         return -1;
     }
-    if (!in.readArray(m_pTexRanges, m_lNumTexRanges)) {
-        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, static_cast<int>(in.lastCount()), 16, in.lastErrorText());
+    const char* reason = nullptr;
+    long got = 0;
+    if (!readRecords(in, m_pTexRanges, m_lNumTexRanges, budget, off, reason, got)) {
+        // The ranges are 16-byte records: the bytes of the one that was cut.
+        QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%ld of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                      off, got % 16, 16, reason);
         return -1;
     }
     for (int32_t i = 0; o_debug && i < m_lNumTexRanges; ++i)
@@ -94,7 +139,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off) {
 }
 
 template <>
-int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
+int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
     int32_t lSizePrimData = 0;
     if (!in.read(lSizePrimData)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lSizePrimData (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -107,18 +152,20 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
         return -1;
     }
     // Every range takes at least its 12-byte head, so the count is bounded before the allocation.
-    if (!in.fitsHere(m_lNumTexRanges, sizeof(qv2_map_tri_header))) {
+    const char* reason = nullptr;
+    if (!readable(in, m_lNumTexRanges, sizeof(qv2_map_tri_header), budget, off, reason)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, "the count does not fit the data");
+                      off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, reason);
         return -1;
     }
     m_pTexRanges.assign(static_cast<size_t>(m_lNumTexRanges), qv2_map_prim_variable_range{});
     int64_t bytes = 8;
     for (int32_t i = 0; i < m_lNumTexRanges; ++i) {
-        const int64_t read = m_pTexRanges[i].LoadTexRange(in);
+        const int64_t read = m_pTexRanges[i].LoadTexRange(in, budget, off);
         if (read < 0) {
             QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                          off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16, in.lastErrorText());
+                          off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16,
+                          budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
             return -1;
         }
         bytes += read;
@@ -131,7 +178,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off) {
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes) {
+bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     for (int32_t i = 0; i < m_vertexSizes.numVertexSizes; ++i) {
         const qv2_vertex_size_data& group = m_vertexSizes.pVertexSizes[i];
@@ -153,15 +200,14 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
                           static_cast<long>(group.sizeVertex));
             return false;
         }
-        const int64_t n = group.sizeVertexData >= 0 ? group.sizeVertexData / group.sizeVertex : -1;
-        verts->clear();
-        *count = 0;
-        if (n < 0 || !in.fitsHere(n, group.sizeVertex) ||
-            (verts->resize(static_cast<size_t>(n * group.sizeVertex)), !in.readExact(verts->data(), n * group.sizeVertex))) {
-            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%d of %d bytes read, %ld predicted)  -  Exiting",
-                          who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1),
-                          static_cast<int>(in.lastCount()), static_cast<int>(n * group.sizeVertex),
-                          static_cast<long>(group.sizeVertexData));
+        const int64_t n = group.sizeVertexData / group.sizeVertex;   // negative for a negative size
+        const char* reason = nullptr;
+        long got = 0;
+        if (!readRecords(in, *verts, n * group.sizeVertex, budget, off, reason, got)) {
+            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%ld of %ld bytes read, %ld predicted)  -  Exiting",
+                          who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1), got,
+                          wantedBytes(n, group.sizeVertex), static_cast<long>(group.sizeVertexData));
+            *count = 0;
             verts->clear();
             return false;
         }
@@ -172,7 +218,8 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes) {
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget,
+                                          std::vector<IndexRun>& runs) {
     const char* who = qv2PrimitiveKindName<Range>();
     if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
         if (in.tell() != off + bytes || bytes != m_primHeader.offsetIndex)
@@ -181,66 +228,103 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
                        static_cast<long>(off + m_primHeader.offsetIndex));
     }
     const int64_t n = static_cast<uint32_t>(m_primHeader.sizeIndexData) / 2;
-    std::vector<uint16_t> narrow;
-    if (!in.readArray(narrow, n)) {
-        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%d of %d bytes read, %ld predicted)  -  Exiting",
-                      who, off, static_cast<int>(in.lastCount()), static_cast<int>(2 * n),
-                      static_cast<long>(m_primHeader.sizeIndexData));
+    const char* reason = nullptr;
+    if (!readable(in, n, 2, budget, off, reason)) {
+        QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
+                      who, off, 0L, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
         return false;
     }
-    m_plIndices.assign(narrow.begin(), narrow.end());
+    // Widened piece by piece, without a second array of them all; while a piece is at hand the
+    // draws that take it learn their largest index.
+    m_plIndices.resize(static_cast<size_t>(n));
+    constexpr int64_t kPiece = 4096;
+    uint16_t narrow[kPiece];
+    size_t run = 0;
+    for (int64_t at = 0; at < n; at += kPiece) {
+        const int64_t count = n - at < kPiece ? n - at : kPiece;
+        in.readExact(narrow, 2 * count);   // readable() saw them all in the data
+        std::copy(narrow, narrow + count, m_plIndices.begin() + at);
+        const int64_t end = at + count;
+        for (; run < runs.size(); ++run) {
+            IndexRun& r = runs[run];
+            const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
+            uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
+            for (int64_t i = std::max(r.first, at); i < std::min(runEnd, end); ++i)
+                largest = std::max(largest, narrow[i - at]);
+            r.largest = largest;
+            if (runEnd > end) break;   // it goes on in the next piece
+        }
+    }
     m_lNumIndices = static_cast<int32_t>(n);
     bytes += 2 * n;
     return true;
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::drawableRun(int32_t vertexSet, int64_t first, int64_t count) const {
-    if (vertexSet < 0 || vertexSet >= m_vertexSizes.numVertexSizes || count < 0 || first + count > m_lNumIndices)
-        return false;
+int32_t QV2_MapPrimitive<Range>::vertsOfSet(int32_t vertexSet) const {
+    if (vertexSet < 0 || vertexSet >= m_vertexSizes.numVertexSizes) return -1;
     int32_t verts = 0;
-    if (!vertsOfStride(m_vertexSizes.pVertexSizes[vertexSet].sizeVertex, &verts)) return false;
-    for (int64_t i = first; i < first + count; ++i)
-        if (m_plIndices[i] >= static_cast<uint32_t>(verts)) return false;
-    return true;
+    return vertsOfStride(m_vertexSizes.pVertexSizes[vertexSet].sizeVertex, &verts) ? verts : -1;
 }
 
 template <>
-void QV2_MapPrimitiveStatic::findDrawable() {
-    m_drawable.assign(m_pTexRanges.size(), 0);
+std::vector<QV2_MapPrimitiveStatic::IndexRun> QV2_MapPrimitiveStatic::planRuns() const {
+    std::vector<IndexRun> runs;
     int64_t r = 0;
     for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
         const qv2_map_prim_static_ranges& range = m_pTexRanges[i];
-        if (range.primType < 3) return;   // the draw ends here
+        if (range.primType < 3) break;   // the draw ends here
         const int64_t count = range.numPrims < 0 ? -1 : qv2StaticRangeIndices(range);
-        m_drawable[i] = drawableRun(range.vertexSet, r, count);
-        if (!m_drawable[i])
-            QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
-                          static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+        runs.push_back({r, count, vertsOfSet(range.vertexSet), static_cast<long>(i + 1), -1});
         if (count > 0) r += count;
     }
+    return runs;
 }
 
 template <>
-void QV2_MapPrimitiveVar::findDrawable() {
-    m_drawable.clear();
+std::vector<QV2_MapPrimitiveVar::IndexRun> QV2_MapPrimitiveVar::planRuns() const {
+    std::vector<IndexRun> runs;
     int64_t r = 0;
     for (size_t i = 0; i < m_pTexRanges.size(); ++i) {
         const qv2_map_prim_variable_range& range = m_pTexRanges[i];
+        const int32_t verts = vertsOfSet(range.vertexSet);
         for (const qv2_map_tri_ranges& tri : range.pTriRanges) {
-            if (tri.primType != 1 && tri.primType != 3) return;   // the draw ends here
-            const bool ok = drawableRun(range.vertexSet, r, tri.numIndicies);
-            m_drawable.push_back(ok);
-            if (!ok)
-                QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
-                              static_cast<long>(i + 1), static_cast<long>(m_pTexRanges.size()));
+            if (tri.primType != 1 && tri.primType != 3) return runs;   // the draw ends here
+            runs.push_back({r, tri.numIndicies, verts, static_cast<long>(i + 1), -1});
             r += tri.numIndicies;
         }
     }
+    return runs;
 }
 
 template <class Range>
-int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
+void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
+    constexpr bool fixed = std::is_same_v<Range, qv2_map_prim_static_ranges>;
+    // A static range has its flag whether the draw reaches it or not; a tri range only when it does.
+    m_drawable.assign(fixed ? m_pTexRanges.size() : runs.size(), 0);
+    long reported = 0;
+    for (size_t u = 0; u < runs.size(); ++u) {
+        const IndexRun& run = runs[u];
+        const bool inData = run.verts >= 0 && run.count >= 0 && run.first + run.count <= m_lNumIndices &&
+                            (run.count == 0 || run.largest < run.verts);
+        m_drawable[u] = inData;
+        if (inData) continue;
+        // The first few say where; a primitive of thousands says how many more.
+        if (++reported > kQV2FirstDrawLines) continue;
+        if constexpr (fixed)
+            QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                          run.range, static_cast<long>(m_pTexRanges.size()));
+        else
+            QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
+                          run.range, static_cast<long>(m_pTexRanges.size()));
+    }
+    if (reported > kQV2FirstDrawLines)
+        QV2_LOG_ERROR("%s::LoadPrimitive( ) - ERROR: %ld more ranges reach outside the primitive's vertices or indices - not drawn",
+                      qv2PrimitiveKindName<Range>(), reported - kQV2FirstDrawLines);
+}
+
+template <class Range>
+int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, QV2ReadBudget* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     const long off = static_cast<long>(in.tell());
     if (o_debug) logMessage(1, "%s::LoadPrimitive( off: %ld ) -------------- Start --------------", who, off);
@@ -251,16 +335,16 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
     }
     if (o_debug) dumpQV2PrimBaseHeader(m_primHeader, static_cast<long>(in.tell()));
     int64_t bytes = sizeof m_primHeader;
-    const int64_t ranges = loadRanges(in, off);
+    const int64_t ranges = loadRanges(in, off, budget);
     if (ranges < 0) {
         release();
         return 0;
     }
     bytes += ranges;
-    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in);
+    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in, budget, off);
     if (sizes < 0) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't load the vertex size structure  -  Exiting\n\t\tREASON: %s",
-                      who, off, in.lastErrorText());
+                      who, off, budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
         release();
         return 0;
     }
@@ -269,11 +353,16 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long) {
         const qv2_vertex_size_header head{m_vertexSizes.sizeVertexData, m_vertexSizes.numVertexSizes};
         dumpQV2VertexSizes(head, m_vertexSizes.pVertexSizes.data(), static_cast<long>(in.tell()));
     }
-    if (!loadVertexGroups(in, off, bytes) || !loadIndices(in, off, bytes)) {
+    if (!loadVertexGroups(in, off, bytes, budget)) {
         release();
         return 0;
     }
-    findDrawable();
+    std::vector<IndexRun> runs = planRuns();
+    if (!loadIndices(in, off, bytes, budget, runs)) {
+        release();
+        return 0;
+    }
+    markDrawable(runs);
     if (o_debug) logMessage(1, "%s::LoadPrimitive( ) -------------- End --------------", who);
     return bytes;
 }

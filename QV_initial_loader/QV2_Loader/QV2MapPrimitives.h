@@ -7,6 +7,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadBudget.h"
 
 // One variable range and its tri ranges.
 struct qv2_map_prim_variable_range {
@@ -15,8 +16,9 @@ struct qv2_map_prim_variable_range {
     int32_t numTriRanges = 0;
     std::vector<qv2_map_tri_ranges> pTriRanges;
 
-    // Bytes read (12 + 8 x numTriRanges); -1 on failure.
-    int64_t LoadTexRange(RecordReader& in);
+    // Bytes read (12 + 8 x numTriRanges); -1 on failure. The budget, when given, bounds what may
+    // be read since `budgetFrom` (a position).
+    int64_t LoadTexRange(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 // The vertex-size table.
@@ -26,14 +28,15 @@ struct qv2_map_vertex_sizes {
     std::vector<qv2_vertex_size_data> pVertexSizes;
 
     // Bytes read (8 + 12 x numVertexSizes); -1 on failure.
-    int64_t LoadVertexSizes(RecordReader& in);
+    int64_t LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 template <class Range>
 class QV2_MapPrimitive {
 public:
-    // Bytes read from the reader's position; 0 on failure. The projected size is only reported.
-    int64_t LoadPrimitive(RecordReader& in, long projectedSize);
+    // Bytes read from the reader's position; 0 on failure. The projected size is only reported;
+    // the budget, when given, bounds what the primitive may read.
+    int64_t LoadPrimitive(RecordReader& in, long projectedSize, QV2ReadBudget* budget = nullptr);
     // Draws the primitive with the map's material table of materialCount records.
     void RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
     // Frees the ranges, the vertex arrays and the indices; the vertex-size table stays.
@@ -57,11 +60,23 @@ public:
     std::vector<uint8_t> m_drawable;
 
 private:
-    int64_t loadRanges(RecordReader& in, long off);
-    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes);
-    bool loadIndices(RecordReader& in, long off, int64_t& bytes);
-    void findDrawable();
-    bool drawableRun(int32_t vertexSet, int64_t first, int64_t count) const;
+    // The indices one draw (static range or variable tri range) takes, in file order: from the
+    // running offset, how many (-1: none that make sense), the vertices of its set (-1: no set).
+    struct IndexRun {
+        int64_t first;
+        int64_t count;
+        int32_t verts;
+        long range;      // its range, from 1, for the log line
+        int32_t largest; // the largest index it takes, found while the indices are read
+    };
+
+    int64_t loadRanges(RecordReader& in, long off, QV2ReadBudget* budget);
+    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget, std::vector<IndexRun>& runs);
+    // Up to the first range that ends the draw.
+    std::vector<IndexRun> planRuns() const;
+    int32_t vertsOfSet(int32_t vertexSet) const;
+    void markDrawable(const std::vector<IndexRun>& runs);
 };
 
 using QV2_MapPrimitiveStatic = QV2_MapPrimitive<qv2_map_prim_static_ranges>;

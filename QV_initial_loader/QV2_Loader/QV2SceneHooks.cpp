@@ -7,12 +7,12 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 QV2_MapLoader** qv2SceneSlots = nullptr;
@@ -83,9 +83,10 @@ LONG fileIndexOf(const std::string& path) {
     return -1;
 }
 
-// An automatic step away from a directory that yields no level.
-void giveUpDirectory(const char* dir, int attempts, bool overThreshold) {
-    if (numQV2SceneDirs == 0) return;
+// An automatic step away from a directory that yields no level; false when there is no
+// directory to move to.
+bool giveUpDirectory(const char* dir, int attempts, bool overThreshold) {
+    if (numQV2SceneDirs == 0) return false;
     if (qv2DirStep < 0) {
         if (--curQV2SceneDir < 0) {
             ++badDirCount;
@@ -98,7 +99,7 @@ void giveUpDirectory(const char* dir, int attempts, bool overThreshold) {
     if (overThreshold)
         logMessage(1, "Load_QV2_SceneFile( %s ) - ERROR: Bad Loop Counter Reached threshold %d In Directory", dir, attempts);
     if (numQV2SceneFiles <= 1) logMessage(1, "Load_QV2_SceneFile( %s ) - ERROR: No Map Files Found In Directory", dir);
-    Load_QV2_SceneFile(qv2SceneDirs[curQV2SceneDir]);
+    return true;
 }
 
 void stepDirectory(int step) {
@@ -186,8 +187,11 @@ bool qv2IsMultiLevelDir(const char* dir) {
     return dir[at] == 'c';
 }
 
-void Load_QV2_SceneFile(const char* dir) {
-    if (!dir || badDirCount >= 2) return;
+namespace {
+
+// One directory's levels into fresh slots; false when the directory was given up (the current
+// directory then names the next one to try).
+bool loadSceneDirectory(const char* dir) {
     const bool multi = qv2IsMultiLevelDir(dir);
     if (o_debug)
         logMessage(1, "Load_QV2_SceneFile( %s ) - NOTE: %s", dir, multi ? "Multiple maps will be loaded" : "Single map loading mode");
@@ -201,7 +205,7 @@ void Load_QV2_SceneFile(const char* dir) {
     numQV2SceneFiles = GetDirectoryFilelist(dir, "*.map", &qv2SceneFiles);
     if (numQV2SceneFiles == 0) {
         MessageBoxA(nullptr, "Load_QV2_SceneFile( ) - Found files, but internal error occurred", "I is stupeed", MB_OK);
-        return;
+        return true;
     }
     g_qv2TexIndex.BuildTexList(dir);
     if (o_debug)
@@ -226,10 +230,8 @@ void Load_QV2_SceneFile(const char* dir) {
             ++attempts;
             ++curQV2SceneFile;
             const bool overThreshold = attempts > numSceneSlots + kBadLoopMargin;
-            if ((curQV2SceneFile >= numQV2SceneFiles && n == 0) || numQV2SceneFiles == 1 || overThreshold) {
-                giveUpDirectory(dir, attempts, overThreshold);
-                return;
-            }
+            if ((curQV2SceneFile >= numQV2SceneFiles && n == 0) || numQV2SceneFiles == 1 || overThreshold)
+                return !giveUpDirectory(dir, attempts, overThreshold);
         }
         if (loaded && qv2SceneSlots[n]->m_lNumVarPrims > 0) placeCamera(qv2SceneSlots[n]->m_pVarPrims[0].m_primHeader);
         if (!loaded) destroySlot(n);
@@ -242,6 +244,15 @@ void Load_QV2_SceneFile(const char* dir) {
     if (o_debug)
         logMessage(1, "Load_QV2_SceneFile() - EXIT CHECK: numLoaded=%ld\tcurQV2SceneFile is [%ld]= %s",
                    static_cast<long>(numSceneSlots), static_cast<long>(curQV2SceneFile), qv2SceneFiles[curQV2SceneFile]);
+    return true;
+}
+
+} // namespace
+
+void Load_QV2_SceneFile(const char* dir) {
+    // A directory given up passes on to the next one in a loop, not a call: thousands of
+    // directories that all fail must not use up the stack. Two wraps of the list end it.
+    while (dir && badDirCount < 2 && !loadSceneDirectory(dir)) dir = qv2SceneDirs[curQV2SceneDir];
 }
 
 void Process_QV2_SceneKeyInput() {

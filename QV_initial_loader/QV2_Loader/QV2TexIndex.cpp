@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
@@ -11,8 +12,8 @@
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "platform/win32.h"
 
 namespace {
@@ -22,6 +23,11 @@ constexpr int64_t kSectionTail = 64;
 // The long at this offset of a model file's 64-byte base header locates its texture section.
 constexpr int64_t kModelHeaderSize = 64;
 constexpr int64_t kModelTexOffsetField = 12;
+
+// The pixels one texture may take: a 4096 x 4096 image in DXT5 (textures of these files are a
+// few hundred texels a side), so a sparse file cannot make one upload read and hand the driver
+// gigabytes.
+constexpr int64_t kMaxImageBytes = int64_t{16} << 20;
 
 // Alpha test of textures with an alpha channel: GL_GEQUAL 0.08.
 constexpr GLclampf kAlphaReference = 0.08f;
@@ -116,7 +122,7 @@ int SaveQV2Texture(const char* name, const qv2_tex_header& header, uint8_t* pixe
     std::string file;
     for (const char* c = name; c && *c; ++c)
         if (*c >= '0' && *c <= '9') file += *c;
-    if (file.empty()) file = "0";
+    if (file.empty()) file.push_back('0');
     file += ".tga";
     return tgaSave(file.c_str(), &image, true, false);
 }
@@ -169,6 +175,10 @@ int qv2_tex_index::LoadFileInfo(const char* path) {
         QV2_LOG_ERROR("qv2_tex_index::LoadFileInfo - ERROR: Couldn't open map file '%s'  -  Exiting", path);
         return 0;
     }
+    return LoadFileInfoFrom(in, path);
+}
+
+int qv2_tex_index::LoadFileInfoFrom(RecordReader& in, const char* path) {
     qv2_map_file_header header{};
     if (!in.read(header)) {
         QV2_LOG_ERROR("qv2_tex_index::LoadFileInfo( %s ) - ERROR: Couldn't read qv2_map_file_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -187,6 +197,10 @@ int qv2_tex_index::LoadModelFileInfo(const char* path) {
         QV2_LOG_ERROR("qv2_tex_index::LoadModelFileInfo - ERROR: Couldn't open model file '%s'  -  Exiting", path);
         return 0;
     }
+    return LoadModelFileInfoFrom(in, path);
+}
+
+int qv2_tex_index::LoadModelFileInfoFrom(RecordReader& in, const char* path) {
     uint8_t header[kModelHeaderSize];
     if (!in.readExact(header, kModelHeaderSize)) {
         QV2_LOG_ERROR("qv2_tex_index::LoadModelFileInfo( %s ) - ERROR: Couldn't read qv2_model_base_header (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -215,7 +229,24 @@ int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t s
     });
 }
 
+namespace {
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
+}
+
 int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
+    // No allocation the bounds allow should fail; one that does ends this file's walk only.
+    try {
+        return walkTexSection(in, path, size, each);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) - ERROR: %s  -  Exiting", path, error.what());
+        in.close();
+        return 0;
+    }
+}
+
+namespace {
+
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
     int64_t count = 0;
     const int64_t sectionStart = in.tell();
     qv2_tex_base_header base{};
@@ -310,6 +341,8 @@ int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const st
     return static_cast<int>(count);
 }
 
+} // namespace
+
 long qv2_tex_index::find(long k, long& below, long& above) const {
     const long n = static_cast<long>(records_.size());
     long lo = 0, hi = n;  // lo becomes the first record whose key is not below k
@@ -340,6 +373,7 @@ int qv2_tex_index::AddToTexList(const qv2_tex_data& record) {
     if (lo > 0 && keyValue(records_[lo - 1].texName) == k) {
         QV2_LOG_ERROR("qv2_tex_index::AddToTexList( ) - ERROR: Texture [ %s ] Repeated in following files:\n\t%s\n\t%s",
                       record.texName.c_str(), records_[lo - 1].texFile.c_str(), record.texFile.c_str());
+        if (o_debug) logMessage(1, "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------");
         return -1;
     }
     records_.insert(records_.begin() + lo, record);
@@ -375,6 +409,16 @@ GLuint qv2_tex_index::GetTex(const std::string& key, bool alpha) {
 }
 
 GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
+    try {
+        return loadTexture(record);
+    } catch (const std::exception& error) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: %s  -  Exiting", record.texFile.c_str(),
+                      record.texName.c_str(), error.what());
+        return 0;
+    }
+}
+
+GLuint qv2_tex_index::loadTexture(qv2_tex_data& record) {
     const char* file = record.texFile.c_str();
     const char* name = record.texName.c_str();
     if (o_debug) {
@@ -399,28 +443,47 @@ GLuint qv2_tex_index::LoadTex(qv2_tex_data& record) {
     return record.texID;
 }
 
-GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in) {
+bool qv2ReadTexPixels(const qv2_tex_data& record, RecordReader& in, int32_t maxTextureSize, std::vector<uint8_t>& pixels) {
     const char* file = record.texFile.c_str();
     const char* name = record.texName.c_str();
     // The driver takes exactly the image's DXT size: a shorter block is refused here, before
     // it could raise the GL error that ends the program.
     const qv2_tex_header& h = record.texHeader;
     const int64_t imageBytes = qv2DxtImageBytes(h);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (imageBytes == 0 || h.offsetNextTexHeader < imageBytes || h.width > maxSize || h.height > maxSize) {
+    if (imageBytes == 0 || h.offsetNextTexHeader < imageBytes) {
         QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Pixel data of %ld bytes cannot hold a %d x %d image of format %d (%ld bytes)  -  Exiting",
                       file, name, static_cast<long>(h.offsetNextTexHeader), h.width, h.height, h.compFormat,
                       static_cast<long>(imageBytes));
-        return 0;
+        return false;
     }
-    std::vector<uint8_t> pixels;
+    if (imageBytes > kMaxImageBytes) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: A %d x %d image of format %d takes %ld bytes, more than the %ld a texture may  -  Exiting",
+                      file, name, h.width, h.height, h.compFormat, static_cast<long>(imageBytes),
+                      static_cast<long>(kMaxImageBytes));
+        return false;
+    }
+    if (h.width > maxTextureSize || h.height > maxTextureSize) {
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: A %d x %d image passes the largest texture of %d texels  -  Exiting",
+                      file, name, h.width, h.height, maxTextureSize);
+        return false;
+    }
+    pixels.clear();
     if (!in.seek(record.texOffset) || !in.fitsHere(imageBytes, 1) ||
         (pixels.resize(static_cast<size_t>(imageBytes)), !in.readExact(pixels.data(), imageBytes))) {
-        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't read pixel data (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                      file, name, static_cast<int>(in.lastCount()), static_cast<int>(imageBytes), in.lastErrorText());
-        return 0;
+        QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't read pixel data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
+                      file, name, static_cast<long>(in.lastCount()), static_cast<long>(imageBytes),
+                      in.fitsHere(imageBytes, 1) ? in.lastErrorText() : "the count does not fit the data");
+        pixels.clear();
+        return false;
     }
+    return true;
+}
+
+GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    std::vector<uint8_t> pixels;
+    if (!qv2ReadTexPixels(record, in, maxSize, pixels)) return 0;
     return uploadCompressed(record, pixels);
 }
 

@@ -42,8 +42,11 @@ int64_t qv2DxtImageBytes(const qv2_tex_header& header);
 // by itself). Closes the reader; bytes consumed, 0 on failure.
 int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
 
-// Reads the record's pixels from the reader and uploads them into a new texture, after checking
-// their size against the image's DXT size; the texture name, 0 on failure.
+// Reads the record's pixels from the reader after checking their size against the image's DXT
+// size and the image against the largest texture GL takes; false after the line that says why.
+bool qv2ReadTexPixels(const qv2_tex_data& record, RecordReader& in, int32_t maxTextureSize, std::vector<uint8_t>& pixels);
+
+// Reads the record's pixels and uploads them into a new texture; the texture name, 0 on failure.
 GLuint qv2UploadTexData(qv2_tex_data& record, RecordReader& in);
 
 // Writes "<digits of name>.tga" in the working directory from width x height RGBA pixels.
@@ -62,6 +65,9 @@ public:
     void BuildTexListAux(const char* dir, std::set<qvplatform::FileIdentity>& visited);
     int LoadFileInfo(const char* path);
     int LoadModelFileInfo(const char* path);
+    // The same from an open reader at the file's start; path names the file in the records.
+    int LoadFileInfoFrom(RecordReader& in, const char* path);
+    int LoadModelFileInfoFrom(RecordReader& in, const char* path);
     // The section walk from the reader's position; closes the reader. Bytes consumed, 0 on failure.
     int LoadFileInfoAux(RecordReader& in, const char* path, int64_t size);
     // The insert position, -1 when the key is present already.
@@ -77,6 +83,7 @@ public:
     const std::vector<qv2_tex_data>& records() const { return records_; }
 
 private:
+    GLuint loadTexture(qv2_tex_data& record);
     // Index of the record with key k, or -1 with the two neighbours the search ended between.
     long find(long k, long& below, long& above) const;
     void deleteUploaded(qv2_tex_data& record);

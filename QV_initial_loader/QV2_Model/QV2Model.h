@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Kestrun/Math/Matrix4.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadBudget.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelRecords.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 class RecordReader;
 class QV_Anim_Loader;
@@ -25,9 +27,11 @@ public:
     std::vector<int16_t> seqData1;   // joints: the first part of the palette
     std::vector<int16_t> seqData2;   // bones: the second part
     qv2_model_prim_end_marker m_endMarker{};
+    std::string m_failure;           // why the last loadDataHeader failed
 
-    // Reads the primitive at the reader's position; the bytes read, 0 on failure.
-    int32_t loadDataHeader(RecordReader& in);
+    // Reads the primitive at the reader's position; the bytes read, 0 on failure. The budget,
+    // when given, bounds what its lists may read.
+    int32_t loadDataHeader(RecordReader& in, QV2ReadBudget* budget = nullptr);
     void clear();
     void releaseData();
     void dump() const;
@@ -41,8 +45,9 @@ public:
     qv2_model_prim_data_header m_dataHeader{};
     qv2_model_prim_tex_header m_texHeader{};
     qv2_model_prim_end_marker m_endMarker{};
+    std::string m_failure;           // why the last loadDataHeader failed
 
-    int32_t loadDataHeader(RecordReader& in);
+    int32_t loadDataHeader(RecordReader& in, QV2ReadBudget* budget = nullptr);
     void clear() {}
     void releaseData() {}
     void dump() const;
@@ -68,10 +73,11 @@ public:
     std::vector<int16_t> m_psIndices;
 
     // count primitives from the reader's position, each following the one before at its
-    // headerSize; the bytes read, 0 on failure or for no primitive.
-    int32_t loadDataHeader(RecordReader& in, int32_t count);
-    int32_t loadDataVerts(RecordReader& in, int32_t count);
-    int32_t loadDataIndex(RecordReader& in, int32_t count);
+    // headerSize; the bytes read, 0 on failure or for no primitive. The budget, when given,
+    // bounds what the set may hold.
+    int32_t loadDataHeader(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
+    int32_t loadDataVerts(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
+    int32_t loadDataIndex(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
     void clear();
     void releaseData();
 
@@ -135,7 +141,11 @@ public:
 
     int32_t numJoints() const { return m_bLoaded ? m_modelHeader.numMatSet1 : 0; }
 
+    // Set when a draw failed in a way the load could not foresee; reported once.
+    uint8_t m_bDrawFailed = 0;
+
 private:
+    int32_t loadRecords(RecordReader& in, const char* path);
     void freeArrays();
     void detachFromHolder();
     bool validate(const char* path) const;
@@ -147,6 +157,11 @@ extern uint8_t qv2RenderTrace;
 extern uint8_t qv2AnimDumpOnce;
 
 extern qv2_model g_qv2Model;
+
+// The model's side of the holder's link (QV2AnimModelLink): what the holder reads of an attached
+// model, and clearing the model's binding (m_bAnimLoaded, m_pcAnimMat, m_pcAnimSet) when it leaves.
+QV2AnimSource qv2AnimSource(const qv2_model* model);
+void detachAnimatedQV2Model(qv2_model* model);
 
 // Reads a model file's base header and hands the rest to the edition-4 section reader; the
 // viewer does not call it.

@@ -11,12 +11,12 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelHooks.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 namespace {
@@ -56,8 +56,10 @@ void searchAnimation(const char* modelFile, bool& found) {
     modelHasAnim = found ? 1 : 0;
 }
 
-void giveUpDirectory(const char* dir, int attempts) {
-    if (numQV2ModelDirs <= 0) return;
+// An automatic step away from a directory that yields no model; false when there is no
+// directory to move to.
+bool giveUpDirectory(const char* dir, int attempts) {
+    if (numQV2ModelDirs <= 0) return false;
     if (qv2DirStep < 0) {
         if (--curQV2ModelDir < 0) {
             ++badDirCount;
@@ -70,7 +72,7 @@ void giveUpDirectory(const char* dir, int attempts) {
     if (attempts > kModelAttemptLimit)
         logMessage(1, "Load_QV2_ModelFile( %s ) - ERROR: Bad Loop Counter Reached threshold %d In Directory", dir, attempts);
     if (numQV2ModelFiles <= 1) logMessage(1, "Load_QV2_ModelFile( %s ) - ERROR: No MDL Files Found In Directory", dir);
-    Load_QV2_ModelFile(qv2ModelDirs[curQV2ModelDir]);
+    return true;
 }
 
 void afterModelLoaded(bool& found) {
@@ -119,10 +121,9 @@ void stepDirectory(int step) {
     showCurrentFile();
 }
 
-} // namespace
-
-void Load_QV2_ModelFile(const char* dir) {
-    if (!dir || badDirCount >= 2) return;
+// The first loadable model of one directory; false when the directory was given up (the current
+// directory then names the next one to try).
+bool loadModelDirectory(const char* dir) {
     singleSceneMode = true;
     trace("Load_QV2_ModelFile( %s ) - About to clean model file listing", dir);
     FreeFilelist(numQV2ModelFiles, &qv2ModelFiles);
@@ -141,18 +142,13 @@ void Load_QV2_ModelFile(const char* dir) {
     if (o_debug && numQV2ModelFiles > 0)
         logMessage(1, "Load_QV2_ModelFile() - FILE [%s]  Model Files [ first: \"%s\"  last: \"%s\" ]", dir,
                    qv2ModelFiles[0], qv2ModelFiles[numQV2ModelFiles - 1]);
-    if (numQV2ModelFiles <= 0) {
-        giveUpDirectory(dir, 0);
-        return;
-    }
+    if (numQV2ModelFiles <= 0) return !giveUpDirectory(dir, 0);
     int attempts = 0;
     while (curQV2ModelFile < numQV2ModelFiles && g_qv2Model.loadData(currentModelFile()) == 0) {
         ++attempts;
         ++curQV2ModelFile;
-        if (curQV2ModelFile >= numQV2ModelFiles || numQV2ModelFiles <= 1 || attempts > kModelAttemptLimit) {
-            giveUpDirectory(dir, attempts);
-            return;
-        }
+        if (curQV2ModelFile >= numQV2ModelFiles || numQV2ModelFiles <= 1 || attempts > kModelAttemptLimit)
+            return !giveUpDirectory(dir, attempts);
         if (o_debug)
             logMessage(1, "Load_QV2_ModelFile() - POST CHECK: curQV2SceneFile is [%ld]= %s",
                        static_cast<long>(curQV2ModelFile), currentModelFile());
@@ -165,6 +161,15 @@ void Load_QV2_ModelFile(const char* dir) {
     if (o_debug)
         logMessage(1, "Load_QV2_ModelFile() - EXIT CHECK: curQV2ModelFile is [%ld]= %s",
                    static_cast<long>(curQV2ModelFile), currentModelFile());
+    return true;
+}
+
+} // namespace
+
+void Load_QV2_ModelFile(const char* dir) {
+    // A directory given up passes on to the next one in a loop, not a call: thousands of
+    // directories that all fail must not use up the stack. Two wraps of the list end it.
+    while (dir && badDirCount < 2 && !loadModelDirectory(dir)) dir = qv2ModelDirs[curQV2ModelDir];
 }
 
 void Process_QV2_ModelKeyInput() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
 #include "Kestrun/Diagnostics/RecordDump.h"
@@ -10,7 +11,7 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -21,18 +22,52 @@ constexpr int64_t kPrimFixedBytes = 128;
 
 int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes); }
 
-// count records at `at` into out; the bytes read, or -1 after the block's log line.
+// count records at `at` into out; the bytes read, or -1 after the block's log line (and, given
+// why, the reason: the bound that refused the count, or the reader's error).
 template <class R>
-int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context) {
-    if (!qv4ReadBlock(in, at, count, out, context)) return -1;
-    return count * static_cast<int64_t>(sizeof(R));
+int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context,
+                    std::string* why = nullptr, QV2ReadBudget* budget = nullptr) {
+    const int64_t each = static_cast<int64_t>(sizeof(R));
+    if (budget && in.fits(at, count, each) && !budget->allows(0, count * each)) {
+        out.clear();
+        const std::string bound = formatText("%ld records of %ld bytes pass what the model may still read (%ld bytes)",
+                                             static_cast<long>(count), static_cast<long>(each),
+                                             static_cast<long>(budget->left));
+        logMessage(1, "%s - ERROR: %s", context, bound.c_str());
+        if (why) *why = bound;
+        return -1;
+    }
+    if (qv4ReadBlock(in, at, count, out, context)) {
+        if (budget) budget->spend(count * each);
+        return count * each;
+    }
+    if (why) {
+        const int64_t left = at >= 0 && at <= in.size() ? in.size() - at : 0;
+        *why = in.fits(at, count, each) ? in.lastErrorText()
+                                        : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
+                                                     static_cast<long>(count), static_cast<long>(each),
+                                                     static_cast<long>(at), static_cast<long>(left));
+    }
+    return -1;
 }
 
 template <class R>
-bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total) {
-    if (checkedRead(&record, sizeof(R), in, context, 1) < 0) return false;
+bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total, std::string* why = nullptr) {
+    if (checkedRead(&record, sizeof(R), in, context, 1) < 0) {
+        if (why) *why = in.lastErrorText();
+        return false;
+    }
     total += static_cast<int64_t>(sizeof(R));
     return true;
+}
+
+// A fixed-size record at an absolute position; why as for readArrayAt.
+bool readFixedAt(RecordReader& in, int64_t at, void* dest, uint32_t size, const char* context, std::string& why) {
+    if (qv4ReadFixed(in, at, dest, size, context)) return true;
+    why = at < 0 || at > in.size() ? formatText("offset %ld lies outside the file of %ld bytes", static_cast<long>(at),
+                                                static_cast<long>(in.size()))
+                                   : in.lastErrorText();
+    return false;
 }
 
 void dumpSizeHeader(const qv2_model_prim_size_header& h) {
@@ -114,33 +149,37 @@ void qv2_vertex_data_long::releaseData() {
     seqData2 = {};
 }
 
-int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in) {
+int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     releaseData();
     int64_t total = 0;
-    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim size head", total) ||
-        !readRecord(in, m_seqHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim seq head", total) ||
-        !readRecord(in, m_dataHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim data head", total))
+    m_failure.clear();
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim size head", total, &m_failure) ||
+        !readRecord(in, m_seqHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim seq head", total, &m_failure) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim data head", total, &m_failure))
         return 0;
     const int64_t texAt = start + m_dataHeader.offsetTexIDs;
     if (!in.seek(texAt) || in.tell() != texAt) {
         logMessage(1, "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
                    static_cast<long>(texAt), static_cast<long>(in.tell()));
-        return 0;   // outside the file: nothing sound lies there
+        // Outside the file: nothing sound lies there.
+        m_failure = formatText("its tex header at offset %ld lies outside the file of %ld bytes", static_cast<long>(texAt),
+                               static_cast<long>(in.size()));
+        return 0;
     }
-    if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total))
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
     int64_t bytes = readArrayAt(in, start + m_seqHeader.offsetSeq1Data, seqData1, m_seqHeader.numSeq1Data,
-                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data");
+                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", &m_failure, budget);
     if (bytes < 0) return 0;
     total += bytes;
     bytes = readArrayAt(in, start + m_seqHeader.offsetSeq2Data, seqData2, m_seqHeader.numSeq2Data,
-                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data");
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", &m_failure, budget);
     if (bytes < 0) return 0;
     total += bytes;
-    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
-                      "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header"))
+    if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                     "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
     return clampCount(total);
@@ -157,22 +196,23 @@ void qv2_vertex_data_long::dump() const {
     dumpEndMarker(m_endMarker);
 }
 
-int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in) {
+int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, QV2ReadBudget*) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     int64_t total = 0;
-    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim size head", total) ||
-        !readRecord(in, m_dataHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim data head", total))
+    m_failure.clear();
+    if (!readRecord(in, m_sizeHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim size head", total, &m_failure) ||
+        !readRecord(in, m_dataHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim data head", total, &m_failure))
         return 0;
     // The tex header always follows the data header, whatever offsetTexIDs says.
     if (start + m_dataHeader.offsetTexIDs != in.tell()) {
         logMessage(1, "qv2_vertex_data_short::loadDataHeader( ) - WARNING: Should be at offset %ld, currently at offset %ld",
                    static_cast<long>(start + m_dataHeader.offsetTexIDs), static_cast<long>(in.tell()));
     }
-    if (!readRecord(in, m_texHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim tex head", total))
+    if (!readRecord(in, m_texHeader, "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
-    if (!qv4ReadFixed(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
-                      "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header"))
+    if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
+                     "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
     return clampCount(total);
@@ -212,7 +252,7 @@ int64_t qv2_vertex_set<Prim, Vertex, Names>::indexCount() const {
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const int64_t first = in.tell();
     releaseData();
@@ -223,17 +263,25 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
                    "the primitives cannot lie inside the file");
         return 0;
     }
+    const int64_t held = count * static_cast<int64_t>(sizeof(Prim));
+    if (budget && !budget->allows(0, held)) {
+        logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
+                   Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
+                   "the primitives pass what the model may still read");
+        return 0;
+    }
+    if (budget) budget->spend(held);
     m_pPrims.resize(static_cast<size_t>(count));
     int64_t total = 0;
     int64_t start = first;
     for (int32_t i = 0; i < count; ++i) {
         Prim& prim = m_pPrims[static_cast<size_t>(i)];
         const bool placed = in.seek(start);
-        const int32_t bytes = placed ? prim.loadDataHeader(in) : 0;
+        const int32_t bytes = placed ? prim.loadDataHeader(in, budget) : 0;
         if (bytes == 0) {
             logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
                        Names::kClass, static_cast<long>(i), static_cast<long>(count), static_cast<long>(start),
-                       placed ? in.lastErrorText() : "the primitive does not lie inside the file");
+                       placed ? prim.m_failure.c_str() : "the primitive does not lie inside the file");
             releaseData();
             return 0;
         }
@@ -261,20 +309,20 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataVerts() - Could not read vertex data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str());
+    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str(), nullptr, budget);
     if (bytes < 0) return 0;
     m_lNumVerts = count;
     return clampCount(bytes);
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataIndex() - Could not read index data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str());
+    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str(), nullptr, budget);
     if (bytes < 0) return 0;
     m_lNumIndices = count;
     return clampCount(bytes);
@@ -321,7 +369,7 @@ qv2_model& qv2_model::operator=(const qv2_model& other) {
     m_lCurFrame = other.m_lCurFrame;
     if (computeInverseMatrices() == 0) {
         m_pcInvMat.clear();
-        if (m_bLoaded) logMessage(1, "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices");
+        logMessage(1, "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices");
     }
     return *this;
 }
@@ -344,6 +392,7 @@ void qv2_model::clear() {
     m_sFileName.clear();
     m_bLoaded = 0;
     m_bFirstRender = 1;
+    m_bDrawFailed = 0;
 }
 
 void qv2_model::freeArrays() {
@@ -391,6 +440,18 @@ int32_t qv2_model::loadData(const char* path) {
 }
 
 int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
+    // No allocation the bounds allow should fail; one that does fails the load, not the viewer.
+    try {
+        return loadRecords(in, path);
+    } catch (const std::exception& error) {
+        logMessage(1, "qv2_model::loadData( ) - ERROR: Loading '%s' failed: %s", path, error.what());
+    }
+    freeArrays();
+    clear();
+    return 0;
+}
+
+int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
     releaseData();
     int64_t total = 0;
     auto fail = [this] {
@@ -409,12 +470,14 @@ int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
     const qv4_model_header& h = m_modelHeader;
     const qv2_vertex_offset_header& v = m_vertexOffsets;
     const int64_t base = kQV2ModelBase;
+    QV2ReadBudget budget;
+    budget.left = qv2ReadBudgetFor(in.size());
     int64_t bytes = readArrayAt(in, base + h.offsetTexSetIDs, m_plTexSetIDs, h.numTexSetIDs,
-                                "qv2_model::loadData() - Could not read tex set IDs");
+                                "qv2_model::loadData() - Could not read tex set IDs", nullptr, &budget);
     if (bytes < 0) return fail();
     total += bytes;
     bytes = readArrayAt(in, base + h.offsetTexIDMapping, m_plTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping),
-                        "qv2_model::loadData() - Could not read tex ID mapping");
+                        "qv2_model::loadData() - Could not read tex ID mapping", nullptr, &budget);
     if (bytes < 0) return fail();
     total += bytes;
 
@@ -446,20 +509,22 @@ int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
         const char* failure;
     };
     auto readSet = [&](auto& set, int32_t numPrims, const SetStep steps[3], int32_t numVerts) {
-        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims) : 0;
+        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims, &budget) : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[0].failure);
             return false;
         }
         total += n;
-        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts) : 0;
+        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts, &budget) : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[1].failure);
             return false;
         }
         total += n;
         const int64_t indices = set.indexCount();
-        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX ? set.loadDataIndex(in, static_cast<int32_t>(indices)) : 0;
+        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX
+                ? set.loadDataIndex(in, static_cast<int32_t>(indices), &budget)
+                : 0;
         if (n == 0) {
             logMessage(1, "%s", steps[2].failure);
             return false;

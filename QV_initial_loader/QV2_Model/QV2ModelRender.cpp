@@ -1,17 +1,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Math/SkinKernel.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 uint8_t qv2RenderTrace = 0;
 
@@ -28,13 +31,8 @@ void traceJoints(const char* heading, const char* label, const Matrix4* matrices
     }
 }
 
-// Rows 0 to 2 with the translation, as mat4TransformPoint, inline for the skinning loops.
-inline void addWeightedPoint(const Matrix4& m, const float p[3], float weight, float out[3]) {
-    const float* e = m.m;
-    out[0] += weight * (e[0] * p[0] + e[1] * p[1] + e[2] * p[2] + e[3]);
-    out[1] += weight * (e[4] * p[0] + e[5] * p[1] + e[6] * p[2] + e[7]);
-    out[2] += weight * (e[8] * p[0] + e[9] * p[1] + e[10] * p[2] + e[11]);
-}
+// Slot bytes reach the first 256 palette entries.
+constexpr size_t kSlotBytes = 256;
 
 // The bone's matrix placed on its joint's final matrix.
 Matrix4 placedBone(const qv2_model& model, const QV2Pose& pose, int32_t bone) {
@@ -42,89 +40,98 @@ Matrix4 placedBone(const qv2_model& model, const QV2Pose& pose, int32_t bone) {
                         model.m_dynHeader.matSet2[static_cast<size_t>(bone)]);
 }
 
-GLuint primitiveTexture(const qv2_model& model, int32_t texID) {
-    const int32_t setIndex = model.m_dynHeader.texIDMapping[static_cast<size_t>(texID) * 2];
+// A texture the index cannot give draws with name 1, while that names a texture: binding an
+// unused name would make one that nothing releases (it draws the same, untextured). After the
+// first draw of a load the index's traces are muted, so that a missing key is written once.
+GLuint primitiveTexture(const qv2_model& model, int32_t texID, bool firstDraw) {
     char key[24];
-    std::snprintf(key, sizeof key, "%ld", static_cast<long>(model.m_dynHeader.texSetIDs[static_cast<size_t>(setIndex)]));
+    qv2PrimitiveTextureKey(model, texID, key, sizeof key);
+    const bool debug = o_debug;
+    if (!firstDraw) o_debug = false;
     const GLuint texture = g_qv2TexIndex.GetTex(key, true);
+    o_debug = debug;
     if (texture != 0) return texture;
-    // A missing texture draws with name 1, while that names a texture: binding an unused name
-    // would make one that nothing releases (it draws the same, untextured).
     return glIsTexture(1) ? 1 : 0;
 }
 
-void drawSkeleton(const qv2_model& model, const QV2Pose& pose) {
-    for (int32_t i = 0; i < pose.reached; ++i) {
-        const uint8_t parent = model.m_dynHeader.hierarchy[static_cast<size_t>(i)];
-        if (parent == kQV4RootJoint) continue;
-        const float* from = pose.joints[parent].m;
-        const float* to = pose.joints[static_cast<size_t>(i)].m;
-        glLineWidth(2.0f);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_LINES);
-        glVertex3f(from[3], from[7], from[11]);
-        glVertex3f(to[3], to[7], to[11]);
-        glEnd();
+// The model walk's draws, made on the current GL context.
+struct GlModelCalls {
+    bool firstDraw = false;
+
+    // Each joint's line from its parent, then its axes.
+    void skeleton(const qv2_model& model, const QV2Pose& pose) {
+        for (int32_t i = 0; i < pose.reached; ++i) {
+            const uint8_t parent = model.m_dynHeader.hierarchy[static_cast<size_t>(i)];
+            if (parent != kQV4RootJoint) {
+                const float* from = pose.joints[parent].m;
+                const float* to = pose.joints[static_cast<size_t>(i)].m;
+                glLineWidth(2.0f);
+                glColor3f(1.0f, 1.0f, 1.0f);
+                glBegin(GL_LINES);
+                glVertex3f(from[3], from[7], from[11]);
+                glVertex3f(to[3], to[7], to[11]);
+                glEnd();
+            }
+            drawJointAxes(pose.joints[static_cast<size_t>(i)], 9.0f, 1, i);
+        }
     }
-    for (int32_t i = 0; i < pose.reached; ++i) drawJointAxes(pose.joints[static_cast<size_t>(i)], 9.0f, 1, i);
-}
 
-void drawLargePrimitive(const qv2_model& model, const qv2_vertex_data_long& prim,
-                        const std::vector<qv2_large_vertex>& unpacked, const std::vector<Vector4>& skinned,
-                        const std::vector<GLuint>& sequence) {
-    glFrontFace(GL_CCW);
-    checkGLError(611, kSource, "Before Render");
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    checkGLError(614, kSource, "Before 1");
-    const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID);
-    if (prim.m_dataHeader.q1_vpdh == 1) glDisable(GL_ALPHA_TEST);
-    else glEnable(GL_ALPHA_TEST);   // with whichever alpha function is current
-    glBindTexture(GL_TEXTURE_2D, texture);
-    checkGLError(620, kSource, "Before 2");
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    checkGLError(623, kSource, "Before 3");
-    glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
-    glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    checkGLError(626, kSource, "Before 4");
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    checkGLError(628, kSource, "Before 5");
-    glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_large_vertex), unpacked.empty() ? nullptr : &unpacked[0].u);
-    checkGLError(630, kSource, "Before 6");
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(sequence.size()), GL_UNSIGNED_INT, sequence.data());
-    checkGLError(632, kSource, "Before 7");
-    glDisableClientState(GL_VERTEX_ARRAY);
-    checkGLError(634, kSource, "Before 8");
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_ALPHA_TEST);
-    glFlush();
-}
+    void large(const qv2_model& model, const qv2_vertex_data_long& prim, const std::vector<qv2_large_vertex>& unpacked,
+               const std::vector<Vector4>& skinned, const std::vector<GLuint>& sequence) {
+        glFrontFace(GL_CCW);
+        checkGLError(611, kSource, "Before Render");
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        checkGLError(614, kSource, "Before 1");
+        const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID, firstDraw);
+        if (qv2AlphaTestOff(prim)) glDisable(GL_ALPHA_TEST);
+        else glEnable(GL_ALPHA_TEST);   // with whichever alpha function is current
+        glBindTexture(GL_TEXTURE_2D, texture);
+        checkGLError(620, kSource, "Before 2");
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        checkGLError(623, kSource, "Before 3");
+        glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
+        glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        checkGLError(626, kSource, "Before 4");
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        checkGLError(628, kSource, "Before 5");
+        glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_large_vertex), unpacked.empty() ? nullptr : &unpacked[0].u);
+        checkGLError(630, kSource, "Before 6");
+        glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(sequence.size()), GL_UNSIGNED_INT, sequence.data());
+        checkGLError(632, kSource, "Before 7");
+        glDisableClientState(GL_VERTEX_ARRAY);
+        checkGLError(634, kSource, "Before 8");
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_ALPHA_TEST);
+        glFlush();
+    }
 
-void drawSmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& prim,
-                        const std::vector<Vector4>& skinned, const std::vector<GLint>& indices) {
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    checkGLError(645, kSource, "Before 2");
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    checkGLError(648, kSource, "Before 3");
-    glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
-    glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    checkGLError(651, kSource, "Before 4-2");
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    checkGLError(653, kSource, "Before 5-2");
-    glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_small_vertex), &model.m_smallSet.m_pVerts[0].u);
-    checkGLError(655, kSource, "Before 6-2");
-    glDrawElements(GL_TRIANGLE_STRIP, prim.m_dataHeader.numIndex, GL_UNSIGNED_INT,
-                   indices.data() + prim.m_dataHeader.startIndex);
-    checkGLError(658, kSource, "Before 7-2");
-    glDisableClientState(GL_VERTEX_ARRAY);
-    checkGLError(660, kSource, "Before 8-2");
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_ALPHA_TEST);
-    glFlush();
-}
+    void small(const qv2_model& model, const qv2_vertex_data_short& prim, const std::vector<Vector4>& skinned,
+               const std::vector<GLint>& indices) {
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        const GLuint texture = primitiveTexture(model, prim.m_texHeader.texID, firstDraw);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        checkGLError(645, kSource, "Before 2");
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        checkGLError(648, kSource, "Before 3");
+        glVertexPointer(4, GL_FLOAT, sizeof(Vector4), skinned.data());
+        glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        checkGLError(651, kSource, "Before 4-2");
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        checkGLError(653, kSource, "Before 5-2");
+        glTexCoordPointer(2, GL_FLOAT, sizeof(qv2_small_vertex), &model.m_smallSet.m_pVerts[0].u);
+        checkGLError(655, kSource, "Before 6-2");
+        glDrawElements(GL_TRIANGLE_STRIP, prim.m_dataHeader.numIndex, GL_UNSIGNED_INT,
+                       indices.data() + prim.m_dataHeader.startIndex);
+        checkGLError(658, kSource, "Before 7-2");
+        glDisableClientState(GL_VERTEX_ARRAY);
+        checkGLError(660, kSource, "Before 8-2");
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_ALPHA_TEST);
+        glFlush();
+    }
+};
 
 // The bind pose of every joint, as the draw without an animation uses it.
 QV2Pose bindPose(const qv2_model& model) {
@@ -209,31 +216,32 @@ void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& p
     unpacked.resize(static_cast<size_t>(n));
     skinned.resize(static_cast<size_t>(n));
     const size_t entries = palette.size();
+    const size_t used = std::min(entries, kSlotBytes);
+    SkinMatrix columns[kSlotBytes];
+    for (size_t e = 0; e < used; ++e) columns[e] = skinMatrixOf(palette[e]);
     for (int32_t i = 0; i < n; ++i) {
         const qv2_large_vertex& vertex = model.m_largeSet.m_pVerts[static_cast<size_t>(indices[i])];
         unpacked[static_cast<size_t>(i)] = vertex;
-        float out[3] = {vertex.position[0], vertex.position[1], vertex.position[2]};
-        if (entries > 0) {
-            const uint8_t* slots = vertex.paletteIndex;
-            if (tracePalette)
-                logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
-                           static_cast<long>(slots[2]), static_cast<long>(slots[3]));
-            if (trace) {
-                bool outside = false;
-                for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
-                if (outside)
-                    logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
-                               slots[2], slots[3]);
-            }
-            out[0] = out[1] = out[2] = 0.0f;
-            const Matrix4* matrices = palette.data();
-            for (int s = 0; s < 4; ++s) {
-                // 255, and any entry the palette does not hold, draws with entry 0.
-                const size_t entry = slots[s] < entries ? slots[s] : 0;
-                addWeightedPoint(matrices[entry], vertex.position, vertex.weights[s], out);
-            }
+        if (entries == 0) {
+            skinned[static_cast<size_t>(i)] = Vector4(vertex.position[0], vertex.position[1], vertex.position[2], 1.0f);
+            continue;
         }
-        skinned[static_cast<size_t>(i)] = Vector4(out[0], out[1], out[2], 1.0f);
+        const uint8_t* slots = vertex.paletteIndex;
+        if (tracePalette)
+            logMessage(1, "matricies: %ld  %ld  %ld  %ld", static_cast<long>(slots[0]), static_cast<long>(slots[1]),
+                       static_cast<long>(slots[2]), static_cast<long>(slots[3]));
+        if (trace) {
+            bool outside = false;
+            for (int s = 0; s < 4; ++s) outside |= slots[s] != kQV2PaletteDefault && slots[s] >= entries;
+            if (outside)
+                logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", slots[0], slots[1],
+                           slots[2], slots[3]);
+        }
+        const SkinPoint p = skinPointOf(vertex.position);
+        SkinFloat4 sum = {0, 0, 0, 0};
+        // 255, and any entry the palette does not hold, draws with entry 0.
+        for (int s = 0; s < 4; ++s) sum += skinWeighted(columns[slots[s] < used ? slots[s] : 0], p, vertex.weights[s]);
+        skinned[static_cast<size_t>(i)] = skinPosition(sum);
     }
 }
 
@@ -262,9 +270,14 @@ void skinQV2SmallPrimitive(const qv2_model& model, const qv2_vertex_data_short& 
     }
 }
 
-namespace {
+void qv2PrimitiveTextureKey(const qv2_model& model, int32_t texID, char* key, size_t size) {
+    const int32_t setIndex = model.m_dynHeader.texIDMapping[static_cast<size_t>(texID) * 2];
+    std::snprintf(key, size, "%ld", static_cast<long>(model.m_dynHeader.texSetIDs[static_cast<size_t>(setIndex)]));
+}
 
-enum class QV2DrawKind { Posed, Animated, Bind };
+bool qv2AlphaTestOff(const qv2_vertex_data_long& prim) { return prim.m_dataHeader.q1_vpdh == 1; }
+
+namespace {
 
 // The small set's working arrays: positions that no small primitive reaches stay stored.
 void prepareSmallSet(const qv2_model& model, std::vector<Vector4>& skinned, std::vector<GLint>& indices) {
@@ -276,7 +289,9 @@ void prepareSmallSet(const qv2_model& model, std::vector<Vector4>& skinned, std:
 }
 
 // Every large primitive with the small primitives that follow it.
-void drawPrimitives(const qv2_model& model, const QV2Pose& pose, QV2DrawKind kind, bool trace, bool renderTrace) {
+template <class Sink>
+void drawPrimitives(const qv2_model& model, const QV2Pose& pose, QV2DrawKind kind, bool trace, bool renderTrace,
+                    Sink& sink) {
     std::vector<Vector4> smallSkinned;
     std::vector<GLint> smallIndices;
     prepareSmallSet(model, smallSkinned, smallIndices);
@@ -296,7 +311,7 @@ void drawPrimitives(const qv2_model& model, const QV2Pose& pose, QV2DrawKind kin
         skinQV2LargePrimitive(model, prim, palette, unpacked, skinned, trace, renderTrace && j == 0);
         sequence.resize(unpacked.size());
         for (size_t i = 0; i < sequence.size(); ++i) sequence[i] = static_cast<GLuint>(i);
-        drawLargePrimitive(model, prim, unpacked, skinned, sequence);
+        sink.large(model, prim, unpacked, skinned, sequence);
         long last = -1;
         for (size_t i = 0; i < model.m_smallSet.m_pPrims.size(); ++i) {
             const qv2_vertex_data_short& small = model.m_smallSet.m_pPrims[i];
@@ -306,39 +321,90 @@ void drawPrimitives(const qv2_model& model, const QV2Pose& pose, QV2DrawKind kin
                            static_cast<long>(i), last, static_cast<long>(small.m_dataHeader.numIndex));
             last = static_cast<long>(i);
             skinQV2SmallPrimitive(model, small, pose, smallSkinned, animated ? trace : renderTrace);
-            drawSmallPrimitive(model, small, smallSkinned, smallIndices);
+            sink.small(model, small, smallSkinned, smallIndices);
         }
     }
 }
 
+// The draw of one kind: the first one after a load traces, and clears the flag that says so
+// (the bind-pose draws neither trace nor clear it).
+template <class Sink>
+void drawModel(qv2_model& model, QV2DrawKind kind, bool translationOnly, Sink& sink) {
+    if (kind == QV2DrawKind::Bind) {
+        if (model.m_bLoaded) drawPrimitives(model, bindPose(model), kind, false, false, sink);
+        return;
+    }
+    qv2RenderTrace = model.m_bFirstRender;
+    if (!model.m_bLoaded) return;
+    const bool trace = qv2RenderTrace != 0;
+    sink.firstDraw = trace;
+    QV2Pose pose;
+    composeQV2Pose(model, pose, trace, trace && o_debug_render, translationOnly);
+    if (kind == QV2DrawKind::Posed && displayMatrices) sink.skeleton(model, pose);
+    drawPrimitives(model, pose, kind, trace, trace && o_debug_render, sink);
+    qv2RenderTrace = 0;
+    model.m_bFirstRender = 0;
+}
+
 } // namespace
 
+void QV2CheckedModelDraws::skeleton(const qv2_model& model, const QV2Pose& pose) {
+    for (int32_t i = 0; i < pose.reached; ++i) {
+        const uint8_t parent = model.m_dynHeader.hierarchy[static_cast<size_t>(i)];
+        if (parent != kQV4RootJoint && parent >= pose.joints.size()) std::abort();
+    }
+}
+
+void QV2CheckedModelDraws::large(const qv2_model& model, const qv2_vertex_data_long& prim,
+                                 const std::vector<qv2_large_vertex>& unpacked, const std::vector<Vector4>& skinned,
+                                 const std::vector<GLuint>& sequence) {
+    char key[24];
+    qv2PrimitiveTextureKey(model, prim.m_texHeader.texID, key, sizeof key);
+    if (skinned.size() != unpacked.size()) std::abort();
+    for (GLuint i : sequence)
+        if (i >= skinned.size()) std::abort();
+    drawnIndices += static_cast<int64_t>(sequence.size());
+}
+
+void QV2CheckedModelDraws::small(const qv2_model& model, const qv2_vertex_data_short& prim,
+                                 const std::vector<Vector4>& skinned, const std::vector<GLint>& indices) {
+    char key[24];
+    qv2PrimitiveTextureKey(model, prim.m_texHeader.texID, key, sizeof key);
+    const int64_t first = prim.m_dataHeader.startIndex, count = prim.m_dataHeader.numIndex;
+    if (model.m_smallSet.m_pVerts.empty() || first < 0 || count < 0 || first + count > static_cast<int64_t>(indices.size()))
+        std::abort();
+    for (int64_t i = first; i < first + count; ++i) {
+        const GLint v = indices[static_cast<size_t>(i)];
+        if (v < 0 || static_cast<size_t>(v) >= skinned.size()) std::abort();
+    }
+    drawnIndices += count;
+}
+
+void qv2DrawChecked(qv2_model& model, QV2DrawKind kind, QV2CheckedModelDraws& draws, bool translationOnly) {
+    drawModel(model, kind, translationOnly, draws);
+}
+
 void qv2_model::render() {
-    qv2RenderTrace = m_bFirstRender;
-    if (!m_bLoaded) return;
-    const bool trace = qv2RenderTrace != 0;
-    QV2Pose pose;
-    composeQV2Pose(*this, pose, trace, trace && o_debug_render);
-    if (displayMatrices) drawSkeleton(*this, pose);
-    drawPrimitives(*this, pose, QV2DrawKind::Posed, trace, trace && o_debug_render);
-    qv2RenderTrace = 0;
-    m_bFirstRender = 0;
+    GlModelCalls gl;
+    const bool debug = o_debug;
+    try {
+        drawModel(*this, QV2DrawKind::Posed, false, gl);
+    } catch (const std::exception& error) {
+        o_debug = debug;
+        if (!m_bDrawFailed) logMessage(1, "qv2_model::render( ) - ERROR: Drawing '%s' failed: %s", m_sFileName.c_str(), error.what());
+        m_bDrawFailed = 1;
+        m_bFirstRender = 0;
+    }
 }
 
 void qv2_model::renderAnimated(bool translationOnly) {
-    qv2RenderTrace = m_bFirstRender;
-    if (!m_bLoaded) return;
-    const bool trace = qv2RenderTrace != 0;
-    QV2Pose pose;
-    composeQV2Pose(*this, pose, trace, trace && o_debug_render, translationOnly);
-    drawPrimitives(*this, pose, QV2DrawKind::Animated, trace, trace && o_debug_render);
-    qv2RenderTrace = 0;
-    m_bFirstRender = 0;
+    GlModelCalls gl;
+    drawModel(*this, QV2DrawKind::Animated, translationOnly, gl);
 }
 
 void qv2_model::renderBindPose() {
-    if (!m_bLoaded) return;
-    drawPrimitives(*this, bindPose(*this), QV2DrawKind::Bind, false, false);
+    GlModelCalls gl;
+    drawModel(*this, QV2DrawKind::Bind, false, gl);
 }
 
 void qv2_model::renderSmallBindPose() {
@@ -353,8 +419,9 @@ void qv2_model::renderSmallBindPose() {
                static_cast<unsigned>(reinterpret_cast<uintptr_t>(skinned.data())),
                static_cast<unsigned>(reinterpret_cast<uintptr_t>(indices.data())));
     const QV2Pose pose = bindPose(*this);
+    GlModelCalls gl;
     for (const qv2_vertex_data_short& small : m_smallSet.m_pPrims) {
         skinQV2SmallPrimitive(*this, small, pose, skinned, false);
-        drawSmallPrimitive(*this, small, skinned, indices);
+        gl.small(*this, small, skinned, indices);
     }
 }

@@ -1,6 +1,6 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 
 // Test mode reads the directory into the global one and lists every section and entry.
 void loadTestArchiveDirectory(const char* path) {

@@ -1,5 +1,6 @@
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kestrun/Log/LogMessage.h"
@@ -38,6 +39,11 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
         return -kHeadBytes;
     }
     const int64_t bytes = head.recordSize - kHeadBytes;
+    if (stream.tell() + bytes > kMaxArcDirectoryBytes) {
+        logMessage(1, "%s - ERROR: The directory passes %ld bytes - refused", texts.owner,
+                   static_cast<long>(kMaxArcDirectoryBytes));
+        return -kHeadBytes;
+    }
     name.assign(static_cast<size_t>(bytes), 0);
     const int64_t nameGot = delivered(stream.readBytes(name.data(), bytes));
     if (nameGot != bytes || !terminated(name)) {
@@ -71,7 +77,7 @@ int qv3_arc_filename::Load(GzRecordReader* stream) {
     return static_cast<int>(result);
 }
 
-int qv3_arc_section_header::Load(GzRecordReader* stream) {
+int qv3_arc_section_header::Load(GzRecordReader* stream, int32_t maxFiles) {
     if (!stream) return 0;
     struct {
         int16_t first, recordSize;
@@ -84,8 +90,9 @@ int qv3_arc_section_header::Load(GzRecordReader* stream) {
     const int64_t result = loadHeadAndName(*stream, head, name, texts);
     if (result <= 0) return static_cast<int>(result);
     int total = static_cast<int>(result);
-    if (head.numFiles < 0 || head.numFiles > kMaxArcFiles) {
-        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: File count %ld refused", static_cast<long>(head.numFiles));
+    if (head.numFiles < 0 || head.numFiles > maxFiles) {
+        logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: File count %ld refused (at most %ld)",
+                   static_cast<long>(head.numFiles), static_cast<long>(std::max(maxFiles, 0)));
         name.clear();
         return -total;
     }
@@ -115,11 +122,13 @@ int qv3_arcfile::Load(const char* filePath) {
         return 0;
     }
     uint8_t header[16] = {};
-    const int64_t got = delivered(stream.readBytes(header, sizeof header));
+    const int64_t read = stream.readBytes(header, sizeof header);
+    const int64_t got = delivered(read);
     if (got != static_cast<int64_t>(sizeof header)) {
         logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Unable to read arc file header (%ld of %ld bytes read) - %s",
                    filePath, static_cast<long>(got), 16L, stream.lastErrorText());
-        return static_cast<int>(-got);
+        // A stream that failed before a byte arrived must not look like a file that did not open.
+        return read < 0 ? -1 : static_cast<int>(-got);
     }
     uint32_t marker;
     std::memcpy(&marker, header, 4);
@@ -145,14 +154,17 @@ int qv3_arcfile::Load(const char* filePath) {
     numSections = data.numSections;
     dataLast = data.last;
     sections.clear();
-    if (numSections < 0 || numSections > kMaxArcSections) {
-        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Section count %ld refused", filePath,
-                   static_cast<long>(numSections));
+    if (numSections < 0 || numSections > kMaxArcRecords) {
+        logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Section count %ld refused (at most %ld)", filePath,
+                   static_cast<long>(numSections), static_cast<long>(kMaxArcRecords));
         return -28;
     }
+    // Sections and entries share one bound, so no product of the two counts is ever read.
+    int32_t recordsLeft = kMaxArcRecords - numSections;
     for (int32_t i = 0; i < numSections; ++i) {
         sections.emplace_back();
-        const int result = sections.back().Load(&stream);
+        const int result = sections.back().Load(&stream, recordsLeft);
+        recordsLeft -= sections.back().numFiles;
         if (result < 1) {
             logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Didn't load %ld of %ld arc section(%ld)", filePath,
                        static_cast<long>(i), static_cast<long>(numSections), static_cast<long>(result));

@@ -9,9 +9,12 @@
 
 // The directory's first four decompressed bytes.
 constexpr uint32_t kArcFileMarker = 0x20030417;
-// Counts above these are refused as damage rather than read entry by entry to the stream's end.
-constexpr int32_t kMaxArcSections = 1 << 16;
-constexpr int32_t kMaxArcFiles = 1 << 20;
+// A directory lists the game's archives, a few hundred names in a few KB. Whatever its counts
+// say, one holds at most this many sections and file entries together (so at most that many
+// listing lines) and at most this many decompressed bytes: a small gzip file can expand a
+// thousandfold.
+constexpr int32_t kMaxArcRecords = 16384;
+constexpr int64_t kMaxArcDirectoryBytes = int64_t{4} << 20;
 
 class qv3_arc_filename {
 public:
@@ -30,7 +33,8 @@ public:
 
 class qv3_arc_section_header {
 public:
-    int Load(GzRecordReader* stream);
+    // At most maxFiles entries are read; a section that lists more is refused.
+    int Load(GzRecordReader* stream, int32_t maxFiles = kMaxArcRecords);
     // Entries whose names end with ext.
     long countExt(const char* ext) const;
     const char* text() const { return name.empty() ? "" : name.data(); }

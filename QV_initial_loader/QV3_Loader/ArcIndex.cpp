@@ -1,6 +1,10 @@
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 
+#include <algorithm>
+#include <new>
+
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 
 int readArcIndex(RecordReader& file, qv3_arc_index* index) {
     if (!index) return 0;
@@ -19,8 +23,9 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
     }
     index->header = header;
     if (header.id != kArcIndexId) {
+        // The id is printed as the signed 32-bit long it is on disk.
         logMessage(1, "ERROR: Arc Index ID is incorrect - Value is %ld - Should be 537068807",
-                   static_cast<long>(header.id));
+                   static_cast<long>(static_cast<int32_t>(header.id)));
         return 0;
     }
     if (header.count <= 0) {
@@ -28,16 +33,34 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
         return 0;
     }
 
-    // The count is bounded by the bytes that are there before anything is allocated.
+    if (header.count > kMaxArcIndexRecords) {
+        logMessage(1, "ERROR: Arc Index Count is incorrect - Value is %ld (at most %ld records are read)",
+                   static_cast<long>(header.count), static_cast<long>(kMaxArcIndexRecords));
+        return 0;
+    }
+    // Records are sized only when they are all there; a cut table is read as far as it goes (at
+    // most the bound's 16 MiB), so the line reports what was read.
     const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
     if (!file.fitsHere(header.count, kRecordSize)) {
-        got = file.remaining() < wanted ? file.remaining() : wanted;
+        std::vector<uint8_t> there;
+        try {
+            there.resize(static_cast<size_t>(std::max<int64_t>(file.remaining(), 0)));
+            got = file.readBytes(there.data(), static_cast<int64_t>(there.size()));
+        } catch (const std::bad_alloc&) {
+            got = 0;
+        }
         logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
                    static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
                    static_cast<long>(header.count));
         return 0;
     }
-    if (!file.readArray(index->records, header.count)) {
+    bool read = false;
+    try {
+        read = file.readArray(index->records, header.count);
+    } catch (const std::bad_alloc&) {
+        index->records.clear();
+    }
+    if (!read) {
         got = file.lastCount();
         logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
                    static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
@@ -45,19 +68,25 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
         return 0;
     }
 
+    // Every reader reads the index again, so a table of many empty slots would repeat its
+    // warnings on every read.
+    RepeatedLines warnings;
     for (size_t n = 0; n < index->records.size(); ++n) {
         qv3_arc_index_record& r = index->records[n];
         if (r.offset <= 0) {
-            logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
-                       static_cast<long>(r.offset));
+            if (warnings.allow())
+                logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
+                           static_cast<long>(r.offset));
             r = {};
         }
         if (r.size < 0) {
-            logMessage(1, "WARNING: Size of offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
-                       static_cast<long>(r.size));
+            if (warnings.allow())
+                logMessage(1, "WARNING: Size of offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
+                           static_cast<long>(r.size));
             r = {};
         }
     }
+    warnings.finish("invalid index records");
     return 1;
 }
 

@@ -7,6 +7,11 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndexRecords.h"
 
+// Every operation reads the whole index again, so its size is bounded whatever the file holds
+// (a sparse file can back any count): 16 MiB of records, far above the few thousand items of an
+// archive.
+constexpr int32_t kMaxArcIndexRecords = 1 << 20;
+
 class qv3_arc_index {
 public:
     qv3_arc_index() = default;

@@ -7,7 +7,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 
@@ -15,22 +15,8 @@ const Matrix4 kIdentity;
 
 constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
 constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
-
-// count records into out; got: the bytes a plain read would have delivered.
-template <class T>
-bool readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got) {
-    out.clear();
-    got = 0;
-    if (count < 0 || !file.seek(at)) return false;
-    if (file.readArray(out, count)) {
-        got = count * static_cast<int64_t>(sizeof(T));
-        return true;
-    }
-    got = file.lastError() == RecordReader::kErrorDoesNotFit
-              ? std::clamp<int64_t>(file.remaining(), 0, count * static_cast<int64_t>(sizeof(T)))
-              : file.lastCount();
-    return false;
-}
+// Headers the walk behind the main primitives reads at most: a real model leaves a few.
+constexpr int32_t kMaxLeftoverHeaders = 4096;
 
 void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
     if (!always && !o_debug) return;
@@ -38,50 +24,114 @@ void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
     if (withData) dumpModelDataHeader(actor.dataHeader);
 }
 
+int64_t traced(size_t total) { return dumpedEntries(static_cast<int64_t>(total)); }
+
 void logMatrices(const char* label, const std::vector<Matrix4>& set) {
-    for (size_t k = 0; k < set.size(); ++k) {
+    for (int64_t k = 0; k < traced(set.size()); ++k) {
         char text[48];
-        std::snprintf(text, sizeof text, "\t%s[%d]", label, static_cast<int>(k));
-        const float* m = set[k].m;
+        std::snprintf(text, sizeof text, "\t%s[%ld]", label, static_cast<long>(k));
+        const float* m = set[static_cast<size_t>(k)].m;
         double d[16];
         for (int i = 0; i < 16; ++i) d[i] = m[i];
         logMessage(1, "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]", text,
                    d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
     }
+    dumpRest(static_cast<int64_t>(set.size()));
 }
 
-void logOpaqueValues(const std::vector<uint8_t>& bytes) {
-    if (!o_debug) return;
-    for (size_t k = 0; k + 4 <= bytes.size(); k += 4) {
-        uint32_t v;
-        std::memcpy(&v, bytes.data() + k, 4);
+void traceBytes(const std::vector<uint8_t>& bytes) {
+    for (int64_t k = 0; k < traced(bytes.size()); ++k) {
+        logMessage(1, "\t%ld:\t%d", static_cast<long>(k), static_cast<int8_t>(bytes[static_cast<size_t>(k)]));
+    }
+    dumpRest(static_cast<int64_t>(bytes.size()));
+}
+
+// The opaque section's whole int32 values from the reader's position, as the trace shows them.
+void traceOpaqueValues(RecordReader& file, int64_t count) {
+    const int64_t values = count / 4;
+    for (int64_t k = 0; k < dumpedEntries(values); ++k) {
+        uint32_t v = 0;
+        file.readBytes(&v, 4);
         char label[32];
-        std::snprintf(label, sizeof label, "lDat[%d]", static_cast<int>(k / 4));
+        std::snprintf(label, sizeof label, "lDat[%ld]", static_cast<long>(k));
         float f;
         std::memcpy(&f, &v, 4);
         logMessage(1, "\t%s: [ %08x ][ %.6f ] [ %u ] [ %d %d ] [ %d %d %d %d ]", label, v, static_cast<double>(f), v,
                    static_cast<int>(v & 0xFFFF), static_cast<int>(v >> 16), static_cast<int>(v & 0xFF),
                    static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24));
     }
+    dumpRest(values);
 }
 
-// Reads and discards an opaque section; a short read only logs.
+// Reads past an opaque section from the current position; a short read only logs and leaves the
+// reader at the end of the data, as a plain read would. The bytes are not kept, so nothing is
+// allocated for them.
 void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
     if (o_debug) {
         logMessage(1, "---------------UNKNOWN DATA 1 (qa4[1]: %ld  byte count: %ld)-------------------",
                    static_cast<long>(qa41), static_cast<long>(count));
     }
-    std::vector<uint8_t> bytes;
-    int64_t got = 0;
-    if (!readTable(file, file.tell(), bytes, count, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(count));
+    if (count < 0) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: The unknown section ends before it starts (%ld bytes) - skipped",
+                   static_cast<long>(count));
         return;
     }
-    logOpaqueValues(bytes);
+    const int64_t at = file.tell();
+    if (!file.fits(at, count, 1)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%ld of %ld bytes read)",
+                   static_cast<long>(file.size() - at), static_cast<long>(count));
+        file.seek(file.size());
+        return;
+    }
+    if (o_debug) traceOpaqueValues(file, count);
+    file.seek(at + count);
 }
 
 } // namespace
+
+QV3_Actor::TableRead QV3_Actor::checkTable(RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
+                                           const char* operation, const char* what) {
+    got = 0;
+    if (count < 0) {
+        logMessage(1, "%s - ERROR: The %s would end before it starts (%ld bytes) - not read", operation, what,
+                   static_cast<long>(count * each));
+        return TableRead::Refused;
+    }
+    if (!file.fits(at, count, each)) {
+        // As a plain read: it delivers the rest of the data, if any, and ends there with the
+        // reader's error saying why.
+        if (file.seek(at)) {
+            got = file.remaining();
+            uint8_t past;
+            file.seek(file.size());
+            file.readBytes(&past, 1);
+        }
+        return TableRead::Short;
+    }
+    if (!claimLoadBytes(operation, what, count, each)) return TableRead::Refused;
+    file.seek(at);
+    got = count * each;
+    return TableRead::Whole;
+}
+
+bool QV3_Actor::claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each) {
+    if (count >= 0 && each > 0 && count <= loadBytesLeft_ / each) {
+        loadBytesLeft_ -= count * each;
+        return true;
+    }
+    logMessage(1, "%s - ERROR: The %s would take %ld x %ld bytes, more than the %ld this load may still allocate - not loaded",
+               operation, what, static_cast<long>(count), static_cast<long>(each), static_cast<long>(loadBytesLeft_));
+    return false;
+}
+
+bool QV3_Actor::repeatedLine() {
+    if (repeatedLinesLeft_ > 0) {
+        --repeatedLinesLeft_;
+        return true;
+    }
+    ++repeatedLinesHeld_;
+    return false;
+}
 
 bool QV3_Actor::isModel(const model_base_header& h) {
     if (h.numTex > 5) return false;
@@ -141,6 +191,20 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
     release();
     textures_ = textures;
+    loadBytesLeft_ = std::min(kMaxLoadBytes, kLoadBytesPerFileByte * file.size());
+    textureTriesLeft_ = kMaxTextureTries;
+    repeatedLinesLeft_ = kRepeatedLines;
+    repeatedLinesHeld_ = 0;
+    const int loaded = loadModelBody(file, path, number);
+    if (repeatedLinesHeld_ > 0) {
+        logMessage(1, "QV3_Actor::loadModel - NOTE: %ld more lines like the last ones were not written",
+                   static_cast<long>(repeatedLinesHeld_));
+    }
+    return loaded;
+}
+
+int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t number) {
+    static const char* const kLoad = "QV3_Actor::loadModel";
     int32_t offset = 0;
     if (!getArcOffset(file, number, &offset)) {
         logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
@@ -152,8 +216,8 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     const int64_t m = offset;
 
     if (!file.readAt(m, baseHeader)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough model_base_header data (%d of %d bytes read)",
-                   static_cast<int>(file.lastCount()), 64);
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough model_base_header data (%ld of %d bytes read)",
+                   static_cast<long>(file.lastCount()), 64);
         dumpHeaders(*this, false, false);
         return 0;
     }
@@ -168,18 +232,24 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
         dumpHeaders(*this, false, false);
         return 0;
     }
-    const int64_t sizeOffsets = (baseHeader.baseHeaderSize - 64) / 16;
+    // A table's short-read line: its own step's bytes read and wanted.
+    auto shortRead = [](TableRead result, const char* what, int64_t got, int64_t wanted) {
+        if (result != TableRead::Short) return;
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for %s (%ld of %ld bytes read)", what,
+                   static_cast<long>(got), static_cast<long>(wanted));
+    };
+    const int64_t sizeOffsets = (static_cast<int64_t>(baseHeader.baseHeaderSize) - 64) / 16;
     int64_t got = 0;
-    if (!readTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for size and offsets (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(sizeOffsets * 16));
+    TableRead read = readTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got, kLoad, "size and offsets");
+    if (read != TableRead::Whole) {
+        shortRead(read, "size and offsets", got, sizeOffsets * 16);
         dumpHeaders(*this, false, false);
         return 0;
     }
     const int64_t d = m + baseHeader.baseHeaderSize;
     if (!file.readAt(d, dataHeader)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for model data header (%d of %d bytes read)",
-                   static_cast<int>(file.lastCount()), 128);
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for model data header (%ld of %d bytes read)",
+                   static_cast<long>(file.lastCount()), 128);
         dumpHeaders(*this, true, false);
         return 0;
     }
@@ -187,11 +257,12 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     if (o_debug) {
         dumpModelBaseHeader(baseHeader);
         logMessage(1, "  --Model Size Offsets (# %ld)--", static_cast<long>(sizeOffsets));
-        for (size_t k = 0; k < m_pmSizeOffsets.size(); ++k) {
+        for (int64_t k = 0; k < traced(m_pmSizeOffsets.size()); ++k) {
             char label[64];
-            std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %d ].headerSizeTexOffsets", static_cast<int>(k));
-            logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[k].headerSizeTexOffsets));
+            std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %ld ].headerSizeTexOffsets", static_cast<long>(k));
+            logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[static_cast<size_t>(k)].headerSizeTexOffsets));
         }
+        dumpRest(static_cast<int64_t>(m_pmSizeOffsets.size()));
         dumpModelDataHeader(h);
         logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(baseHeader.f1),
                    static_cast<long>(baseHeader.always1_1), static_cast<long>(h.always3_1),
@@ -202,30 +273,30 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     }
 
     std::vector<Matrix4> scratch1, scratch2;
-    if (!readTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix set 1 (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(static_cast<int64_t>(h.numMatSet1) * 64));
+    read = readTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got, kLoad, "matrix set 1");
+    if (read != TableRead::Whole) {
+        shortRead(read, "matrix set 1", got, static_cast<int64_t>(h.numMatSet1) * 64);
         dumpHeaders(*this, true, true);
         return 0;
     }
-    if (!readTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix set 2 (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(static_cast<int64_t>(h.numMatSet2) * 64));
+    read = readTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got, kLoad, "matrix set 2");
+    if (read != TableRead::Whole) {
+        shortRead(read, "matrix set 2", got, static_cast<int64_t>(h.numMatSet2) * 64);
         dumpHeaders(*this, true, false);
         return 0;
     }
     const int64_t seq1Size = static_cast<int64_t>(h.offsetMatSeq2) - h.offsetMatSeq1;
-    if (!readTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix seq 1 (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(seq1Size));
+    read = readTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got, kLoad, "matrix seq 1");
+    if (read != TableRead::Whole) {
+        shortRead(read, "matrix seq 1", got, seq1Size);
         dumpHeaders(*this, true, false);
         return 0;
     }
     matSeq1Size = static_cast<int32_t>(seq1Size);
     const int64_t seq2Size = static_cast<int64_t>(h.offsetMatSet2) - h.offsetMatSeq2;
-    if (!readTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for matrix seq 2 (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(seq2Size));
+    read = readTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got, kLoad, "matrix seq 2");
+    if (read != TableRead::Whole) {
+        shortRead(read, "matrix seq 2", got, seq2Size);
         dumpHeaders(*this, true, false);
         return 0;
     }
@@ -240,18 +311,18 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     }
 
     const int64_t indexCount = (static_cast<int64_t>(h.offsetTexSeq) - h.offsetTexIndex) / 4;
-    if (!readTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for texIndexData (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(indexCount * 4));
+    read = readTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got, kLoad, "texIndexData");
+    if (read != TableRead::Whole) {
+        shortRead(read, "texIndexData", got, indexCount * 4);
         dumpHeaders(*this, true, false);
         return 0;
     }
     texIndexCount = static_cast<int32_t>(indexCount);
     const int64_t seqCount = (static_cast<int64_t>(h.offsetQ5) - h.offsetTexSeq) / 4;
     std::vector<int32_t> seqValues;
-    if (!readTable(file, d + h.offsetTexSeq, seqValues, seqCount, got)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for texSeqData (%d of %d bytes read)",
-                   static_cast<int>(got), static_cast<int>(seqCount * 4));
+    read = readTable(file, d + h.offsetTexSeq, seqValues, seqCount, got, kLoad, "texSeqData");
+    if (read != TableRead::Whole) {
+        shortRead(read, "texSeqData", got, seqCount * 4);
         dumpHeaders(*this, true, false);
         return 0;
     }
@@ -261,23 +332,29 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
 
     if (o_debug) {
         logMessage(1, "---------------SEQ DATA 1---------------");
-        for (size_t k = 0; k < matSeq1.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), static_cast<int8_t>(matSeq1[k]));
+        traceBytes(matSeq1);
         logMessage(1, "---------------MATRIX SEQ DATA 2---------------");
-        for (size_t k = 0; k < matSeq2.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), static_cast<int8_t>(matSeq2[k]));
+        traceBytes(matSeq2);
         logMessage(1, "---------------TEXTURE INDEX DATA (%d count)---------------", static_cast<int>(texIndexCount));
-        for (size_t k = 0; k < texIndexData.size(); ++k) logMessage(1, "\t%d:\t%d", static_cast<int>(k), texIndexData[k]);
-        logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
-        for (size_t k = 0; k < texSeqData.size(); ++k) {
-            logMessage(1, "\t%d:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<int>(k),
-                       static_cast<long>(texSeqData[k].texIndex), static_cast<long>(texSeqData[k].texModifier));
+        for (int64_t k = 0; k < traced(texIndexData.size()); ++k) {
+            logMessage(1, "\t%ld:\t%d", static_cast<long>(k), texIndexData[static_cast<size_t>(k)]);
         }
+        dumpRest(static_cast<int64_t>(texIndexData.size()));
+        logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
+        for (int64_t k = 0; k < traced(texSeqData.size()); ++k) {
+            const qv3_tex_seq& pair = texSeqData[static_cast<size_t>(k)];
+            logMessage(1, "\t%ld:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<long>(k),
+                       static_cast<long>(pair.texIndex), static_cast<long>(pair.texModifier));
+        }
+        dumpRest(static_cast<int64_t>(texSeqData.size()));
     }
 
-    file.seek(d + h.offsetQ5);
+    if (!file.seek(d + h.offsetQ5)) file.seek(file.size());
     skipOpaque(file, static_cast<int64_t>(h.offsetQ7) - h.offsetQ5, h.qa4[1]);
     if (o_debug) {
-        logMessage(1, "\n\nSize of Other Unknown Data Segments:\n\tU9-U7: %d\n\tU10-U9: %d\n\tU11-U10: %d\n\tVertDataStart-U11: %d",
-                   h.offsetQ9 - h.offsetQ7, h.offsetQ10 - h.offsetQ9, h.offsetQ11 - h.offsetQ10, h.offsetVertHead - h.offsetQ11);
+        logMessage(1, "\n\nSize of Other Unknown Data Segments:\n\tU9-U7: %ld\n\tU10-U9: %ld\n\tU11-U10: %ld\n\tVertDataStart-U11: %ld",
+                   static_cast<long>(h.offsetQ9) - h.offsetQ7, static_cast<long>(h.offsetQ10) - h.offsetQ9,
+                   static_cast<long>(h.offsetQ11) - h.offsetQ10, static_cast<long>(h.offsetVertHead) - h.offsetQ11);
     }
     skipOpaque(file, static_cast<int64_t>(h.offsetVertHead) - h.offsetQ10, h.qa4[1]);
 
@@ -285,6 +362,10 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     if (h.numVertexArrays < 0 || h.numAltVertArrays < 0 || total > file.size() / static_cast<int64_t>(sizeof(model_vertex_header))) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
                    static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
+        dumpHeaders(*this, true, false);
+        return 0;
+    }
+    if (!claimLoadBytes(kLoad, "primitive array", total, static_cast<int64_t>(sizeof(model_primitive)))) {
         dumpHeaders(*this, true, false);
         return 0;
     }
@@ -317,11 +398,15 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
     if (mainEnd < 0) return 0;
 
     int32_t leftover = 0;
-    for (int64_t p = mainEnd; p < m + baseHeader.texOffset;) {
+    for (int64_t p = mainEnd; p < m + baseHeader.texOffset; ++leftover) {
+        if (leftover == kMaxLeftoverHeaders) {
+            logMessage(1, "QV3_Actor::loadModel - ERROR: Stopped after %d primitive headers behind the main primitives",
+                       static_cast<int>(leftover));
+            break;
+        }
         model_vertex_header extra;
         if (!file.readAt(p, extra) || extra.vertSegmentSize <= 0) break;
         p += extra.vertSegmentSize;
-        ++leftover;
     }
     if (leftover > 0) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Loaded %d primitives, but %d remained", static_cast<int>(h.numVertexArrays),
@@ -337,17 +422,31 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
 
 namespace {
 
+// A scan logs this many unreadable records, then counts the rest: a real archive has none.
+constexpr int32_t kScanLines = 20;
+
 // The record k when it is larger than minSize and starts with a plausible base header.
-bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan) {
+bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan,
+                      int32_t& unreadable) {
     if (record.size <= minSize) return false;
     model_base_header header{};
-    if (!file.seek(record.offset) || file.readBytes(&header, sizeof header) != static_cast<int64_t>(sizeof header)) {
-        logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%d of %d read)",
-                   scan, static_cast<int>(k), static_cast<int>(file.lastCount()), 64);
-        dumpModelBaseHeader(header);
+    const int64_t got = file.seek(record.offset) ? file.readBytes(&header, sizeof header) : 0;
+    if (got != static_cast<int64_t>(sizeof header)) {
+        if (unreadable++ < kScanLines) {
+            logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%ld of %d read)",
+                       scan, static_cast<int>(k), static_cast<long>(got), 64);
+            dumpModelBaseHeader(header);
+        }
         return false;
     }
     return QV3_Actor::isModel(header);
+}
+
+void logUnreadableRest(const char* scan, int32_t unreadable) {
+    if (unreadable > kScanLines) {
+        logMessage(1, "QV3_Actor::%s() - NOTE: %d more records too short for a model_base_header were not logged", scan,
+                   static_cast<int>(unreadable - kScanLines));
+    }
 }
 
 } // namespace
@@ -376,10 +475,16 @@ int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
+    int32_t unreadable = 0;
+    int found = 1;
     for (int32_t k = 0; k < index.count(); ++k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel")) return k;
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel", unreadable)) {
+            found = k;
+            break;
+        }
     }
-    return 1;
+    logUnreadableRest("getMinModel", unreadable);
+    return found;
 }
 
 int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
@@ -388,8 +493,14 @@ int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
+    int32_t unreadable = 0;
+    int found = index.count();
     for (int32_t k = index.count() - 1; k >= 0; --k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel")) return k + 1;
+        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel", unreadable)) {
+            found = k + 1;
+            break;
+        }
     }
-    return index.count();
+    logUnreadableRest("getMaxModel", unreadable);
+    return found;
 }

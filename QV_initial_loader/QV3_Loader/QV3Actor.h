@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 
 struct model_primitive {
     model_vertex_header header{};
@@ -27,6 +29,9 @@ struct model_primitive {
     std::vector<uint32_t> indices;
     uint32_t texture = 0;           // GL texture name; it belongs to g_texMgr
     bool indicesInRange = false;    // every strip index names one of the vertices
+    // Set once a draw has written this primitive's error line: a new load starts clear, so a
+    // line is written once per primitive and load, never in every frame.
+    mutable bool drawErrorReported = false;
 
     int32_t numVerts() const { return static_cast<int32_t>(vertSize == 48 ? verts48.size() : verts32.size()); }
     int32_t numIndex() const { return static_cast<int32_t>(indices.size()); }
@@ -58,13 +63,17 @@ public:
 
     int loadModelPrimitive(int64_t position, model_primitive& primitive, RecordReader& file);
     uint32_t loadTex(int64_t batchOffset, const char* name, int32_t index, RecordReader& file);
-    // The texture's pixels, four bytes each in the stored blue, green, red, alpha order; false
-    // when it cannot be decoded.
-    bool loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& file, int32_t& width, int32_t& height,
+    // The texture's sub header and pixels, four bytes each in the stored blue, green, red, alpha
+    // order; false when it cannot be decoded (logged).
+    bool loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& file, qv3_tex_sub_header& sub,
                        std::vector<uint8_t>& bgra);
 
     // Bind pose; part -1 draws every primitive.
     void draw(int32_t part);
+    // The GL-free half of the bind-pose draw of primitive i: its palette and its skinned
+    // positions (w = 1). False when the primitive cannot be placed (logged once per load); with
+    // reportBones every vertex whose bone bytes reach past the palette is logged.
+    bool poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std::vector<Vector4>& positions, bool reportBones);
 
     // Animation probes (not used by the viewer).
     int findAnimFile(int32_t modelID, const char* path);
@@ -96,10 +105,61 @@ public:
     std::vector<model_primitive> primitives;
     std::string fileName;
 
+    // What one load may allocate for the file's tables, primitives and decoded texture pixels:
+    // this many times the archive's size, and never more than the fixed cap. A real model takes
+    // about its own record's size (its pixels at most twice their stored bytes), so both lie far
+    // above real data; a damaged file whose tables or primitives overlap cannot multiply it.
+    static constexpr int64_t kLoadBytesPerFileByte = 8;
+    static constexpr int64_t kMaxLoadBytes = int64_t{256} << 20;
+    // Textures one load may try to decode: a model names at most five (its base header's count),
+    // and each try may walk the whole batch, so more tries would make the load's time grow with
+    // the square of the file.
+    static constexpr int32_t kMaxTextureTries = 64;
+    // Lines a load writes per record of a table (a sequence value folded, a primitive whose
+    // texture or strip is unusable) before it only counts them: one line with the count ends the
+    // load.
+    static constexpr int32_t kRepeatedLines = 20;
+
 private:
+    enum class TableRead { Whole, Short, Refused };
+    // count records from `at` into out, charged to the load's allowance. Short: the data end
+    // first; got holds the bytes a plain read would have delivered, for the caller's own line,
+    // and the reader stands where that read would have left it, its error saying why. Refused:
+    // a negative count or one beyond the allowance, already logged with its reason under
+    // operation and what.
+    template <class T>
+    TableRead readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got,
+                        const char* operation, const char* what);
+    TableRead checkTable(RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
+                         const char* operation, const char* what);
+    int loadModelBody(RecordReader& file, const char* path, int32_t number);
+    bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
+    // True while the load may still write one more of its repeated lines; counts the rest.
+    bool repeatedLine();
+    // Takes count x each bytes from the load's allowance; false, after a line naming the bound,
+    // when they are not left.
+    bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
     ActorTextures textures_ = ActorTextures::Upload;
+    int64_t loadBytesLeft_ = 0;
+    int32_t textureTriesLeft_ = 0;
+    int32_t repeatedLinesLeft_ = 0;
+    int64_t repeatedLinesHeld_ = 0;
 };
+
+template <class T>
+QV3_Actor::TableRead QV3_Actor::readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count,
+                                          int64_t& got, const char* operation, const char* what) {
+    out.clear();
+    const TableRead check = checkTable(file, at, count, static_cast<int64_t>(sizeof(T)), got, operation, what);
+    // checkTable found the whole table there and left the reader at its start.
+    if (check == TableRead::Whole) file.readArray(out, count);
+    return check;
+}
+
+// The line of primitive i that has small vertices and more than one palette matrix, so no draw
+// can place it: written once per primitive and load, by whichever draw meets it first.
+void reportUnskinnable(const model_primitive& primitive, int32_t i);
 
 // The mesh dump's file name for primitive prim of the model at modelOffset of the archive.
 std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, int32_t prim);

@@ -8,8 +8,8 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 
@@ -70,6 +70,42 @@ void writeMeshFile(const QV3_Actor& actor, const model_primitive& prim, int32_t 
 
 } // namespace
 
+bool QV3_Actor::poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std::vector<Vector4>& positions,
+                                  bool reportBones) {
+    palette.clear();
+    positions.clear();
+    if (i < 0 || static_cast<size_t>(i) >= primitives.size()) return false;
+    const model_primitive& prim = primitives[static_cast<size_t>(i)];
+    const int32_t seq1 = paletteSeq1(prim);
+    const int32_t seq2 = paletteSeq2(prim);
+    palette.assign(static_cast<size_t>(seq1 + seq2), Matrix4());
+    bool reported = !reportBones;
+    for (int32_t e = 0; e < seq1; ++e) {
+        palette[static_cast<size_t>(e)] = bounded(matSet1, prim.seqData1[static_cast<size_t>(e)], reported, i);
+    }
+    for (int32_t e = 0; e < seq2; ++e) {
+        const int32_t k = prim.seqData2[static_cast<size_t>(e)];
+        const int64_t at = 2 * static_cast<int64_t>(k) + 1;
+        // The joint byte is signed: one past 127 names no joint.
+        const int64_t joint =
+            k >= 0 && at < static_cast<int64_t>(matSeq2.size()) ? static_cast<int8_t>(matSeq2[static_cast<size_t>(at)]) : -1;
+        palette[static_cast<size_t>(seq1 + e)] = mat4Multiply(bounded(matSet1, joint, reported, i), bounded(matSet2, k, reported, i));
+    }
+    const SkinResult result = skinPrimitive(prim, palette, positions, reportBones);
+    if (result == SkinResult::SmallVertsMultiMatrix) {
+        reportUnskinnable(prim, i);
+        return false;
+    }
+    return result == SkinResult::Skinned;
+}
+
+void reportUnskinnable(const model_primitive& prim, int32_t i) {
+    if (prim.drawErrorReported) return;
+    prim.drawErrorReported = true;
+    logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
+               static_cast<int>(i));
+}
+
 void QV3_Actor::draw(int32_t part) {
     const int32_t count = static_cast<int32_t>(primitives.size());
     int32_t first = 0;
@@ -82,31 +118,11 @@ void QV3_Actor::draw(int32_t part) {
     std::vector<Vector4> positions;
     for (int32_t i = first; i <= last; ++i) {
         const model_primitive& prim = primitives[static_cast<size_t>(i)];
-        const int32_t seq1 = paletteSeq1(prim);
-        const int32_t seq2 = paletteSeq2(prim);
-        palette.assign(static_cast<size_t>(seq1 + seq2), Matrix4());
-        bool reported = !checkBoneRanges;
-        for (int32_t e = 0; e < seq1 + seq2; ++e) {
-            Matrix4& entry = palette[static_cast<size_t>(e)];
-            if (e < seq1) {
-                entry = bounded(matSet1, prim.seqData1[static_cast<size_t>(e)], reported, i);
-            } else {
-                const int32_t k = prim.seqData2[static_cast<size_t>(e - seq1)];
-                const int64_t at = 2 * static_cast<int64_t>(k) + 1;
-                const int64_t joint = k >= 0 && at < static_cast<int64_t>(matSeq2.size())
-                                          ? static_cast<int8_t>(matSeq2[static_cast<size_t>(at)])
-                                          : -1;
-                entry = mat4Multiply(bounded(matSet1, joint, reported, i), bounded(matSet2, k, reported, i));
-            }
-            if (displayMatrices) drawJointAxes(entry, 6.0f, 0, -1);
+        const bool placed = poseBindPrimitive(i, palette, positions, checkBoneRanges);
+        if (displayMatrices) {
+            for (const Matrix4& entry : palette) drawJointAxes(entry, 6.0f, 0, -1);
         }
-        const SkinResult result = skinPrimitive(prim, palette, positions, checkBoneRanges);
-        if (result == SkinResult::SmallVertsMultiMatrix) {
-            logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
-                       static_cast<int>(i));
-            continue;
-        }
-        if (result != SkinResult::Skinned) continue;
+        if (!placed) continue;
         if (o_dumpmeshdata) writeMeshFile(*this, prim, i, positions);
         if (!prim.indicesInRange) continue;
         drawSkinnedStrip(prim, positions, i >= dataHeader.numVertexArrays, true, 2188, "QV3_Loader");

@@ -5,6 +5,12 @@
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 
+int64_t dumpedEntries(int64_t total) { return std::min(total, kDumpEntries); }
+
+void dumpRest(int64_t total) {
+    if (total > kDumpEntries) logMessage(1, "\t... %ld more not shown", static_cast<long>(total - kDumpEntries));
+}
+
 void dumpModelBaseHeader(const model_base_header& h) {
     logMessage(1, "\n]==---==[ M O D E L   B A S E   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpLong("h->f1", h.f1);
@@ -54,11 +60,14 @@ void dumpModelVertexHeader(const model_vertex_header& h) {
 void dumpModelPrimitive(const model_primitive& p) {
     logMessage(1, "\n]##===##[ M O D E L   P R I M I T I V E (size: %d)]##===##[", 216);
     dumpModelVertexHeader(p.header);
-    if (!p.altSeq1.empty()) dumpShortArray("h->altSeq1", p.altSeq1.data(), static_cast<long>(p.altSeq1.size()));
-    const long seq1 = std::min<long>(p.header.numSeq1, static_cast<long>(p.seqData1.size()));
-    const long seq2 = std::min<long>(p.header.numSeq2, static_cast<long>(p.seqData2.size()));
-    if (seq1 > 0) dumpShortArray("h->seqData1", p.seqData1.data(), seq1);
-    if (seq2 > 0) dumpShortArray("h->seqData2", p.seqData2.data(), seq2);
+    auto shorts = [](const char* label, const std::vector<int16_t>& values, int64_t count) {
+        if (count <= 0) return;
+        dumpShortArray(label, values.data(), static_cast<long>(dumpedEntries(count)));
+        dumpRest(count);
+    };
+    shorts("h->altSeq1", p.altSeq1, static_cast<int64_t>(p.altSeq1.size()));
+    shorts("h->seqData1", p.seqData1, std::min<int64_t>(p.header.numSeq1, static_cast<int64_t>(p.seqData1.size())));
+    shorts("h->seqData2", p.seqData2, std::min<int64_t>(p.header.numSeq2, static_cast<int64_t>(p.seqData2.size())));
     dumpShort("h->texNum", p.texNum);
     dumpLong("h->always8372234_1", p.always8372234_1);
     dumpLong("h->always2044_1", p.always2044_1);

@@ -17,6 +17,10 @@ namespace {
 constexpr int32_t kMaxModels = 32768;
 // Only one texture name is ever used; a larger array is a damaged header.
 constexpr int32_t kMaxTexNames = 1024;
+// Vertices and indices together: a single model of this layout holds some thousand vertices.
+constexpr int64_t kMaxArrayBytes = int64_t{256} << 20;
+// The texture (4096 x 4096).
+constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 Matrix4 headerMatrix(const qv3_early_model_header& h, int k) {
     Matrix4 m;
@@ -71,22 +75,27 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
                static_cast<long>(first[0]), static_cast<long>(first[2]), static_cast<long>(first[3]));
     int32_t record[4] = {};
     if (!file.seek(static_cast<int64_t>(number) * 16) || !file.readExact(record, sizeof record)) {
-        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
-        return -4;
+        logMessage(1, "ERROR: Unable to read the index record of model %d in QV3_Loader::LoadModel (%ld of %d bytes read): %s",
+                   static_cast<int>(number), static_cast<long>(file.lastCount()), 16, file.lastErrorText());
+        return -3;
     }
     modelOffset = record[0];
     logMessage(3, "Max Models: %ld\tOffset In File: %ld\tOthers: %ld %ld %ld", static_cast<long>(first[1]),
                static_cast<long>(record[0]), static_cast<long>(record[1]), static_cast<long>(record[2]),
                static_cast<long>(record[3]));
     if (!file.readAt(modelOffset, header)) {
-        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
+        logMessage(1, "ERROR: Unable to read the model header at offset %ld in QV3_Loader::LoadModel (%ld of %d bytes read): %s",
+                   static_cast<long>(modelOffset), static_cast<long>(file.lastCount()), 720, file.lastErrorText());
         return -4;
     }
-    // Counts from the file are refused before anything is allocated for them.
+    // Counts from the file are refused before anything is allocated for them: each array must lie
+    // in the file, and together they stay under a fixed cap.
+    const int64_t vertexBytes = static_cast<int64_t>(header.numVerts) * static_cast<int64_t>(sizeof(qv3_model_vertex));
+    const int64_t indexBytes = static_cast<int64_t>(header.numIndices) * 4;
     const bool namesOk = header.numTexNames >= 1 && header.numTexNames <= kMaxTexNames;
-    const bool vertsOk = file.fitsHere(header.numVerts, sizeof(qv3_model_vertex));
-    const bool indicesOk = header.numIndices >= 0 && vertsOk &&
-                           file.fits(file.tell() + static_cast<int64_t>(header.numVerts) * 48, header.numIndices, 4);
+    const bool vertsOk = file.fitsHere(header.numVerts, sizeof(qv3_model_vertex)) && vertexBytes <= kMaxArrayBytes;
+    const bool indicesOk = header.numIndices >= 0 && vertsOk && file.fits(file.tell() + vertexBytes, header.numIndices, 4) &&
+                           vertexBytes + indexBytes <= kMaxArrayBytes;
     if (!namesOk || !vertsOk || !indicesOk) {
         logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel",
                    !vertsOk && !indicesOk ? "verticies and indicies" : (!vertsOk ? "verticies" : "indicies"));
@@ -95,11 +104,9 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     texNames.assign(static_cast<size_t>(header.numTexNames), 0);
     firstVert = 0;
     lastVert = header.numVerts - 1;
-    if (!file.readArray(vertices, header.numVerts) || !file.readArray(indices, header.numIndices)) {
-        logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel", "verticies and indicies");
-        release();
-        return -4;
-    }
+    // fits() agreed, so both arrays are there.
+    file.readArray(vertices, header.numVerts);
+    file.readArray(indices, header.numIndices);
     for (uint32_t& index : indices) {
         if (index >= vertices.size()) index = 0;  // a strip never reads past the vertices
     }
@@ -108,7 +115,8 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     qv3_tex_sub_header sub{};
     const int64_t texAt = static_cast<int64_t>(modelOffset) + header.texOffset;
     if (!file.readAt(texAt, batch) || !file.read(sub)) {
-        logMessage(1, "ERROR: Unable to allocate memory for texture in QV3_Loader::LoadModel");
+        logMessage(1, "ERROR: Unable to read the texture headers at offset %ld in QV3_Loader::LoadModel: %s",
+                   static_cast<long>(texAt), file.lastErrorText());
         release();
         return -5;
     }
@@ -118,9 +126,16 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     logMessage(1, "************************************* MODEL TEXTURE HEADERS ******************************");
     texWidth = sub.width;
     texHeight = sub.height;
+    const int64_t pixelCount = static_cast<int64_t>(texWidth) * texHeight;
     std::vector<uint8_t> pixels;
-    if (!file.readArray(pixels, static_cast<int64_t>(texWidth) * texHeight * 4)) {
+    if (pixelCount > kMaxTexturePixels) {
         logMessage(1, "ERROR: Unable to allocate memory for texture in QV3_Loader::LoadModel");
+        release();
+        return -5;
+    }
+    if (!file.readArray(pixels, pixelCount * 4)) {
+        logMessage(1, "ERROR: Unable to read the texture's %ld bytes in QV3_Loader::LoadModel (%ld there)",
+                   static_cast<long>(pixelCount * 4), static_cast<long>(file.remaining()));
         release();
         return -5;
     }
@@ -192,11 +207,12 @@ void QV3_Loader::dumpToFiles() {
         std::fclose(f);
     }
     if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
-        std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
+        if (!vertices.empty()) std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
         std::fclose(f);
     }
     if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
-        const int32_t stride = header.numVerts > 0 ? (header.vertSectionSize - 192) / header.numVerts : 0;
+        const int64_t stride =
+            header.numVerts > 0 ? (static_cast<int64_t>(header.vertSectionSize) - 192) / header.numVerts : 0;
         if (stride == 48) {
             for (size_t v = 0; v < vertices.size(); ++v) {
                 const qv3_model_vertex& x = vertices[v];
@@ -206,7 +222,7 @@ void QV3_Loader::dumpToFiles() {
                              x.uv[0], x.uv[1]);
             }
         } else {
-            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%d) ]===---", static_cast<int>(stride));
+            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%ld) ]===---", static_cast<long>(stride));
         }
         std::fclose(f);
     }

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr uint32_t kTrialMarker = 0x99999999u;
+// The probe reads a record whole and logs some forty lines for each layout in it: an animation
+// record holds some ten thousand bytes.
+constexpr int64_t kMaxProbedBytes = int64_t{4} << 20;
 
 enum class Kind { Long, Floats, Bytes };
 struct TrialField {
@@ -165,6 +168,11 @@ int QV3_Actor::loadAnimFile(RecordReader& file, int64_t offset, int64_t size) {
     if (size < 72 || offset < 0) {
         logMessage(1, "QV3_Actor::loadAnimFile - ERROR: size %ld or offset %ld is invalid", static_cast<long>(size),
                    static_cast<long>(offset));
+        return 0;
+    }
+    if (size > kMaxProbedBytes) {
+        logMessage(1, "QV3_Actor::loadAnimFile - ERROR: size %ld is beyond the %ld bytes a record is probed for",
+                   static_cast<long>(size), static_cast<long>(kMaxProbedBytes));
         return 0;
     }
     logMessage(1, "TEST: (size - sizeRead)/sizeof(long) = %ld", static_cast<long>(size / 4));

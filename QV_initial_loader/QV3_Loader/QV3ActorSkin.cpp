@@ -6,17 +6,13 @@
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Math/SkinKernel.h"
 
 namespace {
 
-const Matrix4 kIdentity;
-
-// mat4TransformPoint, inline: the same products in the same order.
-inline void transformInto(const Matrix4& m, const float p[3], float out[3]) {
-    out[0] = ((m.m[0] * p[0] + m.m[1] * p[1]) + m.m[2] * p[2]) + m.m[3];
-    out[1] = ((m.m[4] * p[0] + m.m[5] * p[1]) + m.m[6] * p[2]) + m.m[7];
-    out[2] = ((m.m[8] * p[0] + m.m[9] * p[1]) + m.m[10] * p[2]) + m.m[11];
-}
+// Bone bytes reach the first 256 palette entries; the entry after those in use is the identity
+// that every bone byte past the palette takes.
+constexpr size_t kBoneSlots = 256;
 
 } // namespace
 
@@ -35,18 +31,21 @@ SkinResult skinPrimitive(const model_primitive& prim, const std::vector<Matrix4>
     const size_t verts = static_cast<size_t>(prim.numVerts());
     positions.resize(verts);
     if (verts == 0) return SkinResult::Unplaceable;
-    const Matrix4& single = palette.empty() ? kIdentity : palette[0];
     if (palette.size() <= 1) {
-        float out[3];
+        const SkinMatrix single = skinMatrixOf(palette.empty() ? Matrix4() : palette[0]);
         for (size_t v = 0; v < verts; ++v) {
             const float* p = prim.vertSize == 48 ? prim.verts48[v].position : prim.verts32[v].position;
-            transformInto(single, p, out);
-            positions[v] = Vector4(out[0], out[1], out[2], 1.0f);
+            positions[v] = skinPosition(skinTransform(single, skinPointOf(p)));
         }
         return SkinResult::Skinned;
     }
     if (prim.vertSize != 48) return SkinResult::SmallVertsMultiMatrix;
     const size_t size = palette.size();
+    const size_t used = std::min(size, kBoneSlots);
+    SkinMatrix slots[kBoneSlots + 1];
+    for (size_t e = 0; e < used; ++e) slots[e] = skinMatrixOf(palette[e]);
+    slots[used] = skinMatrixOf(Matrix4());
+    auto at = [&](uint8_t bone) -> const SkinMatrix& { return slots[bone < used ? bone : used]; };
     for (size_t v = 0; v < verts; ++v) {
         const qv3_model_vertex& vertex = prim.verts48[v];
         const uint8_t* b = vertex.bones;
@@ -57,15 +56,12 @@ SkinResult skinPrimitive(const model_primitive& prim, const std::vector<Matrix4>
         const float w2 = vertex.weights[1];
         const float w3 = vertex.weights[2];
         const float w4 = 1.0f - (w1 + w2 + w3);
-        auto at = [&](uint8_t bone) -> const Matrix4& { return bone < size ? palette[bone] : kIdentity; };
-        float p2[3], p1[3], p0[3], p3[3];
-        transformInto(at(b[2]), vertex.position, p2);
-        transformInto(at(b[1]), vertex.position, p1);
-        transformInto(at(b[0]), vertex.position, p0);
-        transformInto(at(b[3]), vertex.position, p3);
-        float r[3];
-        for (int c = 0; c < 3; ++c) r[c] = ((p2[c] * w1 + p1[c] * w2) + p0[c] * w3) + p3[c] * w4;
-        positions[v] = Vector4(r[0], r[1], r[2], 1.0f);
+        const SkinPoint p = skinPointOf(vertex.position);
+        // ((P[b2] p w1 + P[b1] p w2) + P[b0] p w3) + P[b3] p w4
+        const SkinFloat4 sum = ((skinWeighted(at(b[2]), p, w1) + skinWeighted(at(b[1]), p, w2)) +
+                                skinWeighted(at(b[0]), p, w3)) +
+                               skinWeighted(at(b[3]), p, w4);
+        positions[v] = skinPosition(sum);
     }
     return SkinResult::Skinned;
 }

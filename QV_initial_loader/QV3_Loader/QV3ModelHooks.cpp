@@ -3,15 +3,15 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/ActorAnimationLink.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
-#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/KeyThrottle.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/KeyThrottle.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 int32_t curQV3Model = 0;
@@ -39,15 +39,9 @@ bool loadModelNumber(const char* archive, int32_t number) {
     return loaded;
 }
 
-void attachActorToAnimation() {
-    if (g_animLoader.m_pcQV2Model != nullptr) g_animLoader.ReleaseData();
-    g_animLoader.m_pcActor = &g_qv3Actor;
-    ++g_animLoader.m_lNumAttached;
-}
-
 void attachAndLoadFirstAnimation() {
-    attachActorToAnimation();
-    modelHasAnim = g_animLoader.LoadAnim(nullptr, -1, 0) != 0 ? 1 : 0;
+    actorAnimationLink.attach(g_qv3Actor);
+    modelHasAnim = actorAnimationLink.loadFirst() != 0 ? 1 : 0;
 }
 
 // Moves to the next archive of the list for a model search that began in startFile; false, after
@@ -67,7 +61,7 @@ bool nextArchiveOrQuit(LONG startFile) {
 void beginModelStep() {
     StartKeyThrottle();
     deleteActorTextures();
-    g_animLoader.ReleaseData();
+    actorAnimationLink.release();
     curAnimFrame = 0;
     modelHasAnim = 0;
 }
@@ -79,8 +73,10 @@ void previousModel(bool& wrapped) {
         --curQV3Model;
         if (curQV3Model < minQV3Model) {
             if (!wrapped) {
+                // maxQV3Model is an exclusive bound: the search goes on downwards from the top.
                 curQV3Model = maxQV3Model;
                 wrapped = true;
+                continue;
             } else {
                 if (!nextArchiveOrQuit(startFile)) return;
                 curQV3Model = maxQV3Model - 1;
@@ -130,7 +126,7 @@ void levelViewFallback() {
 
 void stepArchive(int direction, bool& wrapped) {
     StartKeyThrottle();
-    g_animLoader.ReleaseData();
+    actorAnimationLink.release();
     curAnimFrame = 0;
     if (direction > 0) modelHasAnim = 0;
     for (;;) {
@@ -162,7 +158,7 @@ void deleteActorTextures() {
 bool loadQV3ModelArchive(const char* path) {
     if (path == nullptr) return false;
     if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", path);
-    g_animLoader.ReleaseData();
+    actorAnimationLink.release();
     curAnimFrame = 0;
     modelHasAnim = 0;
     deleteActorTextures();
@@ -209,4 +205,4 @@ int32_t qv3ActorPrimitiveCount() { return g_qv3Actor.numPrimitives; }
 
 void loadTestActor(const char* archive, int32_t modelNumber) { loadModelNumber(archive, modelNumber); }
 
-void attachTestActorToAnimation() { attachActorToAnimation(); }
+void attachTestActorToAnimation() { actorAnimationLink.attach(g_qv3Actor); }

@@ -1,5 +1,6 @@
 #include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -8,11 +9,11 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "platform/win32.h"
 
@@ -53,21 +54,48 @@ void releaseSlot(int32_t slot) {
 bool hasScene(const SceneMap* map) { return map && map->numPrims > 0 && !map->prims.empty(); }
 
 // The eye goes to the second primitive's box corner, moved by the base matrix and scaled as
-// edition-3 scenes are drawn.
+// edition-3 scenes are drawn; a position that is not finite leaves the camera where it was.
 bool placeCamera(const SceneMap& map) {
     if (map.numPrims < 2 || map.prims.size() < 2) return false;
     const Vector3& b = map.prims[1].boxMin;
     const float* t = map.mainHeader.defaultTransform.transMat;
-    viewCam.eye = Vector3(0.1f * (b.x + t[12]), -0.1f * (b.y + t[13]), -0.1f * (b.z + t[14]));
+    const Vector3 eye(0.1f * (b.x + t[12]), -0.1f * (b.y + t[13]), -0.1f * (b.z + t[14]));
+    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) {
+        logMessage(1, "viewCam - NOTE: The scene's position is not finite - the camera stays where it was");
+        return false;
+    }
+    viewCam.eye = eye;
     return true;
 }
 
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
+// The scene loads of one viewer action (an archive load, a key): they share one budget, and once
+// kMaxFailedTries numbers did not load no further one is tried, so an index of many records
+// without a scene costs a bounded number of loads and lines. Real archives keep a few
+// texture-only records between their scenes.
+class SceneTries {
+public:
+    static constexpr int kMaxFailedTries = 256;
+
+    bool load(SceneMap& map, const char* path, int32_t number) {
+        if (exhausted()) return false;
+        if (map.loadArcScene(path, number, &budget_)) return true;
+        if (++failed_ == kMaxFailedTries)
+            logMessage(1, "MessagePump::Paint - NOTE: %d scene numbers did not load - no further one is tried", failed_);
+        return false;
+    }
+    bool exhausted() const { return failed_ >= kMaxFailedTries; }
+
+private:
+    SceneLoadBudget budget_;
+    int failed_ = 0;
+};
+
 // One try of scene number into slot, which then holds the scene or nothing.
-void loadIntoSlot(int32_t slot, int32_t number) {
+void loadIntoSlot(int32_t slot, int32_t number, SceneTries& tries) {
     qv3SceneSlots[slot] = new SceneMap;
-    if (!qv3SceneSlots[slot]->loadArcScene(currentArchive(), number)) {
+    if (!tries.load(*qv3SceneSlots[slot], currentArchive(), number)) {
         logMessage(1, kNotLoaded, number);
         destroySlot(slot);
     }
@@ -91,12 +119,15 @@ void previousScene() {
     for (int32_t i = last; i >= 1; --i) qv3SceneSlots[i] = qv3SceneSlots[i - 1];
     qv3SceneSlots[0] = nullptr;
     --curQV3Scene;
+    SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[0] = new SceneMap;
-        while (!qv3SceneSlots[0]->loadArcScene(currentArchive(), curQV3Scene) && curQV3Scene > minQV3Scene) --curQV3Scene;
+        while (!tries.load(*qv3SceneSlots[0], currentArchive(), curQV3Scene) && curQV3Scene > minQV3Scene &&
+               !tries.exhausted())
+            --curQV3Scene;
         keepOrDrop(0);
     } else {
-        loadIntoSlot(0, curQV3Scene);
+        loadIntoSlot(0, curQV3Scene, tries);
     }
     g_texMgr.checkResident();
     placeCameraFromSlot(0);
@@ -108,13 +139,15 @@ void nextScene() {
     for (int32_t i = 0; i < last; ++i) qv3SceneSlots[i] = qv3SceneSlots[i + 1];
     qv3SceneSlots[last] = nullptr;
     ++curQV3Scene;
+    SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[last] = new SceneMap;
-        while (curQV3Scene < maxQV3Scene && !qv3SceneSlots[last]->loadArcScene(currentArchive(), curQV3Scene))
+        while (curQV3Scene < maxQV3Scene && !tries.load(*qv3SceneSlots[last], currentArchive(), curQV3Scene) &&
+               !tries.exhausted())
             ++curQV3Scene;
         keepOrDrop(last);
     } else {
-        loadIntoSlot(last, curQV3Scene + numSceneSlots - 1);
+        loadIntoSlot(last, curQV3Scene + numSceneSlots - 1, tries);
     }
     g_texMgr.checkResident();
     placeCameraFromSlot(last);
@@ -127,7 +160,8 @@ void reloadWithDump() {
     while (slot < numSceneSlots && !qv3SceneSlots[slot]) ++slot;
     if (slot == numSceneSlots) slot = 0;
     releaseSlot(slot);
-    loadIntoSlot(slot, curQV3Scene);
+    SceneTries tries;
+    loadIntoSlot(slot, curQV3Scene, tries);
     g_texMgr.checkResident();
 }
 
@@ -161,13 +195,14 @@ void Load_QV3_SceneFile(const char* path) {
     numSceneSlots = multiLevel && o_num_scenes > 1 ? o_num_scenes : 1;
     qv3SceneSlots = new SceneMap*[static_cast<size_t>(numSceneSlots)]();
     const DisplayMode& mode = DisplayModeTable[d_dispmode < kDisplayModeCount ? d_dispmode : 0];
+    SceneTries tries;
     int32_t s = curQV3Scene;
     for (int32_t n = 0; s < maxQV3Scene && n < numSceneSlots; ++n, ++s) {
         qv3SceneSlots[n] = new SceneMap;
         PrintText(static_cast<float>(mode.width - 64), static_cast<float>(mode.height - 20 * n), "Loading...",
                   textColour);
         bool loaded = false;
-        for (; s < maxQV3Scene && !loaded; ++s) loaded = qv3SceneSlots[n]->loadArcScene(path, s) != 0;
+        for (; s < maxQV3Scene && !loaded && !tries.exhausted(); ++s) loaded = tries.load(*qv3SceneSlots[n], path, s);
         --s;
         if (loaded) {
             placeCamera(*qv3SceneSlots[n]);

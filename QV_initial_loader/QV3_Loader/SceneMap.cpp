@@ -8,6 +8,7 @@
 
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -29,6 +30,48 @@ void trace(const char* text) {
 }
 
 } // namespace
+
+bool SceneLoadBudget::Bound::take(int64_t n, const char* line) {
+    if (n >= 0 && n <= left) {
+        left -= n;
+        return true;
+    }
+    if (!reported) logMessage(1, line, static_cast<long>(total));
+    reported = true;
+    return false;
+}
+
+void SceneLoadBudget::startScene(int64_t archiveBytes) {
+    sceneVertexBytes_.set(kMaxSceneVertexBytes);
+    if (started_) return;
+    started_ = true;
+    // Capped first, so the product cannot overflow.
+    const int64_t bytes = std::clamp<int64_t>(archiveBytes, 0, kMaxTextureBytes);
+    vertexBytes_.set(std::min(std::max<int64_t>(archiveBytes, 0), kMaxVertexBytes));
+    textureBytes_.set(std::min(kTextureExpansion * bytes + textureAllowance_, kMaxTextureBytes));
+    searchReads_.set(kMaxSearchReads);
+}
+
+bool SceneLoadBudget::takeVertexBytes(int64_t n) {
+    if (n > sceneVertexBytes_.left)
+        return sceneVertexBytes_.take(
+            n, "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive is "
+               "loaded");
+    if (!vertexBytes_.take(n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
+                              "primitive is loaded"))
+        return false;
+    return sceneVertexBytes_.take(n, "");
+}
+
+bool SceneLoadBudget::takeTextureBytes(int64_t n) {
+    return textureBytes_.take(n, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
+                                 "no further texture is decoded");
+}
+
+bool SceneLoadBudget::takeSearchReads(int64_t n) {
+    return searchReads_.take(n, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
+                                "no further texture is searched");
+}
 
 void scenePrimitive::set(std::vector<qv3_scene_vertex> vertices, int32_t type, uint32_t texture, int32_t firstVertex,
                          int32_t triangles, int32_t alphaTested, int32_t blended, int32_t transform) {
@@ -79,7 +122,7 @@ void SceneMap::clear() {
     trace("~SceneMap - Finish");
 }
 
-int SceneMap::loadArcScene(const char* path, int32_t sceneNumber) {
+int SceneMap::loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget) {
     logMessage(1,
                "\n--------------------------------------------------\nSceneMap::loadArcScene - Loading '%s' - scene # "
                "%d\n--------------------------------------------------\n",
@@ -97,7 +140,7 @@ int SceneMap::loadArcScene(const char* path, int32_t sceneNumber) {
         return 0;
     }
     fileName = path;
-    return loadScene(file, offset, size);
+    return loadScene(file, offset, size, budget);
 }
 
 int SceneMap::loadScene(RecordReader& file, int32_t offset) {
@@ -131,26 +174,21 @@ int SceneMap::countTransforms() {
 }
 
 void SceneMap::readTransforms(RecordReader& file, int64_t itemEnd) {
-    int64_t wanted = countTransforms();
-    // Only the transforms that lie inside the item are kept; the first one beyond is reported.
+    const int64_t wanted = countTransforms();
+    // Only the transforms that lie wholly inside the item are kept, so a count far beyond it
+    // allocates nothing; the first one beyond is read as far as it goes and reported.
     const int64_t first = static_cast<int64_t>(sceneOffset) + kSceneMainHeaderSize;
     const int64_t fit = itemEnd > first ? (itemEnd - first) / kSceneTransformSize : 0;
-    if (wanted > fit) {
-        logMessage(1, "SceneMap::loadScene ERROR: Couldn't load transform scene header #%d (%d of %d bytes read)",
-                   static_cast<int>(fit), static_cast<int>(std::max<int64_t>(0, itemEnd - first - fit * kSceneTransformSize)),
-                   kSceneTransformSize);
-        wanted = fit;
-    }
     qv3_scene_transform_header identity{};
     const Matrix4 unit;
     std::memcpy(identity.transMat, unit.m, sizeof unit.m);
-    transforms.assign(static_cast<size_t>(wanted), identity);
-    numTransforms = static_cast<int32_t>(wanted);
+    transforms.assign(static_cast<size_t>(std::min(wanted, fit)), identity);
+    numTransforms = static_cast<int32_t>(transforms.size());
     const float* base = mainHeader.defaultTransform.transMat;
     for (int32_t n = 0; n < numTransforms; ++n) {
         qv3_scene_transform_header& t = transforms[static_cast<size_t>(n)];
-        file.seek(first + static_cast<int64_t>(n) * kSceneTransformSize);
-        const int64_t got = file.readBytes(&t, kSceneTransformSize);
+        const int64_t got = readWithin(file, itemEnd, first + static_cast<int64_t>(n) * kSceneTransformSize, &t,
+                                       kSceneTransformSize);
         if (got != kSceneTransformSize) {
             logMessage(1, "SceneMap::loadScene ERROR: Couldn't load transform scene header #%d (%d of %d bytes read)", n,
                        static_cast<int>(got), kSceneTransformSize);
@@ -161,9 +199,52 @@ void SceneMap::readTransforms(RecordReader& file, int64_t itemEnd) {
         // Relative to the base matrix's translation (drawn under it all the same).
         for (int e = 12; e < 15; ++e) t.transMat[e] -= base[e];
     }
+    if (wanted > fit) {
+        qv3_scene_transform_header beyond{};
+        const int64_t got = readWithin(file, itemEnd, first + fit * kSceneTransformSize, &beyond, kSceneTransformSize);
+        logMessage(1, "SceneMap::loadScene ERROR: Couldn't load transform scene header #%d (%d of %d bytes read)",
+                   static_cast<int>(fit), static_cast<int>(got), kSceneTransformSize);
+    }
 }
 
-int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize) {
+// What one walk over the segment headers carries from step to step.
+struct SceneMap::Walk {
+    RecordReader& file;
+    int64_t itemEnd;
+    std::vector<scenePrimitive> work;
+    qv3_scene_render_header render{};
+    qv3_scene_shader_header shader{};
+    // A primitive that fails may be followed by many more: their lines are bounded, and so is
+    // their number, since each takes a step and pending headers can chain steps without end.
+    RepeatedLines failedPrimitives;
+    int32_t failures = 0;
+};
+
+namespace {
+// Far above real scenes, whose primitives all load.
+constexpr int32_t kMaxFailedPrimitives = 1024;
+} // namespace
+
+int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget) {
+    SceneLoadBudget own;
+    budget_ = budget ? budget : &own;
+    budget_->startScene(file.size());
+    failedTextures_.clear();
+    int result = 0;
+    try {
+        result = loadWithin(file, offset, itemSize);
+    } catch (const std::exception& e) {
+        // Whatever a file asks for, a failed allocation fails this load only.
+        logMessage(1, "SceneMap::loadScene ERROR: %s - load aborted", e.what());
+        clear();
+        result = 0;
+    }
+    budget_ = nullptr;
+    failedTextures_.clear();
+    return result;
+}
+
+int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
     if (o_debug) logMessage(1, "loadScene - Start Offset is %ld", static_cast<long>(offset));
     prims = {};
     transforms = {};
@@ -176,12 +257,10 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize) {
     numTransforms = 0;
     clear();
     sceneOffset = offset;
-    qv3_scene_render_header render{};
-    qv3_scene_shader_header shader{};
-    std::vector<scenePrimitive> work;
-    work.reserve(static_cast<size_t>(capacity));
 
     const int64_t itemEnd = std::min<int64_t>(file.size(), static_cast<int64_t>(offset) + std::max<int64_t>(itemSize, 0));
+    Walk walk{file, itemEnd, {}, {}, {}, {}};
+    walk.work.reserve(static_cast<size_t>(capacity));
     mainHeader = {};
     const int64_t got = readWithin(file, itemEnd, offset, &mainHeader, kSceneMainHeaderSize);
     if (got != kSceneMainHeaderSize) {
@@ -214,6 +293,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize) {
     }
 
     curOffset = mainHeader.sceneStartHeaderOffset;
+    // Offsets already walked: a chain that comes back to one would never end.
     std::unordered_set<int32_t> visited;
     const int64_t stepLimit = itemEnd - offset;
     while (true) {
@@ -222,31 +302,46 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize) {
                        static_cast<long>(curOffset));
         if (numPrims == capacity) {
             capacity *= 2;
-            work.reserve(static_cast<size_t>(capacity));
+            walk.work.reserve(static_cast<size_t>(capacity));
         }
-        // A chain that leaves the item or comes back to a step it took would never end.
-        if (curOffset < 0 || curOffset >= stepLimit || !visited.insert(curOffset).second) {
+        if (curOffset < 0 || curOffset >= stepLimit || walk.failures >= kMaxFailedPrimitives ||
+            !visited.insert(curOffset).second) {
             logMessage(1, "TERMINAL ERROR: Breaking load... Only loaded %d Primitives", numPrims);
             break;
         }
-        if (!walkStep(file, itemEnd, work, render, shader)) break;
+        if (!walkStep(walk)) break;
         if (curOffset == mainHeader.sceneStartHeaderOffset) break;
     }
+    walk.failedPrimitives.finish("primitives not loaded");
 
     trace("loadScene - Done load, copying data");
     if (numPrims == 0) return 0;
-    prims.assign(std::make_move_iterator(work.begin()), std::make_move_iterator(work.end()));
+    prims.assign(std::make_move_iterator(walk.work.begin()), std::make_move_iterator(walk.work.end()));
+    resolveTransforms();
     trace("loadScene - Finished");
     return 1;
 }
 
+void SceneMap::resolveTransforms() {
+    for (scenePrimitive& p : prims) {
+        p.transformIndex = -1;
+        p.missingTransformReported = false;
+        if (p.transformNum == 0) continue;
+        for (size_t t = 0; t < transforms.size(); ++t) {
+            if (transforms[t].transSectSubID == p.transformNum) {
+                p.transformIndex = static_cast<int32_t>(t);
+                break;
+            }
+        }
+    }
+}
+
 // One step: the headers at curOffset, the primitive they end in and its vertices, then the next
-// position. False when the walk ends at an unrecognised header.
-bool SceneMap::walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePrimitive>& work,
-                        qv3_scene_render_header& render, qv3_scene_shader_header& shader) {
+// position. False when the walk ends here.
+bool SceneMap::walkStep(Walk& walk) {
     const int64_t stepStart = curOffset;
     uint8_t step[kSceneStepBytes] = {};
-    const int64_t got = readWithin(file, itemEnd, sceneOffset + stepStart, step, kSceneStepBytes);
+    const int64_t got = readWithin(walk.file, walk.itemEnd, sceneOffset + stepStart, step, kSceneStepBytes);
     if (got < kSceneStepBytes)
         logMessage(1, "ERROR: Only read %d of %d bytes while trying to read scene headers", static_cast<int>(got),
                    kSceneStepBytes);
@@ -260,18 +355,18 @@ bool SceneMap::walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePr
             std::memcpy(&tex, step + u, sizeof tex);
             if (o_debug) dumpSceneTexHeader(tex);
             u += tex.headerSize;
-            selectTexture(file, tex);
+            selectTexture(walk.file, tex);
             nextTex = tex.nextTexHeader;
         } else if (kind == kSceneHeaderRender) {
-            std::memcpy(&render, step + u, sizeof render);
-            if (o_debug) dumpSceneRenderHeader(render);
-            u += render.headerSize;
-            nextRender = render.nextRenderHeader;
+            std::memcpy(&walk.render, step + u, sizeof walk.render);
+            if (o_debug) dumpSceneRenderHeader(walk.render);
+            u += walk.render.headerSize;
+            nextRender = walk.render.nextRenderHeader;
         } else if (kind == kSceneHeaderShader) {
-            std::memcpy(&shader, step + u, sizeof shader);
-            if (o_debug) dumpSceneShaderHeader(shader);
-            u += shader.headerSize;
-            nextShader = shader.nextShaderHeader;
+            std::memcpy(&walk.shader, step + u, sizeof walk.shader);
+            if (o_debug) dumpSceneShaderHeader(walk.shader);
+            u += walk.shader.headerSize;
+            nextShader = walk.shader.nextShaderHeader;
         } else {
             break;
         }
@@ -288,42 +383,7 @@ bool SceneMap::walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePr
     if (o_debug) dumpScenePrimHeader(prim);
     u += prim.sceneHeaderSize;
     curOffset = prim.nextSceneHeader;
-    const int64_t vertsAt = sceneOffset + stepStart + u;
-    const int64_t wanted = static_cast<int64_t>(prim.numVerts) * static_cast<int64_t>(sizeof(qv3_scene_vertex));
-    if (prim.numVerts < 2) {
-        // A strip needs two vertices before its first triangle.
-        logMessage(1, "TERMINAL ERROR: Primitive %d has %d vertices - not loaded", numPrims, prim.numVerts);
-        curOffset = mainHeader.sceneStartHeaderOffset;
-    } else if (vertsAt + wanted > itemEnd) {
-        const int64_t there = std::max<int64_t>(0, itemEnd - vertsAt);
-        logMessage(1, "TERMINAL ERROR: Unable to load verticies for scene %d (%ld of %ld bytes read)", numPrims,
-                   static_cast<long>(there), static_cast<long>(wanted));
-        curOffset = mainHeader.sceneStartHeaderOffset;
-    } else {
-        std::vector<qv3_scene_vertex> verts;
-        bool ok = true;
-        try {
-            verts.resize(static_cast<size_t>(prim.numVerts));
-        } catch (const std::bad_alloc&) {
-            logMessage(3, "ERROR: COuldn't allocat memory in loadScene");
-            ok = false;
-        }
-        const int64_t n = ok && file.seek(vertsAt) ? file.readBytes(verts.data(), wanted) : 0;
-        if (n != wanted) {
-            logMessage(1, "TERMINAL ERROR: Unable to load verticies for scene %d (%ld of %ld bytes read)", numPrims,
-                       static_cast<long>(n), static_cast<long>(wanted));
-            curOffset = mainHeader.sceneStartHeaderOffset;
-        } else {
-            const bool alphaTested =
-                render.renderFlag2 == 0x30000 || (render.renderFlag2 == 0x10000 && shader.shaderNum == 0);
-            scenePrimitive p;
-            p.set(std::move(verts), GL_TRIANGLE_STRIP, curTexID, 0, prim.numVerts - 2, alphaTested ? 1 : 0,
-                  prim.alphaBlendFlag == 124 ? 1 : 0, prim.stencilSwitch == 3 ? prim.seqNum : 0);
-            p.computeBounds();
-            work.push_back(std::move(p));
-            ++numPrims;
-        }
-    }
+    if (!loadPrimitive(walk, prim, sceneOffset + stepStart + u)) return false;
 
     // The nearest pending header of any kind is next; a next field of 0 never wins.
     if (nextTex == 0 && nextRender == 0 && nextShader == 0 && curOffset == 0) {
@@ -340,47 +400,106 @@ bool SceneMap::walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePr
     return true;
 }
 
-namespace {
-// Opens the archive and reads its index, logging a failure under the operation's name.
-bool openIndexed(const char* path, const char* operation, RecordReader& file, qv3_arc_index& index) {
-    if (!file.open(path)) {
-        logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", operation, path);
+// The strip behind a primitive header, kept when all its vertices were read. A primitive that
+// cannot be loaded moves the walk back towards its start; false when the load's vertex bound
+// ends the walk.
+bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int64_t vertsAt) {
+    if (prim.numVerts < 2) {
+        // A strip needs two vertices before its first triangle.
+        ++walk.failures;
+        if (walk.failedPrimitives.allow())
+            logMessage(1, "TERMINAL ERROR: Primitive %d has %d vertices - not loaded", numPrims, prim.numVerts);
+        curOffset = mainHeader.sceneStartHeaderOffset;
+        return true;
+    }
+    const int64_t wanted = static_cast<int64_t>(prim.numVerts) * static_cast<int64_t>(sizeof(qv3_scene_vertex));
+    // Only what lies inside the item is read, and every byte read counts against the load.
+    const int64_t readable = std::clamp<int64_t>(walk.itemEnd - vertsAt, 0, wanted);
+    if (!budget_->takeVertexBytes(readable)) {
+        curOffset = mainHeader.sceneStartHeaderOffset;
         return false;
     }
-    if (!readArcIndex(file, &index)) {
-        logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
-                   operation, path);
-        return false;
+    std::vector<qv3_scene_vertex> verts;
+    bool allocated = true;
+    try {
+        verts.resize(static_cast<size_t>((readable + sizeof(qv3_scene_vertex) - 1) / sizeof(qv3_scene_vertex)));
+    } catch (const std::bad_alloc&) {
+        logMessage(3, "ERROR: COuldn't allocat memory in loadScene");
+        allocated = false;
     }
+    const int64_t n = allocated && readable > 0 && walk.file.seek(vertsAt) ? walk.file.readBytes(verts.data(), readable) : 0;
+    if (n != wanted) {
+        ++walk.failures;
+        if (walk.failedPrimitives.allow())
+            logMessage(1, "TERMINAL ERROR: Unable to load verticies for scene %d (%ld of %ld bytes read)", numPrims,
+                       static_cast<long>(n), static_cast<long>(wanted));
+        curOffset = mainHeader.sceneStartHeaderOffset;
+        return true;
+    }
+    const bool alphaTested = walk.render.renderFlag2 == 0x30000 ||
+                             (walk.render.renderFlag2 == 0x10000 && walk.shader.shaderNum == 0);
+    scenePrimitive p;
+    p.set(std::move(verts), GL_TRIANGLE_STRIP, curTexID, 0, prim.numVerts - 2, alphaTested ? 1 : 0,
+          prim.alphaBlendFlag == 124 ? 1 : 0, prim.stencilSwitch == 3 ? prim.seqNum : 0);
+    p.computeBounds();
+    walk.work.push_back(std::move(p));
+    ++numPrims;
     return true;
+}
+
+namespace {
+bool openArchive(const char* path, const char* operation, RecordReader& file) {
+    if (file.open(path)) return true;
+    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", operation, path);
+    return false;
+}
+
+bool readIndexOf(RecordReader& file, const char* path, const char* operation, qv3_arc_index& index) {
+    if (readArcIndex(file, &index)) return true;
+    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", operation,
+               path);
+    return false;
 }
 } // namespace
 
 int SceneMap::getMinScene(const char* path) {
     RecordReader file;
+    return openArchive(path, "getMinScene", file) ? getMinSceneIn(file, path) : 0;
+}
+
+int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
     qv3_arc_index index;
-    if (!openIndexed(path, "getMinScene", file, index)) return 0;
-    for (int32_t n = 0; n < index.count(); ++n) {
+    if (!readIndexOf(file, path, "getMinScene", index)) return 0;
+    // A large index of unreadable records would repeat its line and dump for each.
+    RepeatedLines unreadable;
+    int found = -1;
+    for (int32_t n = 0; n < index.count() && found < 0; ++n) {
         const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
         if (r.size <= kSceneRecordMinSize) continue;
         qv3_scene_main_header scratch{};
         const int64_t got = file.seek(r.offset) ? file.readBytes(&scratch, sizeof scratch) : 0;
         if (got != static_cast<int64_t>(sizeof scratch)) {
-            logMessage(1,
-                       "SceneMap::getMinScene:ERROR: Couldn't read enough bytes for main scene header in alternate tex "
-                       "file path - index #%d (%d of %d read)",
-                       n, static_cast<int>(got), static_cast<int>(sizeof scratch));
-            dumpSceneMainHeader(scratch);
+            if (unreadable.allow()) {
+                logMessage(1,
+                           "SceneMap::getMinScene:ERROR: Couldn't read enough bytes for main scene header in alternate "
+                           "tex file path - index #%d (%d of %d read)",
+                           n, static_cast<int>(got), static_cast<int>(sizeof scratch));
+                dumpSceneMainHeader(scratch);
+            }
             continue;
         }
-        if (isScene(scratch)) return n;
+        if (isScene(scratch)) found = n;
     }
-    return -1;
+    unreadable.finish("unreadable scene records");
+    return found;
 }
 
 int SceneMap::getMaxScene(const char* path) {
     RecordReader file;
+    return openArchive(path, "getMaxScene", file) ? getMaxSceneIn(file, path) : 0;
+}
+
+int SceneMap::getMaxSceneIn(RecordReader& file, const char* path) {
     qv3_arc_index index;
-    if (!openIndexed(path, "getMaxScene", file, index)) return 0;
-    return index.count();
+    return readIndexOf(file, path, "getMaxScene", index) ? index.count() : 0;
 }

@@ -4,11 +4,14 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Vector3.h"
+#include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/SceneRecords.h"
 
@@ -30,6 +33,8 @@ public:
     // The box around the vertex positions; (0, 0, 0) to (0, 0, 1) for a strip of no triangle.
     void computeBounds();
     void draw() const;
+    // The vertices the draw hands to GL: never more than the strip holds, whatever count says.
+    size_t drawnVertices() const;
 
     std::vector<qv3_scene_vertex> verts;   // count + 2
     Vector3 boxMin{0, 0, 0};
@@ -41,6 +46,56 @@ public:
     int32_t alphaTest;
     int32_t blend;          // used when alphaTest is 0
     int32_t transformNum;   // 0: base matrix only; else the transSectSubID to apply
+    // Found after the load: the first transform whose transSectSubID is transformNum, -1: none.
+    int32_t transformIndex = -1;
+    // A missing transform is reported by the first draw after the load only.
+    mutable bool missingTransformReported = false;
+};
+
+// What the loads of one viewer action may cost together, whatever the archive says: the vertex
+// bytes and the decoded texture bytes are bounded by the archive's size (times the largest
+// expansion real data has) and by fixed caps, the archive reads of texture searches by a fixed
+// count. Each bound is logged once when reached.
+class SceneLoadBudget {
+public:
+    // What a sparse file of any size may make one scene, and one action's scenes together,
+    // allocate: a real scene item is a few MiB, its vertices less.
+    static constexpr int64_t kMaxSceneVertexBytes = int64_t{64} << 20;
+    static constexpr int64_t kMaxVertexBytes = int64_t{256} << 20;
+    // 16-bit pixels double when decoded; placeholders without stored pixels use the allowance.
+    static constexpr int64_t kTextureExpansion = 2;
+    static constexpr int64_t kTextureAllowance = int64_t{32} << 20;
+    static constexpr int64_t kMaxTextureBytes = int64_t{256} << 20;
+    // Index records, batch headers and segment headers read while searching textures.
+    static constexpr int64_t kMaxSearchReads = 2'000'000;
+
+    // A smaller allowance serves the fuzz targets, where many inputs matter more than large
+    // placeholder textures.
+    explicit SceneLoadBudget(int64_t textureAllowance = kTextureAllowance) : textureAllowance_(textureAllowance) {}
+
+    // Starts a scene of an archive of that many bytes: the first call sets the action's bounds,
+    // every call the scene's own vertex bound.
+    void startScene(int64_t archiveBytes);
+    // Each takes n from its bound; false (logged the first time) when n is not left, which
+    // then stays as it was.
+    bool takeVertexBytes(int64_t n);
+    bool takeTextureBytes(int64_t n);
+    bool takeSearchReads(int64_t n);
+
+private:
+    struct Bound {
+        int64_t total = 0;
+        int64_t left = 0;
+        bool reported = false;
+        void set(int64_t n) {
+            total = left = n;
+            reported = false;
+        }
+        bool take(int64_t n, const char* line);
+    };
+    int64_t textureAllowance_;
+    bool started_ = false;
+    Bound vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;
 };
 
 // Whether a primitive of that transform number is drawn under the two switches: untransformed
@@ -53,13 +108,14 @@ public:
     SceneMap();
     ~SceneMap();
 
-    // Loads scene number sceneNumber of the archive at path; 1 loaded, 0 not.
-    int loadArcScene(const char* path, int32_t sceneNumber);
+    // Loads scene number sceneNumber of the archive at path; 1 loaded, 0 not. Without a shared
+    // budget the load has one of its own.
+    int loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
     // Loads the scene at offset of the open archive, reading no further than the end of the
     // file; 1 when at least one primitive was loaded.
     int loadScene(RecordReader& file, int32_t offset);
     // The same, reading no further than itemSize bytes from offset.
-    int loadScene(RecordReader& file, int32_t offset, int64_t itemSize);
+    int loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget = nullptr);
     void clear();
 
     // Number of the first index record above 1 MiB that holds a scene; -1 when none does; 0
@@ -67,6 +123,9 @@ public:
     int getMinScene(const char* path);
     // The index's record count (an exclusive bound); 0 when it cannot be read.
     int getMaxScene(const char* path);
+    // The same on an archive already open; path only names it in the log.
+    int getMinSceneIn(RecordReader& file, const char* path = "");
+    int getMaxSceneIn(RecordReader& file, const char* path = "");
 
     static bool isScene(const qv3_scene_main_header& header);
     // The kind of the segment header in the 64 bytes at header.
@@ -76,6 +135,10 @@ public:
     GLuint loadTex(RecordReader& file, const qv3_scene_tex_header& texHeader);
 
     void render() const;
+    // The part of a frame's draw that needs no GL: each primitive the switches let through, in
+    // order, with the transform it is drawn under (null: the base matrix alone). A primitive
+    // whose transform is missing is reported once per load.
+    void forEachDrawn(const std::function<void(const scenePrimitive&, const float* transform)>& visit) const;
 
     std::string fileName;             // the archive, whole
     int32_t sceneOffset = 0;
@@ -98,13 +161,21 @@ public:
     bool decodeOnly = false;
 
 private:
+    struct Walk;
+    int loadWithin(RecordReader& file, int32_t offset, int64_t itemSize);
+    void resolveTransforms();
     int countTransforms();
     void readTransforms(RecordReader& file, int64_t itemEnd);
-    bool walkStep(RecordReader& file, int64_t itemEnd, std::vector<scenePrimitive>& work,
-                  qv3_scene_render_header& render, qv3_scene_shader_header& shader);
+    bool walkStep(Walk& walk);
+    bool loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int64_t vertsAt);
     void selectTexture(RecordReader& file, const qv3_scene_tex_header& tex);
     bool findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, int64_t& batchPos, int64_t& k,
                           int32_t& record);
+
+    // During a load only: what it may still cost, and the registry names that failed in it (so a
+    // selector repeated by many headers is searched once).
+    SceneLoadBudget* budget_ = nullptr;
+    std::unordered_set<std::string> failedTextures_;
 };
 
 // Only asked for an archive's smallest and largest scene numbers; holds no scene.
@@ -117,3 +188,8 @@ void dumpSceneTexHeader(const qv3_scene_tex_header& h);
 void dumpSceneRenderHeader(const qv3_scene_render_header& h);
 void dumpSceneShaderHeader(const qv3_scene_shader_header& h);
 void dumpScenePrimHeader(const qv3_scene_prim_header& h);
+
+// Text dumps nothing in the viewer calls: edition-3 model vertices of 48 or 32 bytes one line
+// each (nothing for other sizes), and 4-float vectors. False when the file cannot be written.
+bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSize, int32_t count);
+bool dumpVec4Array(const char* path, const Vector4* vectors, int32_t count);

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "Kestrun/Diagnostics/RecordDump.h"
@@ -133,4 +134,43 @@ void dumpScenePrimHeader(const qv3_scene_prim_header& h) {
     dumpLong("h->seqNum", h.seqNum);
     dumpLong("h->alphaBlendFlag", h.alphaBlendFlag);
     dumpLongArray("h->fa2", h.fa2, 8);
+}
+
+namespace {
+float floatAt(const uint8_t* p, int at) {
+    float f;
+    std::memcpy(&f, p + at, sizeof f);
+    return f;
+}
+} // namespace
+
+bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSize, int32_t count) {
+    std::FILE* out = std::fopen(path, "w+");
+    if (!out) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+    for (int32_t i = 0; bytes && i < count && (vertexSize == 48 || vertexSize == 32); ++i) {
+        const uint8_t* v = bytes + static_cast<int64_t>(i) * vertexSize;
+        if (vertexSize == 48) {
+            const float w1 = floatAt(v, 12), w2 = floatAt(v, 16), w3 = floatAt(v, 20);
+            std::fprintf(out,
+                         "%d: r0w: %.3f\t( %.3f\t%.3f\t%.3f\t) ( %.3f\t%.3f\t%.3f\t) [ %d  %d  %d  %d ] ( %.3f\t%.3f\t%.3f "
+                         ") ( %.3f\t%.3f )\n",
+                         i, 1.0 - (w1 + w2 + w3), floatAt(v, 0), floatAt(v, 4), floatAt(v, 8), w1, w2, w3, v[24], v[25],
+                         v[26], v[27], floatAt(v, 28), floatAt(v, 32), floatAt(v, 36), floatAt(v, 40), floatAt(v, 44));
+        } else {
+            std::fprintf(out, "%4d: ( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f\t%.3f )\t( %.3f\t%.3f )\n",
+                         static_cast<int>(static_cast<int64_t>(i) * 32), floatAt(v, 0),
+                         floatAt(v, 4), floatAt(v, 8), floatAt(v, 12), floatAt(v, 16), floatAt(v, 20), floatAt(v, 24),
+                         floatAt(v, 28));
+        }
+    }
+    return std::fclose(out) == 0;
+}
+
+bool dumpVec4Array(const char* path, const Vector4* vectors, int32_t count) {
+    std::FILE* out = std::fopen(path, "w+");
+    if (!out) return false;
+    for (int32_t i = 0; vectors && i < count; ++i)
+        std::fprintf(out, "%d: ( %.5f\t%.5f\t%.5f\t%.5f)\n", i, vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w);
+    return std::fclose(out) == 0;
 }

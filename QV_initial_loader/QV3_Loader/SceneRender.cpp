@@ -4,13 +4,19 @@
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 bool sceneTransformDrawn(int32_t transformNum, bool drawVar, bool drawStatic) {
     if (transformNum == 0) return true;
     const int32_t remainder = transformNum % 2;
     if (remainder == 0) return drawVar && !drawStatic;
     return remainder == 1 && drawStatic && !drawVar;
+}
+
+size_t scenePrimitive::drawnVertices() const {
+    if (count < -2) return 0;
+    const size_t wanted = static_cast<size_t>(static_cast<int64_t>(count) + 2);
+    return wanted < verts.size() ? wanted : verts.size();
 }
 
 void scenePrimitive::draw() const {
@@ -21,9 +27,7 @@ void scenePrimitive::draw() const {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_DST_COLOR);
     }
-    // Never more vertices than the strip holds, whatever count says.
-    const size_t wanted = static_cast<size_t>(count) + 2;
-    const size_t n = wanted < verts.size() ? wanted : verts.size();
+    const size_t n = drawnVertices();
 
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glBindTexture(GL_TEXTURE_2D, texID);
@@ -48,33 +52,37 @@ void scenePrimitive::draw() const {
     if (alphaTest) glDisable(GL_ALPHA_TEST);
 }
 
+void SceneMap::forEachDrawn(const std::function<void(const scenePrimitive&, const float* transform)>& visit) const {
+    for (int32_t i = 0; i < numPrims && i < static_cast<int32_t>(prims.size()); ++i) {
+        const scenePrimitive& p = prims[static_cast<size_t>(i)];
+        if (p.transformNum == 0) {
+            visit(p, nullptr);
+            continue;
+        }
+        if (!sceneTransformDrawn(p.transformNum, drawVarPrims != 0, drawStaticPrims != 0)) continue;
+        const bool found = p.transformIndex >= 0 && p.transformIndex < static_cast<int32_t>(transforms.size());
+        if (!found && !p.missingTransformReported) {
+            logMessage(1, "RENDER ERROR: Couldn't find scene transform for primitive %d with transform num %d", i,
+                       p.transformNum);
+            p.missingTransformReported = true;
+        }
+        visit(p, found ? transforms[static_cast<size_t>(p.transformIndex)].transMat : nullptr);
+    }
+}
+
 void SceneMap::render() const {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(mainHeader.defaultTransform.transMat);
-    for (int32_t i = 0; i < numPrims && i < static_cast<int32_t>(prims.size()); ++i) {
-        const scenePrimitive& p = prims[static_cast<size_t>(i)];
+    forEachDrawn([](const scenePrimitive& p, const float* transform) {
         if (p.transformNum == 0) {
             p.draw();
-            continue;
+            return;
         }
-        if (!sceneTransformDrawn(p.transformNum, drawVarPrims != 0, drawStaticPrims != 0)) continue;
         glPushMatrix();
-        const qv3_scene_transform_header* match = nullptr;
-        for (const qv3_scene_transform_header& t : transforms) {
-            if (t.transSectSubID == p.transformNum) {
-                match = &t;
-                break;
-            }
-        }
-        if (match) {
-            glMultMatrixf(match->transMat);
-        } else {
-            logMessage(1, "RENDER ERROR: Couldn't find scene transform for primitive %d with transform num %d", i,
-                       p.transformNum);
-        }
+        if (transform) glMultMatrixf(transform);
         p.draw();
         glPopMatrix();
-    }
+    });
     glPopMatrix();
 }

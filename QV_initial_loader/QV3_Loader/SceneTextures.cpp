@@ -5,9 +5,10 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -26,19 +27,21 @@ bool isTextureItem(const qv3_tex_batch_header& b, const qv3_scene_tex_header& te
 
 } // namespace
 
-// The registry name: local textures are the scene's own, texture-only items are shared.
+// The registry name: local textures are the scene's own, texture-only items are shared. A name
+// that could not be had is not tried again in the same load.
 void SceneMap::selectTexture(RecordReader& file, const qv3_scene_tex_header& tex) {
     const std::string name = tex.texNumLoc == kLocalTextures
                                  ? formatText("%ld_%d_%d", static_cast<long>(sceneOffset), tex.texNumLoc, tex.texNum)
                                  : formatText("%d_%d", tex.texNumLoc, tex.texNum);
-    if (decodeOnly) {
-        curTexID = loadTex(file, tex);
-        return;
-    }
-    curTexID = g_texMgr.GetTexture(name);
-    if (curTexID != 0) return;
+    curTexID = decodeOnly ? 0 : g_texMgr.GetTexture(name);
+    if (curTexID != 0 || failedTextures_.count(name) != 0) return;
     curTexID = loadTex(file, tex);
-    if (curTexID != 0) g_texMgr.AddTexture(name, curTexID, 0);
+    if (curTexID != 0) {
+        g_texMgr.AddTexture(name, curTexID, 0);
+    } else {
+        // Without an upload every name counts as tried.
+        failedTextures_.insert(name);
+    }
     if (o_debug) logMessage(1, "loadScene - CurTexID is %ud", curTexID);
 }
 
@@ -53,7 +56,10 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
         readArcIndex(file, &index);
         int32_t n = 0;
         while (n < index.count() && index.records[static_cast<size_t>(n)].size < kTextureItemMinSize) ++n;
+        // The index and one batch header per record from the first large one.
+        if (!budget_->takeSearchReads(static_cast<int64_t>(index.count()) + (index.count() - n))) return false;
         int64_t nearest = -1;
+        RepeatedLines candidates;
         for (; n < index.count(); ++n) {
             const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
             qv3_tex_batch_header b{};
@@ -64,11 +70,13 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
                            "file path - index #%d (%d of %d read)\nTry debug anyways...",
                            n, static_cast<int>(got), static_cast<int>(sizeof b));
                 dumpTexBatchHeader(b);
+                candidates.finish("texture candidates");
                 return false;
             }
             if (!isTextureItem(b, tex)) continue;
-            logMessage(1, "NOTE: Index %d - Offset %ld  - Size %ld fits the correct size for just textures", n,
-                       static_cast<long>(r.offset), static_cast<long>(r.size));
+            if (candidates.allow())
+                logMessage(1, "NOTE: Index %d - Offset %ld  - Size %ld fits the correct size for just textures", n,
+                           static_cast<long>(r.offset), static_cast<long>(r.size));
             const int64_t distance = std::llabs(static_cast<int64_t>(r.offset) - sceneOffset);
             if (nearest < 0 || distance < nearest) {
                 nearest = distance;
@@ -76,6 +84,7 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
                 batchPos = r.offset;
             }
         }
+        candidates.finish("texture candidates");
         if (record >= 0) return true;
         const int64_t substitute = static_cast<int64_t>(tex.texNum) + mainHeader.maybeLocalTexBaseIndex;
         logMessage(1, "ERROR: Couldn't find a correct texture segment.  Substituting texture number %ld (%d)",
@@ -127,9 +136,12 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     }
     if (k < 0) k = 0;
 
+    // The segments walked before texture k, and its own.
+    if (!budget_->takeSearchReads(k + 1)) return 0;
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
     if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos)) return 0;
+    if (!texDecodable(sub, sub.bpp) || !budget_->takeTextureBytes(decodedTexBytes(sub))) return 0;
     std::vector<uint8_t> pixels;
     if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels))
         return 0;

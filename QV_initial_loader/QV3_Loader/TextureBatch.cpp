@@ -68,9 +68,7 @@ void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height) {
     }
 }
 
-bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra) {
-    bgra.clear();
+bool texDecodable(const qv3_tex_sub_header& sub, int bpp) {
     if (bpp > 32 || bpp < 0) {
         logMessage(1, "SceneMap::loadTex:ERROR: Texture depth of %d bits is not supported", bpp);
         return false;
@@ -80,6 +78,15 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
                    static_cast<int>(sub.width), static_cast<int>(sub.height), static_cast<int>(kMaxTexSide));
         return false;
     }
+    return true;
+}
+
+int64_t decodedTexBytes(const qv3_tex_sub_header& sub) { return static_cast<int64_t>(sub.width) * sub.height * 4; }
+
+bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
+                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra) {
+    bgra.clear();
+    if (!texDecodable(sub, bpp)) return false;
     const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
     try {
         bgra.assign(static_cast<size_t>(pixels * 4), 0);
@@ -127,19 +134,15 @@ GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, 
     const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
     swapRedBlue(bgra.data(), pixels);
 
-    // Errors before this one are not the upload's.
-    while (glGetError() != GL_NO_ERROR) {
-    }
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sub.width, sub.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgra.data());
-    // A driver that refuses the image must not end the viewer: the texture is dropped instead.
+    // A driver that refuses the image must not end the viewer: the texture is dropped instead,
+    // and the code read is logged, so an error of another module read here is seen all the same.
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        logMessage(1, "SceneMap::loadTex:ERROR: The driver refused the %d x %d texture (GL error 0x%04x)",
+        logMessage(1, "SceneMap::loadTex:ERROR: The %d x %d texture was not uploaded (GL error 0x%04x)",
                    static_cast<int>(sub.width), static_cast<int>(sub.height), static_cast<unsigned>(error));
-        while (glGetError() != GL_NO_ERROR) {
-        }
         glDeleteTextures(1, &id);
         return 0;
     }

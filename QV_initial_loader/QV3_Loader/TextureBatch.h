@@ -26,6 +26,12 @@ enum class TexConversion {
     Actor,   // 16 and 24 bits converted; every other depth as stored
 };
 
+// Whether a sub header of that depth can be decoded: false (logged) for a depth above 32 or a
+// side beyond kMaxTexSide.
+bool texDecodable(const qv3_tex_sub_header& sub, int bpp);
+// The bytes a decoded texture takes: 4 a pixel.
+int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
+
 // Sizes bgra to width x height x 4 and fills it: with readPixels the width x height x bpp / 8
 // stored bytes from pixelPos (a short read zero-fills the rest and logs), else the red and
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
@@ -41,7 +47,9 @@ using TexDumpName = std::function<std::string(GLuint)>;
 
 // A new GL texture of the decoded pixels: dumped first when dumpName gives a file, then
 // exchanged to red, green, blue, alpha and uploaded (linear filters, repeat, replace). 0 when no
-// texture name could be had or the driver refused the image (logged; nothing is left behind).
+// texture name could be had or the upload raised a GL error (logged with its code; the texture is
+// deleted). Errors raised before the upload are left to the checks that report them, except the
+// one read right after it.
 GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
 
 // Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit

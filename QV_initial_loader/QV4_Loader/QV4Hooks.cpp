@@ -7,10 +7,10 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -43,15 +43,22 @@ void postCheck(const char* caller) {
                    curQV4File >= 0 && curQV4File < numQV4Files ? qv4Files[curQV4File] : "");
 }
 
+// A search that ends with nothing loaded puts curQV4File back where it began (which the status
+// line still names), so the index never leaves the list whatever the search ran past.
+
 // One step of a key's search; false when the search ends with nothing loaded.
 bool stepBack(int32_t& attempts) {
+    const LONG start = curQV4File;
     releaseModelAndTextures("Process_QV4_KeyInput() - ERROR: DID NOT Successfully delete tex");
     --curQV4File;
     while (!loads(curQV4File)) {
         --curQV4File;
         ++attempts;
         if (curQV4File < 0 || numQV4Files <= 1 || attempts > kAttemptThreshold) {
-            if (badDirCount != 0) return false;
+            if (badDirCount != 0) {
+                curQV4File = start;
+                return false;
+            }
             ++badDirCount;
             curQV4File = numQV4Files - 1;
         }
@@ -65,13 +72,17 @@ bool stepBack(int32_t& attempts) {
 }
 
 bool stepForward(int32_t& attempts) {
+    const LONG start = curQV4File;
     releaseModelAndTextures("Process_QV4_KeyInput() - ERROR: DID NOT Successfully delete tex");
     curQV4File = (curQV4File + 1) % numQV4Files;
     while (!loads(curQV4File)) {
         ++curQV4File;
         ++attempts;
         if (curQV4File >= numQV4Files || numQV4Files <= 1 || attempts > kAttemptThreshold) {
-            if (badDirCount != 0) return false;
+            if (badDirCount != 0) {
+                curQV4File = start;
+                return false;
+            }
             ++badDirCount;
             curQV4File = 0;
         }
@@ -90,12 +101,17 @@ void Load_QV4_File(const char* path) {
     if (!path || badDirCount >= 2) return;
     singleSceneMode = true;
     releaseModelAndTextures("Load_QV4_File() - ERROR: DID NOT Successfully delete tex");
+    if (curQV4File < 0 || curQV4File >= numQV4Files) curQV4File = 0;
+    const LONG start = curQV4File;
     int32_t attempts = 0;
     while (curQV4File < numQV4Files && !loads(curQV4File)) {
         ++curQV4File;
         ++attempts;
         if (curQV4File >= numQV4Files || numQV4Files <= 1 || attempts > kAttemptThreshold) {
-            if (badDirCount != 0) return;
+            if (badDirCount != 0) {
+                curQV4File = start;
+                return;
+            }
             ++badDirCount;
             curQV4File = 0;
         }

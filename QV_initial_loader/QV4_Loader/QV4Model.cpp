@@ -1,8 +1,10 @@
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 
-#include <limits>
+#include <exception>
+#include <string>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
+#include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
@@ -23,11 +25,6 @@ bool looksLikeTextures(uint32_t type) {
     return lowHalf(type) == highHalf(type) || lowHalf(type) == 0;
 }
 
-int32_t clampCount(int64_t bytes) {
-    return bytes > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                       : static_cast<int32_t>(bytes);
-}
-
 } // namespace
 
 qv4_model::qv4_model(const char* path) {
@@ -43,6 +40,7 @@ void qv4_model::clear() {
     animMatrices.clear();
     hasAnim = 0;
     numAnimMatrices = 0;
+    drawFailureLogged = false;
 }
 
 void qv4_model::release() {
@@ -69,14 +67,29 @@ int32_t qv4_model::loadData(const char* path) {
 }
 
 int32_t qv4_model::loadFrom(RecordReader& in, const char* path) {
+    // Nothing a file asks for may end the viewer: memory it cannot have fails this load only.
+    try {
+        return loadSections(in, path);
+    } catch (const std::exception& e) {
+        logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load the model - REASON: %s", path, e.what());
+        if (glTextures.empty() && uploadTextures)
+            for (qv4_model_tex& rec : texRecords) rec.deleteOwnTextures();
+        release();
+        return 0;
+    }
+}
+
+int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     logMessage(1, "qv4_model::loadData( %s ) - Loading file...", path);
+    QV4Load load(in.size());
     int32_t count = 0;
     if (checkedRead(&count, 4, in, kNumOffsets, 1) == -1) return 0;
     logMessage(1, "qv4_model::loadData 1");
     std::vector<int32_t> offsets;
-    if (!qv4ReadBlock(in, 4, count, offsets, kOffsets)) return 0;
+    if (!qv4ReadBlock(in, 4, count, offsets, kOffsets, &load.budget)) return 0;
     logMessage(1, "--qv4_model-------------------[ Total Offsets: %ld ]--", static_cast<long>(count));
 
+    // Each walk lists the entries it reads; past the first kQV4LoggedRecords one line counts the rest.
     uint32_t type = 0;
     auto readType = [&](int32_t i) {
         if (!in.seek(offsets[i]) || in.readBytes(&type, 4) != 4) {
@@ -85,19 +98,28 @@ int32_t qv4_model::loadFrom(RecordReader& in, const char* path) {
             release();
             return false;
         }
-        logMessage(1, "\tSect %ld\tOff: %ld\tType: 0x%08x\t\ttex detect: [ %d %d ]", static_cast<long>(i),
-                   static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
+        if (i < kQV4LoggedRecords)
+            logMessage(1, "\tSect %ld\tOff: %ld\tType: 0x%08x\t\ttex detect: [ %d %d ]", static_cast<long>(i),
+                       static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
         return true;
+    };
+    auto endWalk = [&](int32_t read) {
+        if (read > kQV4LoggedRecords)
+            logMessage(1, "qv4_model::loadData( %s ) - NOTE: %ld further sections not listed", path,
+                       static_cast<long>(read - kQV4LoggedRecords));
     };
 
     for (int32_t i = 0; i < count; ++i)
         if (!readType(i)) return 0;
+    endWalk(count);
 
     int32_t model = -1;
-    for (int32_t i = 0; i < count && model < 0; ++i) {
+    int32_t read = 0;
+    for (int32_t i = 0; i < count && model < 0; ++i, ++read) {
         if (!readType(i)) return 0;
         if (type == kQV4ModelSectionType) model = i;
     }
+    endWalk(read);
     logMessage(1, "qv4_model::loadData 3");
     if (model < 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't find a model file - No section had type 0xffff0003",
@@ -105,7 +127,10 @@ int32_t qv4_model::loadFrom(RecordReader& in, const char* path) {
         return 0;
     }
     in.seek(offsets[model]);
-    const int32_t modelBytes = loadDataAux(in);
+    const int32_t modelBytes = loadDataAux(in, load);
+    const std::string caller = formatText("qv4_model::loadData( %s )", path);
+    load.prims.finish(caller.c_str());
+    load.sets.finish(caller.c_str());
     if (modelBytes == 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load model at offset %ld - Offset Index %ld", path,
                    static_cast<long>(offsets[model]), static_cast<long>(model));
@@ -114,15 +139,20 @@ int32_t qv4_model::loadFrom(RecordReader& in, const char* path) {
     }
 
     int32_t textures = count - 1;
+    read = 0;
     for (int32_t i = 0; i < count; ++i) {
+        ++read;
         if (!readType(i)) return 0;
         if (i == count - 1 || looksLikeTextures(type)) {
             textures = i;
             break;
         }
     }
+    endWalk(read);
     in.seek(offsets[textures]);
-    const int32_t textureBytes = loadTex(path, in);
+    const int32_t textureBytes = loadTex(path, in, load);
+    load.textures.finish(caller.c_str());
+    load.images.finish(caller.c_str());
     if (textureBytes == 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load textures at offset %ld - Offset Index %ld", path,
                    static_cast<long>(offsets[textures]), static_cast<long>(textures));
@@ -130,16 +160,21 @@ int32_t qv4_model::loadFrom(RecordReader& in, const char* path) {
         return 0;
     }
     validateForDraw();
-    return clampCount(static_cast<int64_t>(modelBytes) + textureBytes);
+    return qv4ClampCount(static_cast<int64_t>(modelBytes) + textureBytes);
 }
 
 int32_t qv4_model::loadDataAux(RecordReader& in) {
+    QV4Load load(in.size());
+    return loadDataAux(in, load);
+}
+
+int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
     if (!in.isOpen()) return 0;
     const int64_t s = in.tell();
     release();
     if (checkedRead(&header, sizeof header, in, kBaseHead, 1) == -1) return 0;
     if (o_debug) dumpModelHeader(header);
-    const int32_t skeleton = dynamic.loadData(static_cast<int32_t>(s), &header, in);
+    const int32_t skeleton = dynamic.loadData(static_cast<int32_t>(s), &header, in, &load.budget);
     if (skeleton == 0) {
         logMessage(1, "qv4_model::loadDataAux( ) - Could not load model dynamic header");
         return 0;
@@ -153,6 +188,7 @@ int32_t qv4_model::loadDataAux(RecordReader& in) {
         qv4LogRefusedBlock(kPrims, in, first, header.numVertSects, 144);
         return 0;
     }
+    if (!load.budget.take(kPrims, header.numVertSects, static_cast<int64_t>(sizeof(qv4_vertex_prim)))) return 0;
     prims.resize(static_cast<size_t>(header.numVertSects));
     primsLoaded = true;
     in.seek(first);
@@ -161,7 +197,7 @@ int32_t qv4_model::loadDataAux(RecordReader& in) {
         if (o_debug)
             logMessage(1, "\n-------------------- P R I M I T I V E   %ld   O F   %ld  --------------------\n\n(off %ld )",
                        static_cast<long>(i + 1), static_cast<long>(header.numVertSects), static_cast<long>(in.tell()));
-        const int32_t read = prims[i].loadData(in);
+        const int32_t read = prims[i].loadData(in, load);
         if (read == 0) {
             logMessage(1, "qv4_model::loadDataAux( ) - ERROR: Couldn't load prim %ld of %ld at offset %ld",
                        static_cast<long>(i), static_cast<long>(header.numVertSects), static_cast<long>(in.tell()));
@@ -174,5 +210,5 @@ int32_t qv4_model::loadDataAux(RecordReader& in) {
         logMessage(1, "qv4_model::loadDataAux( ) - ERROR: Read a total of %ld bytes, but expected %ld bytes at prim %ld of %ld",
                    static_cast<long>(count), static_cast<long>(header.offsetAltVertSects), static_cast<long>(i),
                    static_cast<long>(header.numVertSects));
-    return clampCount(count);
+    return qv4ClampCount(count);
 }

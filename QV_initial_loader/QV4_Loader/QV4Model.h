@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Records.h"
 
 class RecordReader;
+struct QV4Load;
 
 class qv4_model_tex {
 public:
@@ -25,11 +27,20 @@ public:
     // model parses without GL, for the decoders that check them.
     std::vector<std::vector<uint8_t>> images;
 
-    // The record whose section starts at the current position: 32 + 112 x numTex, or 0.
-    // `budget` is what the section may still hold of type 3 records and images.
-    int32_t loadData(int32_t offsetT1, int32_t offsetT2, RecordReader& in, bool upload, int64_t& budget);
+    // The record whose section starts at the current position: 32 + 112 x numTex, or 0. What it
+    // allocates comes from the load's budget.
+    int32_t loadData(int32_t offsetT1, int32_t offsetT2, RecordReader& in, bool upload, QV4Load& load);
     // Deletes the GL textures this record generated (after a failure, before the model owns them).
     void deleteOwnTextures();
+};
+
+// One vertex set as the draw hands it to GL: its skinned positions (w = 1) and its strip's
+// indices widened to 32 bits.
+struct QV4SkinnedSet {
+    const qv4_vertex_prim& prim;
+    const qv4_vertex_data& set;
+    const std::vector<Vector4>& positions;
+    const std::vector<uint32_t>& indices;
 };
 
 class qv4_model {
@@ -47,6 +58,8 @@ public:
     int32_t numAnimMatrices = 0;
     // Off: textures are read and checked but nothing reaches GL (tests, fuzzing).
     bool uploadTextures = true;
+    // The draw's failure is logged once per load.
+    bool drawFailureLogged = false;
 
     explicit qv4_model(const char* path = nullptr);
     // Frees memory only: the viewer has released the GL textures before the program ends.
@@ -56,10 +69,14 @@ public:
     int32_t loadData(const char* path);
     // The same from an open reader; path names the file in the log and the texture names.
     int32_t loadFrom(RecordReader& in, const char* path);
+    // loadFrom's walk of the sections; exceptions are caught by loadFrom.
+    int32_t loadSections(RecordReader& in, const char* path);
     // The model section at the current position: its byte count, or 0.
     int32_t loadDataAux(RecordReader& in);
+    int32_t loadDataAux(RecordReader& in, QV4Load& load);
     // The texture section at the current position.
     int32_t loadTex(const char* path, RecordReader& in);
+    int32_t loadTex(const char* path, RecordReader& in, QV4Load& load);
     // Frees the primitives, the GL textures and the texture records; the skeleton blocks stay.
     void release();
     void clear();
@@ -67,10 +84,15 @@ public:
     // Does nothing; nothing calls it.
     void noop() {}
 
-    // Marks every vertex set the draw can read safely and logs each one it cannot.
+    // After a load: marks every palette slot whose joint and bone lie in the skeleton and every
+    // vertex set the draw can read safely, and logs each set it cannot.
     void validateForDraw();
-    // The CPU half of the draw: a primitive's palette, and one checked set's reordered palette,
-    // skinned positions and widened indices.
+    // The GL-free half of the draw, which render runs: every set that passed the checks, in draw
+    // order, skinned by its primitive's palette, handed to drawSet.
+    void skinDrawableSets(const std::function<void(const QV4SkinnedSet&)>& drawSet) const;
+    // Its steps: a primitive's palette, built from the checked slots only (the others stay the
+    // identity and no drawn set reads them), and one checked set's reordered palette, skinned
+    // positions and widened indices (all empty for a set that did not pass).
     void buildPalette(const qv4_vertex_prim& prim, std::vector<Matrix4>& palette) const;
     void skinSet(const std::vector<Matrix4>& palette, const qv4_vertex_data& set, std::vector<Matrix4>& setPalette,
                  std::vector<Vector4>& positions, std::vector<uint32_t>& indexList) const;

@@ -23,15 +23,16 @@ constexpr const char* kQa1 = "qv4_model_header_dynamic::loadData() - Could not r
 constexpr const char* kAffine = "qv4_model_header_dynamic::loadData() - Could not read suspected affine";
 
 // Matrices are stored transposed; once read they are row-major.
-bool readMatrices(RecordReader& in, int64_t at, int32_t count, std::vector<Matrix4>& out, const char* context) {
-    if (!qv4ReadBlock(in, at, count, out, context)) return false;
+bool readMatrices(RecordReader& in, int64_t at, int32_t count, std::vector<Matrix4>& out, const char* context,
+                  QV4LoadBudget& budget) {
+    if (!qv4ReadBlock(in, at, count, out, context, &budget)) return false;
     for (Matrix4& m : out) m.transpose();
     return true;
 }
 
 } // namespace
 
-int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in) {
+int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in, QV4LoadBudget* budget) {
     if (!in.isOpen()) return 0;
     release();
     int32_t value = 0;
@@ -54,6 +55,8 @@ int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in) {
                    static_cast<long>(value), static_cast<long>(at), static_cast<long>(in.size()));
         return 0;
     }
+    QV4LoadBudget own(in.size());
+    if (!(budget ? *budget : own).take("qv4_quat_assembly::loadData() - Could not read build data", value, 8)) return 0;
     std::vector<uint8_t> data(static_cast<size_t>(value) * 8);
     if (value > 0 && (!in.seek(at) || in.readBytes(data.data(), static_cast<int64_t>(data.size())) !=
                                           static_cast<int64_t>(data.size()))) {
@@ -63,7 +66,7 @@ int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in) {
     }
     count = value;
     entries = std::move(data);
-    return 8 + count * 8;
+    return qv4ClampCount(8 + 8 * static_cast<int64_t>(count));
 }
 
 void qv4_quat_assembly::release() {
@@ -100,30 +103,39 @@ void qv4_model_header_dynamic::release() {
     quatAssemblies.shrink_to_fit();
 }
 
-int32_t qv4_model_header_dynamic::loadData(int32_t base, const qv4_model_header* header, RecordReader& in) {
+int32_t qv4_model_header_dynamic::loadData(int32_t base, const qv4_model_header* header, RecordReader& in,
+                                           QV4LoadBudget* budget) {
     if (!header || !in.isOpen()) return 0;
     release();
+    QV4LoadBudget own(in.size());
+    QV4LoadBudget& limit = budget ? *budget : own;
     const qv4_model_header& h = *header;
     const int64_t b = base;
-    if (!readMatrices(in, b + h.offsetMatSet1, h.numMatSet1, matSet1, kMatSet1)) return 0;
-    if (!readMatrices(in, b + h.offsetMatSet2, h.numMatSet2, matSet2, kMatSet2)) return 0;
-    if (!qv4ReadBlock(in, b + h.offsetSeqDat1, h.numMatSet1, hierarchy, kSeq1)) return 0;
-    if (!qv4ReadBlock(in, b + h.offsetSeqDat2, 2 * static_cast<int64_t>(h.numMatSet2), buildData, kSeq2)) return 0;
-    if (!qv4ReadBlock(in, b + h.offsetTexSetIDs, h.numTexSetIDs, texSetIDs, kTexIDs)) return 0;
-    if (!qv4ReadBlock(in, b + h.offsetTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping), texIDMapping, kQ3))
+    if (!readMatrices(in, b + h.offsetMatSet1, h.numMatSet1, matSet1, kMatSet1, limit)) return 0;
+    if (!readMatrices(in, b + h.offsetMatSet2, h.numMatSet2, matSet2, kMatSet2, limit)) return 0;
+    if (!qv4ReadBlock(in, b + h.offsetSeqDat1, h.numMatSet1, hierarchy, kSeq1, &limit)) return 0;
+    if (!qv4ReadBlock(in, b + h.offsetSeqDat2, 2 * static_cast<int64_t>(h.numMatSet2), buildData, kSeq2, &limit))
         return 0;
-    if (!qv4ReadBlock(in, b + h.offsetQuatData, h.numQuatData, quatData, kQuat)) return 0;
+    if (!qv4ReadBlock(in, b + h.offsetTexSetIDs, h.numTexSetIDs, texSetIDs, kTexIDs, &limit)) return 0;
+    if (!qv4ReadBlock(in, b + h.offsetTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping), texIDMapping, kQ3,
+                      &limit))
+        return 0;
+    if (!qv4ReadBlock(in, b + h.offsetQuatData, h.numQuatData, quatData, kQuat, &limit)) return 0;
 
     const int64_t records = b + h.offsetQ5_mh;
+    constexpr const char* kAssemblies = "qv4_model_header_dynamic::loadData() - Couldn't read the quat assembly data";
     if (h.numQ5_mh < 0 || (h.numQ5_mh > 0 && !in.fits(records, h.numQ5_mh, 8))) {
-        qv4LogRefusedBlock("qv4_model_header_dynamic::loadData() - Couldn't read the quat assembly data", in,
-                           records, h.numQ5_mh, 8);
+        qv4LogRefusedBlock(kAssemblies, in, records, h.numQ5_mh, 8);
+        release();
+        return 0;
+    }
+    if (!limit.take(kAssemblies, h.numQ5_mh, static_cast<int64_t>(sizeof(qv4_quat_assembly)))) {
         release();
         return 0;
     }
     quatAssemblies.resize(static_cast<size_t>(h.numQ5_mh));
     for (int32_t i = 0; i < h.numQ5_mh; ++i) {
-        if (!in.seek(records + 8 * static_cast<int64_t>(i)) || quatAssemblies[i].loadData(base, in) == 0) {
+        if (!in.seek(records + 8 * static_cast<int64_t>(i)) || quatAssemblies[i].loadData(base, in, &limit) == 0) {
             logMessage(1, "qv4_model_header_dynamic::loadData() - Couldn't read the quat assembly data - %ld of %ld",
                        static_cast<long>(i + 1), static_cast<long>(h.numQ5_mh));
             release();

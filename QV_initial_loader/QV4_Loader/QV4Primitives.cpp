@@ -1,6 +1,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Primitives.h"
 
 #include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
@@ -17,22 +18,6 @@ constexpr const char* kReorder = "qv4_vertex_prim::loadData() - Could not read r
 constexpr const char* kSetHead = "qv4_vertex_data::loadDataHeader() - Could not read vertex header data";
 constexpr const char* kVerts = "qv4_vertex_data::loadDataHeader() - Could not read vertex data";
 constexpr const char* kIndices = "qv4_vertex_data::loadDataHeader() - Could not read index data";
-
-// Everything a primitive holds lies inside it, so what it reads is bounded by its size: a file
-// whose lists or sets point at shared bytes again and again cannot make memory grow beyond it.
-template <class T>
-bool readWithin(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out, const char* context,
-                int64_t& budget) {
-    if (count > 0 && count > budget / static_cast<int64_t>(sizeof(T))) {
-        logMessage(1, "%s - ERROR: %ld records of %ld bytes pass the %ld bytes left in the primitive", context,
-                   static_cast<long>(count), static_cast<long>(sizeof(T)), static_cast<long>(budget));
-        out.clear();
-        return false;
-    }
-    if (!qv4ReadBlock(in, at, count, out, context)) return false;
-    budget -= count * static_cast<int64_t>(sizeof(T));
-    return true;
-}
 
 } // namespace
 
@@ -61,18 +46,18 @@ void qv4_vertex_data::release() {
 int32_t qv4_vertex_data::loadDataHeader(RecordReader& in) {
     if (!in.isOpen()) return 0;
     release();
-    headerPos = static_cast<int32_t>(in.tell());
+    headerPos = in.tell();
     if (checkedRead(&header, sizeof header, in, kSetHead, 1) == -1) return 0;
     loaded = 1;
     return 92;
 }
 
-int32_t qv4_vertex_data::loadData(RecordReader& in, int64_t& budget) {
+int32_t qv4_vertex_data::loadData(RecordReader& in, QV4LoadBudget& budget) {
     if (!in.isOpen() || !loaded) return 0;
     const int64_t h = headerPos;
-    if (!readWithin(in, h + header.offsetVertData + 32, header.numVertex, verts, kVerts, budget)) return 0;
-    if (!readWithin(in, h + header.offsetIndexData, header.numIndex, indices, kIndices, budget)) return 0;
-    return static_cast<int32_t>(64 * static_cast<int64_t>(header.numVertex) + 2 * static_cast<int64_t>(header.numIndex));
+    if (!qv4ReadBlock(in, h + header.offsetVertData + 32, header.numVertex, verts, kVerts, &budget)) return 0;
+    if (!qv4ReadBlock(in, h + header.offsetIndexData, header.numIndex, indices, kIndices, &budget)) return 0;
+    return qv4ClampCount(64 * static_cast<int64_t>(header.numVertex) + 2 * static_cast<int64_t>(header.numIndex));
 }
 
 void qv4_vertex_prim::clear() {
@@ -81,6 +66,8 @@ void qv4_vertex_prim::clear() {
     texIDs.clear();
     vertSets.clear();
     numVertSet = 0;
+    slotChecked.clear();
+    drawable = 0;
 }
 
 void qv4_vertex_prim::release() {
@@ -89,15 +76,25 @@ void qv4_vertex_prim::release() {
     seqData2.shrink_to_fit();
     texIDs.shrink_to_fit();
     vertSets.shrink_to_fit();
+    slotChecked.shrink_to_fit();
 }
 
 int32_t qv4_vertex_prim::loadData(RecordReader& in) {
+    QV4Load load(in.size());
+    return loadData(in, load);
+}
+
+int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     if (!in.isOpen()) return 0;
     const int64_t p = in.tell();
-    logMessage(1, "qv4_vertex_prim::loadData - 1");
+    const bool traced = load.prims.next();
+    auto trace = [traced](const char* text) {
+        if (traced) logMessage(1, "%s", text);
+    };
+    trace("qv4_vertex_prim::loadData - 1");
     release();
     if (checkedRead(&header, sizeof header, in, kPrimHead, 1) == -1) return 0;
-    dumpPrimHeader(*this);
+    if (traced) dumpPrimHeader(*this);
     // The walk to the next primitive must move forward and stay inside the file.
     const int64_t size = header.vertexSectSize;
     if (size < static_cast<int64_t>(sizeof header) || size > in.size() - p) {
@@ -105,44 +102,49 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in) {
                    "%ld bytes of the file", static_cast<long>(size), static_cast<long>(p), static_cast<long>(in.size()));
         return 0;
     }
-    int64_t budget = size - static_cast<int64_t>(sizeof header);
+    QV4LoadBudget& budget = load.budget;
     int64_t count = sizeof header;
-    logMessage(1, "qv4_vertex_prim::loadData - 2");
+    trace("qv4_vertex_prim::loadData - 2");
 
-    if (!readWithin(in, p + header.offsetSeq1Data, header.numSeq1Data, seqData1, kSeq1, budget)) return 0;
+    if (!qv4ReadBlock(in, p + header.offsetSeq1Data, header.numSeq1Data, seqData1, kSeq1, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numSeq1Data);
-    logMessage(1, "qv4_vertex_prim::loadData - 3");
-    if (!readWithin(in, p + header.offsetSeq2Data, header.numSeq2Data, seqData2, kSeq2, budget)) return 0;
+    trace("qv4_vertex_prim::loadData - 3");
+    if (!qv4ReadBlock(in, p + header.offsetSeq2Data, header.numSeq2Data, seqData2, kSeq2, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numSeq2Data);
-    logMessage(1, "qv4_vertex_prim::loadData - 4");
-    if (!readWithin(in, p + header.offsetTexIDs, header.numTexID, texIDs, kTexIDs, budget)) return 0;
+    trace("qv4_vertex_prim::loadData - 4");
+    // The draw builds the palette, the set's reordered copy and the skinning's columns of it,
+    // a matrix each per slot, in every frame.
+    if (!budget.take("qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data",
+                     static_cast<int64_t>(seqData1.size() + seqData2.size()), 3 * static_cast<int64_t>(sizeof(Matrix4))))
+        return 0;
+    if (!qv4ReadBlock(in, p + header.offsetTexIDs, header.numTexID, texIDs, kTexIDs, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numTexID);
-    logMessage(1, "qv4_vertex_prim::loadData - 5");
-    if (o_debug) dumpVertexSection(*this);
+    trace("qv4_vertex_prim::loadData - 5");
+    if (o_debug && traced) dumpVertexSection(*this);
 
     qv4_vertex_type_header type{};
-    if (budget < static_cast<int64_t>(sizeof type)) {
-        logMessage(1, "%s - ERROR: %ld bytes left in the primitive", kTypeHead, static_cast<long>(budget));
-        return 0;
-    }
     if (!qv4ReadFixed(in, p + header.offsetStaticData, &type, sizeof type, kTypeHead)) return 0;
-    budget -= sizeof type;
-    if (o_debug) dumpVertexTypeHeader(type);
-    logMessage(1, "qv4_vertex_prim::loadData - 6");
+    if (o_debug && traced) dumpVertexTypeHeader(type);
+    trace("qv4_vertex_prim::loadData - 6");
     count += sizeof type;
     const int64_t sets = type.numVertSet;
-    if (sets < 0 || (sets > 0 && (!in.fitsHere(sets, 92) || sets > budget / 92))) {
-        qv4LogRefusedBlock("qv4_vertex_prim::loadData() - Could not read vertex set headers", in, in.tell(), sets, 92);
+    constexpr const char* kSetHeads = "qv4_vertex_prim::loadData() - Could not read vertex set headers";
+    if (sets < 0 || (sets > 0 && !in.fitsHere(sets, 92))) {
+        qv4LogRefusedBlock(kSetHeads, in, in.tell(), sets, 92);
         return 0;
     }
+    if (!budget.take(kSetHeads, sets, static_cast<int64_t>(sizeof(qv4_vertex_data)))) return 0;
     numVertSet = type.numVertSet;
     vertSets.resize(static_cast<size_t>(numVertSet));
-    budget -= 92 * sets;
+    // Whether each set writes its lines; the load counts the rest.
+    std::vector<uint8_t> setTraced(static_cast<size_t>(numVertSet));
+    for (uint8_t& t : setTraced) t = load.sets.next();
 
     for (int32_t i = 0; i < numVertSet; ++i) {
         const int64_t at = in.tell();
-        logMessage(1, "Reading %ld vert header of %ld at offset %ld", static_cast<long>(i + 1),
-                   static_cast<long>(numVertSet), static_cast<long>(at));
+        if (setTraced[i])
+            logMessage(1, "Reading %ld vert header of %ld at offset %ld", static_cast<long>(i + 1),
+                       static_cast<long>(numVertSet), static_cast<long>(at));
         if (vertSets[i].loadDataHeader(in) == 0) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data at offset %ld",
                        static_cast<long>(at));
@@ -155,9 +157,10 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in) {
     for (int32_t i = 0; i < numVertSet; ++i) {
         qv4_vertex_data& set = vertSets[i];
         const int64_t h = set.headerPos;
-        logMessage(1, "Reading %ld vert data of %ld at offset %ld (cur offset if %ld)", static_cast<long>(i + 1),
-                   static_cast<long>(numVertSet), static_cast<long>(h + set.header.offsetVertData + 32),
-                   static_cast<long>(in.tell()));
+        if (setTraced[i])
+            logMessage(1, "Reading %ld vert data of %ld at offset %ld (cur offset if %ld)", static_cast<long>(i + 1),
+                       static_cast<long>(numVertSet), static_cast<long>(h + set.header.offsetVertData + 32),
+                       static_cast<long>(in.tell()));
         const int32_t read = set.loadData(in, budget);
         if (read == 0 && set.header.numVertex != 0) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data for vert set %ld",
@@ -171,24 +174,26 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in) {
         const int64_t n = last ? (p + size - h - set.header.offsetSeqOrder) / 4
                                : (static_cast<int64_t>(vertSets[i + 1].header.offsetSeqOrder) + 92 -
                                   set.header.offsetSeqOrder) / 4;
-        logMessage(1, "CHECK: The size of the seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
-                   static_cast<long>(numVertSet), static_cast<long>(n));
-        if (!readWithin(in, h + set.header.offsetSeqOrder, n, set.seqReorder, kReorder, budget)) return 0;
+        if (setTraced[i])
+            logMessage(1, "CHECK: The size of the seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
+                       static_cast<long>(numVertSet), static_cast<long>(n));
+        if (!qv4ReadBlock(in, h + set.header.offsetSeqOrder, n, set.seqReorder, kReorder, &budget)) return 0;
         count += 4 * n;
         if (last) {
             const int32_t kept = qv4KeptReorderLength(set.seqReorder);
-            logMessage(1, "CHECK: The size of the actual seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
-                       static_cast<long>(numVertSet), static_cast<long>(kept));
+            if (setTraced[i])
+                logMessage(1, "CHECK: The size of the actual seq reorder for %ld of %ld is %ld",
+                           static_cast<long>(i + 1), static_cast<long>(numVertSet), static_cast<long>(kept));
             set.seqReorder.resize(static_cast<size_t>(kept));
         }
         set.m_lNumSeqReorder = static_cast<int32_t>(set.seqReorder.size());
-        if (o_debug) dumpVertexData(set);
+        if (o_debug && setTraced[i]) dumpVertexData(set);
     }
 
-    logMessage(1, "qv4_vertex_prim::loadData - 8");
+    trace("qv4_vertex_prim::loadData - 8");
     in.seek(p + size);
-    logMessage(1, "qv4_vertex_prim::loadData - 9");
-    return static_cast<int32_t>(count);
+    trace("qv4_vertex_prim::loadData - 9");
+    return qv4ClampCount(count);
 }
 
 void dumpPrimHeader(const qv4_vertex_prim& prim) {

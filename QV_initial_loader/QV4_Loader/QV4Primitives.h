@@ -8,6 +8,8 @@
 #include "QV_initial_loader/QV4_Loader/QV4Records.h"
 
 class RecordReader;
+class QV4LoadBudget;
+struct QV4Load;
 
 class qv4_vertex_data {
 public:
@@ -16,15 +18,15 @@ public:
     std::vector<int16_t> indices;
     int32_t m_lNumSeqReorder = 0;
     std::vector<int32_t> seqReorder;
-    int32_t headerPos = 0;   // file position H of the header
+    int64_t headerPos = 0;   // file position H of the header
     uint8_t loaded = 0;      // the header was read
     uint8_t drawable = 0;    // passed the checks the draw relies on (set after the model loads)
 
     // The 92-byte header at the current position: 92 or 0.
     int32_t loadDataHeader(RecordReader& in);
-    // Vertices and indices after the header: their bytes, or 0. `budget` is what the primitive
-    // may still read; the reads are refused beyond it.
-    int32_t loadData(RecordReader& in, int64_t& budget);
+    // Vertices and indices after the header: their bytes, or 0; what they take in memory comes
+    // from the load's budget.
+    int32_t loadData(RecordReader& in, QV4LoadBudget& budget);
     void clear();
     void release();
 };
@@ -37,9 +39,15 @@ public:
     std::vector<int16_t> texIDs;
     int32_t numVertSet = 0;
     std::vector<qv4_vertex_data> vertSets;
+    // Set after the model loads: per palette slot, whether its joint (and bone) lie in the
+    // skeleton, and whether any of the sets passed the checks the draw relies on.
+    std::vector<uint8_t> slotChecked;
+    uint8_t drawable = 0;
 
     // The primitive at the current position: the bytes read, leaving the reader at its end, or 0.
     int32_t loadData(RecordReader& in);
+    // The same as one primitive of a model file's load, which bounds what it allocates and logs.
+    int32_t loadData(RecordReader& in, QV4Load& load);
     void clear();
     void release();
 };

@@ -12,6 +12,12 @@ inline int32_t qv4SelectorSlot(float selector) {
     return static_cast<int32_t>((selector - 34.0f) / 3.0f);
 }
 
-// Writes count positions (w = 1). Every selector of every vertex must name one of the palette's
-// slots; the model checks that once after loading.
+// Whether a selector names one of `slots` palette slots (false for NaN).
+inline bool qv4SelectorFits(float selector, int64_t slots) {
+    const float s = (selector - 34.0f) / 3.0f;
+    return s > -1.0f && s < static_cast<float>(slots);
+}
+
+// Writes count positions (w = 1). A selector outside the palette adds nothing; the model's checks
+// let that pass only where its weight is 0, whose product adds nothing either.
 void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out);

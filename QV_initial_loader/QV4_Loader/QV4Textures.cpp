@@ -41,40 +41,54 @@ struct FourChars {
 
 enum class ImageKind { None, DXT1, DXT3, RGBA };
 
+// Sides above this are refused before any size is computed from them: far beyond the largest
+// texture any GL implementation takes, and small enough that 4 x width x height fits 64 bits.
+constexpr int64_t kMaxTextureSide = int64_t{1} << 16;
+
+// What one generated texture costs beyond its pixels: the driver's texture object and the
+// texture manager's record of it, as a load's budget counts them.
+constexpr int64_t kTextureObjectBytes = 2048;
+
 // What the image can be uploaded as: its format known, its size above zero and its data at least
-// what the format needs for it (format 21 swapped to red, green, blue, alpha on the way).
-ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32_t k, int32_t numTex) {
+// what the format needs for it (format 21 swapped to red, green, blue, alpha on the way). Its
+// lines are written when `logged`.
+ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32_t k, int32_t numTex, bool logged) {
     ImageKind kind = ImageKind::None;
     int64_t blockBytes = 0;
     if (t3.texFormat == kDXT1) {
-        logMessage(1, "In DXT1");
+        if (logged) logMessage(1, "In DXT1");
         kind = ImageKind::DXT1;
         blockBytes = 8;
     } else if (t3.texFormat == kDXT3) {
-        logMessage(1, "In DXT3");
+        if (logged) logMessage(1, "In DXT3");
         kind = ImageKind::DXT3;
         blockBytes = 16;
     } else if (t3.texFormat == kQV4TexFormatUncompressed) {
-        logMessage(1, "In Uncomp");
+        if (logged) logMessage(1, "In Uncomp");
         kind = ImageKind::RGBA;
     } else {
-        logMessage(1, "qv4_texture::loadTex( ) - ERROR: Unsupported Texture Format: 0x%08x - %4.4s", t3.texFormat,
-                   FourChars(t3.texFormat).text);
-        dumpWord("m_sT3[k].texFormat", t3.texFormat);
+        if (logged) {
+            logMessage(1, "qv4_texture::loadTex( ) - ERROR: Unsupported Texture Format: 0x%08x - %4.4s", t3.texFormat,
+                       FourChars(t3.texFormat).text);
+            dumpWord("m_sT3[k].texFormat", t3.texFormat);
+        }
         return ImageKind::None;
     }
-    if (t3.xRes <= 0 || t3.yRes <= 0) {
-        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld is %ld x %ld pixels - kept without an image",
-                   static_cast<long>(k + 1), static_cast<long>(numTex), static_cast<long>(t3.xRes),
-                   static_cast<long>(t3.yRes));
+    if (t3.xRes <= 0 || t3.yRes <= 0 || t3.xRes > kMaxTextureSide || t3.yRes > kMaxTextureSide) {
+        if (logged)
+            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld is %ld x %ld pixels - kept without an image",
+                       static_cast<long>(k + 1), static_cast<long>(numTex), static_cast<long>(t3.xRes),
+                       static_cast<long>(t3.yRes));
         return ImageKind::None;
     }
     const int64_t w = t3.xRes, h = t3.yRes;
     const int64_t needed = kind == ImageKind::RGBA ? 4 * w * h : dxtImageBytes(w, h, blockBytes);
     if (static_cast<int64_t>(data.size()) < needed) {
-        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld holds %ld bytes, %ld x %ld pixels need %ld "
-                   "- kept without an image", static_cast<long>(k + 1), static_cast<long>(numTex),
-                   static_cast<long>(data.size()), static_cast<long>(w), static_cast<long>(h), static_cast<long>(needed));
+        if (logged)
+            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld holds %ld bytes, %ld x %ld pixels need "
+                       "%ld - kept without an image", static_cast<long>(k + 1), static_cast<long>(numTex),
+                       static_cast<long>(data.size()), static_cast<long>(w), static_cast<long>(h),
+                       static_cast<long>(needed));
         return ImageKind::None;
     }
     // The upload takes exactly what the size needs; trailing bytes (further levels) stay unread.
@@ -83,7 +97,8 @@ ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32
     return kind;
 }
 
-void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint8_t>& data, int32_t k, int32_t numTex) {
+void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint8_t>& data, int32_t k, int32_t numTex,
+                 bool logged) {
     const GLsizei size = static_cast<GLsizei>(data.size());
     switch (kind) {
     case ImageKind::DXT1:
@@ -103,7 +118,8 @@ void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint
     for (int i = 0; i < kGLErrorsPerCheck; ++i) {
         const GLenum code = glGetError();
         if (code == GL_NO_ERROR) break;
-        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: upload of texture %ld of %ld failed - openGL ERROR: %s",
+        if (logged)
+            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: upload of texture %ld of %ld failed - openGL ERROR: %s",
                    static_cast<long>(k + 1), static_cast<long>(numTex), glErrorText(code));
     }
 }
@@ -126,67 +142,74 @@ void qv4_model_tex::deleteOwnTextures() {
     }
 }
 
-int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader& in, bool upload, int64_t& budget) {
+int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader& in, bool upload, QV4Load& load) {
     if (!in.isOpen()) return 0;
     m_sT3.clear();
     glTexIDs.clear();
     images.clear();
+    const bool traced = load.textures.next();
     const int64_t s = in.tell();
-    if (!qv4ReadFixed(in, s + offsetT1, &type1, sizeof type1, kType1)) return 0;
-    dumpTexType1(type1);
-    if (!qv4ReadFixed(in, s + offsetT2, &type2, sizeof type2, kType2)) return 0;
-    dumpTexType2(type2);
+    if (!qv4ReadFixed(in, s + offsetT1, &type1, sizeof type1, kType1, traced)) return 0;
+    if (traced) dumpTexType1(type1);
+    if (!qv4ReadFixed(in, s + offsetT2, &type2, sizeof type2, kType2, traced)) return 0;
+    if (traced) dumpTexType2(type2);
 
     const int32_t numTex = type2.numTex;
     int64_t r = s + offsetT2 + static_cast<int64_t>(type2.offsetType3);
-    if (numTex < 0 || (numTex > 0 && (!in.fits(r, numTex, 112) || numTex > budget / 112))) {
-        qv4LogRefusedBlock(kType3, in, r, numTex, 112);
+    if (numTex < 0 || (numTex > 0 && !in.fits(r, numTex, 112))) {
+        if (traced) qv4LogRefusedBlock(kType3, in, r, numTex, 112);
         return 0;
     }
-    budget -= 112 * static_cast<int64_t>(numTex);
+    // Per image: its type 3 record, its GL name, its kept pixels' vector and its texture object.
+    const int64_t perImage = static_cast<int64_t>(sizeof(qv4_tex_type3) + sizeof(GLuint) + sizeof(std::vector<uint8_t>)) +
+                             (upload ? kTextureObjectBytes : 0);
+    if (!load.budget.take(kType3, numTex, perImage, traced)) return 0;
     m_sT3.resize(static_cast<size_t>(numTex));
     glTexIDs.assign(static_cast<size_t>(numTex), 0);
     if (!upload) images.resize(static_cast<size_t>(numTex));
 
     for (int32_t k = 0; k < numTex; ++k) {
+        const bool logged = load.images.next();
         qv4_tex_type3& t3 = m_sT3[k];
-        if (!qv4ReadFixed(in, r, &t3, sizeof t3, kType3)) {
-            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on type3 struct %ld of %ld",
-                       static_cast<long>(k + 1), static_cast<long>(numTex));
+        if (!qv4ReadFixed(in, r, &t3, sizeof t3, kType3, traced)) {
+            if (traced)
+                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on type3 struct %ld of %ld",
+                           static_cast<long>(k + 1), static_cast<long>(numTex));
             deleteOwnTextures();
             return 0;
         }
-        dumpTexType3(t3);
+        if (logged) dumpTexType3(t3);
         const int64_t at = r + t3.offsetTexData;
         r += 112;
         std::vector<uint8_t> data;
-        if (t3.texDataSize > budget || !qv4ReadBlock(in, at, t3.texDataSize, data, kImage)) {
-            if (t3.texDataSize > budget) qv4LogRefusedBlock(kImage, in, at, t3.texDataSize, 1);
-            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on image data for tex %ld of %ld",
-                       static_cast<long>(k + 1), static_cast<long>(numTex));
+        if (!qv4ReadBlock(in, at, t3.texDataSize, data, kImage, &load.budget, traced)) {
+            if (traced)
+                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on image data for tex %ld of %ld",
+                           static_cast<long>(k + 1), static_cast<long>(numTex));
             deleteOwnTextures();
             return 0;
         }
-        budget -= t3.texDataSize;
 
         GLuint id = 0;
         if (upload) {
             glGenTextures(1, &id);
             if (id == 0) {
-                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Could not generate a texID for texture at offset %ld",
-                           static_cast<long>(in.tell() - t3.offsetTexData));
+                if (logged)
+                    logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Could not generate a texID for texture at "
+                               "offset %ld", static_cast<long>(in.tell() - t3.offsetTexData));
                 continue;
             }
             glTexIDs[k] = id;
-            logMessage(1, "CHECK TEX: addr of texID = %ld   texID = %ld for k = %ld   - Actual texID = %ld",
-                       static_cast<long>(reinterpret_cast<intptr_t>(glTexIDs.data())), static_cast<long>(glTexIDs[k]),
-                       static_cast<long>(k), static_cast<long>(id));
+            if (logged)
+                logMessage(1, "CHECK TEX: addr of texID = %ld   texID = %ld for k = %ld   - Actual texID = %ld",
+                           static_cast<long>(reinterpret_cast<intptr_t>(glTexIDs.data())), static_cast<long>(glTexIDs[k]),
+                           static_cast<long>(k), static_cast<long>(id));
             glBindTexture(GL_TEXTURE_2D, id);
         }
-        logMessage(2, "Check FORMAT: %4.4s", FourChars(t3.texFormat).text);
-        const ImageKind kind = decodeImage(t3, data, k, numTex);
+        if (logged) logMessage(2, "Check FORMAT: %4.4s", FourChars(t3.texFormat).text);
+        const ImageKind kind = decodeImage(t3, data, k, numTex, logged);
         if (upload) {
-            uploadImage(kind, t3, data, k, numTex);
+            uploadImage(kind, t3, data, k, numTex, logged);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -196,10 +219,15 @@ int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader
             images[k] = std::move(data);
         }
     }
-    return 32 + 112 * numTex;
+    return qv4ClampCount(32 + 112 * static_cast<int64_t>(numTex));
 }
 
 int32_t qv4_model::loadTex(const char* path, RecordReader& in) {
+    QV4Load load(in.size());
+    return loadTex(path, in, load);
+}
+
+int32_t qv4_model::loadTex(const char* path, RecordReader& in, QV4Load& load) {
     if (!in.isOpen()) return 0;
     const int64_t s = in.tell();
     qv4_tex_header th{};
@@ -207,8 +235,8 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in) {
     dumpTexHeader(th);
     int64_t count = 16;
     std::vector<int32_t> t1, t2;
-    if (!qv4ReadBlock(in, in.tell(), th.numT1, t1, kT1)) return 0;
-    if (!qv4ReadBlock(in, s + 16 + 4 * static_cast<int64_t>(th.numT1), th.numT2, t2, kT2)) return 0;
+    if (!qv4ReadBlock(in, in.tell(), th.numT1, t1, kT1, &load.budget)) return 0;
+    if (!qv4ReadBlock(in, s + 16 + 4 * static_cast<int64_t>(th.numT1), th.numT2, t2, kT2, &load.budget)) return 0;
     count += 4 * static_cast<int64_t>(th.numT1) + 4 * static_cast<int64_t>(th.numT2);
 
     int32_t records = th.numT1;
@@ -217,18 +245,18 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in) {
         logMessage(1, "qv4_model::loadTex( ) - ERROR: %ld T2 offsets for %ld textures - reading %ld",
                    static_cast<long>(th.numT2), static_cast<long>(th.numT1), static_cast<long>(records));
     }
+    if (!load.budget.take(kT1, records, static_cast<int64_t>(sizeof(qv4_model_tex)))) return 0;
     texRecords.assign(static_cast<size_t>(records), qv4_model_tex{});
     numTexRecords = records;
     numGLTextures = 0;
-    // Type 3 records and images of all records together cannot hold more than the section's bytes.
-    int64_t budget = in.size() - s;
     for (int32_t i = 0; i < records; ++i) {
         qv4_model_tex& rec = texRecords[i];
         in.seek(s);
-        const int32_t read = rec.loadData(t1[i], t2[i], in, uploadTextures, budget);
+        const int32_t read = rec.loadData(t1[i], t2[i], in, uploadTextures, load);
         if (read == 0) {
-            logMessage(1, "qv4_model::loadTex( ) - Couldn't read texture %ld of %ld", static_cast<long>(i + 1),
-                       static_cast<long>(numTexRecords));
+            if (i < kQV4LoggedRecords)
+                logMessage(1, "qv4_model::loadTex( ) - Couldn't read texture %ld of %ld", static_cast<long>(i + 1),
+                           static_cast<long>(numTexRecords));
             // A placeholder keeps the numbering of the records after it.
             if (rec.glTexIDs.empty()) rec.glTexIDs.push_back(0);
         }
@@ -240,7 +268,7 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in) {
     for (const qv4_model_tex& rec : texRecords) glTextures.insert(glTextures.end(), rec.glTexIDs.begin(), rec.glTexIDs.end());
     for (int32_t n = 0; n < numGLTextures; ++n)
         if (glTextures[n] != 0) g_texMgr.AddTexture(formatText("%s_%ld", path, static_cast<long>(n)), glTextures[n], 0);
-    return static_cast<int32_t>(count > 0x7fffffff ? 0x7fffffff : count);
+    return qv4ClampCount(count);
 }
 
 void dumpTexHeader(const qv4_tex_header& h) {
@@ -288,11 +316,16 @@ void dumpTexType3(const qv4_tex_type3& h) {
 
 int saveTexture(const qv4_tex_type3& t3, uint8_t* pixels, const char* path) {
     const int64_t area = static_cast<int64_t>(t3.xRes) * t3.yRes;
-    const int components = area > 0 ? static_cast<int>(t3.texDataSize / area) : 0;
+    const int64_t components = area > 0 ? t3.texDataSize / area : 0;
     logMessage(1, "saveTexture:\n----------------------------------------------------------------------------"
-               "\tTexData: W:%d H:%d  bytes:%d  pixelDepth:%d  components:%d",
-               static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes),
-               static_cast<int>(area * components), 8 * components, components);
-    tgaImage image = tgaDumpImage(pixels, static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes), components);
+               "\tTexData: W:%d H:%d  bytes:%ld  pixelDepth:%ld  components:%ld",
+               static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes), static_cast<long>(area * components),
+               static_cast<long>(8 * components), static_cast<long>(components));
+    // The file holds what its 16-bit sides and a pixel of 1 to 4 bytes describe, and the pixels
+    // must hold all of it.
+    if (t3.xRes < 1 || t3.xRes > 32767 || t3.yRes < 1 || t3.yRes > 32767 || components < 1 || components > 4)
+        return 0;
+    tgaImage image = tgaDumpImage(pixels, static_cast<int16_t>(t3.xRes), static_cast<int16_t>(t3.yRes),
+                                  static_cast<int>(components));
     return tgaSave(path, &image, 0, 0);
 }

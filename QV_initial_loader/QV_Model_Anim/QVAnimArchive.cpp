@@ -1,28 +1,57 @@
+#include <exception>
+#include <string>
+
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
-int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
+bool QV_Anim_Loader::startLoadAnim() const {
     if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) ---------------[ S T A R T ]------------");
     if (m_pcActor == nullptr) {
         logMessage(1, "QV_AnimSet::LoadAnim( ) - ERROR: No QV3 Model is attached!!!");
-        return 0;
+        return false;
     }
-    const QV3_Actor& actor = *m_pcActor;
-    const std::string path = name ? std::string(name) : actor.fileName;
-    const int32_t model = modelId == -1 ? actor.baseHeader.modelID : modelId;
+    return true;
+}
 
+int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
+    if (!startLoadAnim()) return 0;
+    const std::string path = name ? std::string(name) : m_pcActor->fileName;
     RecordReader file;
     if (!file.open(path.c_str())) {
         logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to open file '%s': %s", path.c_str(),
                    file.lastErrorText());
         return 0;
     }
+    const int32_t n = searchAnim(file, path.c_str(), modelId, prevRecord);
+    if (n > 0 && name) m_szAnimName = name;
+    return n;
+}
+
+int32_t QV_Anim_Loader::LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+    if (!startLoadAnim()) return 0;
+    return searchAnim(file, path, modelId, prevRecord);
+}
+
+int32_t QV_Anim_Loader::searchAnim(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+    // Nothing a file asks for may end the viewer: memory it cannot have fails this search only.
+    try {
+        return searchAnimRecords(file, path, modelId, prevRecord);
+    } catch (const std::exception& e) {
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load an animation from '%s' - REASON: %s", path,
+                   e.what());
+        return 0;
+    }
+}
+
+int32_t QV_Anim_Loader::searchAnimRecords(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+    const QV3_Actor& actor = *m_pcActor;
+    const int32_t model = modelId == -1 ? actor.baseHeader.modelID : modelId;
     qv3_arc_index index;
     if (!readArcIndex(file, &index)) {
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read index from file '%s'", path.c_str());
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read index from file '%s'", path);
         return 0;
     }
     const int32_t count = index.count();
@@ -30,21 +59,30 @@ int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prev
     const int32_t numJoints = actor.dataHeader.numMatSet1;
     const std::vector<uint8_t> parents =
         animParents(actor.matSeq1.data(), static_cast<int64_t>(actor.matSeq1.size()), numJoints);
+    // The lines of records that fail are written for the first kAnimLoggedRecords of them.
+    int64_t failures = 0;
+    auto countQuietFailures = [&failures] {
+        if (failures > kAnimLoggedRecords)
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - NOTE: the lines of %ld further records that failed are not "
+                       "logged", static_cast<long>(failures - kAnimLoggedRecords));
+    };
     for (int32_t r = first; r < count; ++r) {
         const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];
         int32_t id = 0;
         if (!file.readAt(record.offset, id)) {
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read data at offset %ld : %s",
-                       static_cast<long>(record.offset), file.lastErrorText());
+            if (++failures <= kAnimLoggedRecords)
+                logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read data at offset %ld : %s",
+                           static_cast<long>(record.offset), file.lastErrorText());
             continue;
         }
         if (id == 0 || id == -1 || id != model) continue;
-        if (o_debug || o_anim_debug) {
-            logMessage(3, " QV_AnimSet::LoadAnim - Looking for animation in '%s' for model %ld at index %ld",
-                       path.c_str(), static_cast<long>(model), static_cast<long>(r));
+        const bool logged = failures < kAnimLoggedRecords;
+        if ((o_debug || o_anim_debug) && logged) {
+            logMessage(3, " QV_AnimSet::LoadAnim - Looking for animation in '%s' for model %ld at index %ld", path,
+                       static_cast<long>(model), static_cast<long>(r));
         }
         const int32_t n =
-            loadAnimFrames(file, parents.data(), numJoints, static_cast<int64_t>(record.size) - 4, false);
+            loadAnimFrames(file, parents.data(), numJoints, static_cast<int64_t>(record.size) - 4, false, logged);
         if (n > 0) {
             if (o_debug || o_anim_debug) {
                 logMessage(1, "QV_AnimSet::LoadAnim(  ) - DEBUG: Loaded %ld sets for model %ld at index %ld",
@@ -54,15 +92,16 @@ int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prev
             m_lCurFrame = 0;
             m_lNumFrames = n;
             m_bLoaded = 1;
-            if (name) m_szAnimName = name;
-            file.close();
+            countQuietFailures();
             setFrame(0);
             if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) -----------------[ E N D ]--------------");
             return n;
         }
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load animation data at offset %ld",
-                   static_cast<long>(record.offset));
+        if (++failures <= kAnimLoggedRecords)
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load animation data at offset %ld",
+                       static_cast<long>(record.offset));
     }
+    countQuietFailures();
     m_lCurFrame = 0;
     if (o_debug) {
         logMessage(1, "QV_AnimSet::LoadAnim(  ) - ERROR: Didn't find animations for model %ld -----------------[ E N D ]--------------",
@@ -71,13 +110,28 @@ int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prev
     return 0;
 }
 
-bool QV_Anim_Loader::loadNextAnim(const char* name) {
-    const int32_t n = LoadAnim(name, -1, m_lAnimIndex);
-    if (n == 0 && m_lAnimIndex > 0) {
-        m_lAnimIndex = 0;
-        return LoadAnim(name, -1, 0) != 0;
+namespace {
+
+// The next animation after the current one, wrapping once to the first; `load` searches from
+// behind the record it is given.
+template <class Load>
+bool nextAnimation(QV_Anim_Loader& holder, Load load) {
+    const int32_t n = load(holder.m_lAnimIndex);
+    if (n == 0 && holder.m_lAnimIndex > 0) {
+        holder.m_lAnimIndex = 0;
+        return load(0) != 0;
     }
     return n != 0;
+}
+
+} // namespace
+
+bool QV_Anim_Loader::loadNextAnim(const char* name) {
+    return nextAnimation(*this, [&](int32_t prev) { return LoadAnim(name, -1, prev); });
+}
+
+bool QV_Anim_Loader::loadNextAnimFrom(RecordReader& file, const char* path) {
+    return nextAnimation(*this, [&](int32_t prev) { return LoadAnimFrom(file, path, -1, prev); });
 }
 
 int GetFileInfo(const char* path) {

@@ -1,7 +1,9 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
+#include <exception>
+
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void QV_Anim_Loader::ReleaseData() {
         for (qv2_model* d : detached) seen = seen || d == model;
         if (seen || model == nullptr) continue;
         detached.push_back(model);
-        detachAnimatedQV2Model(model);
+        qv2AnimModelLink.detach(model);
     }
     debugLog("QV_Anim_Loader::ReleaseData( ) - Completed detaching models");
     m_vAttached.clear();
@@ -57,24 +59,51 @@ void QV_Anim_Loader::ReleaseData() {
     m_lCurFrame = 0;
 }
 
+namespace {
+
+// An array of `bytes` on the heap: the allocator's header and its rounding to 16 bytes.
+int64_t heapBytes(int64_t bytes) { return bytes > 0 ? (bytes + 15) / 16 * 16 + 16 : 0; }
+
+// What a decoded frame holds on the heap, as the memory cap counts it: its entry in the frame
+// list, which may grow to twice what it holds, and its four arrays.
+int64_t heldBytes(const QV_AnimSet& frame) {
+    return 2 * static_cast<int64_t>(sizeof(QV_AnimSet)) + heapBytes(4 * static_cast<int64_t>(frame.m_pulBlockFlags.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet1Mat.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet2Mat.size())) +
+           heapBytes(static_cast<int64_t>(sizeof(JointPose)) * static_cast<int64_t>(frame.m_pcJointPose.size()));
+}
+
+} // namespace
+
 int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints,
-                                       int64_t byteBudget, bool edition2) {
+                                       int64_t byteBudget, bool edition2, bool logged) {
     const int64_t start = file.tell();
     const int64_t end = start + byteBudget;
     QV_AnimSet buffer;
     std::vector<QV_AnimSet> frames;
+    int64_t held = 0;
     bool failed = false;
     while (file.tell() < end) {
-        const int32_t k = buffer.LoadAnimSet(file, parents, numJoints, edition2);
+        const bool traced = logged && static_cast<int64_t>(frames.size()) < kAnimTracedFrames;
+        const int32_t k = buffer.LoadAnimSet(file, parents, numJoints, edition2, traced, logged);
         if (k == 0) {
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for %ld anim frame.  %ld of %ld bytes read",
-                       static_cast<long>(frames.size()), static_cast<long>(file.tell() - start),
-                       static_cast<long>(byteBudget));
+            if (logged)
+                logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for %ld anim frame.  %ld of %ld bytes read",
+                           static_cast<long>(frames.size()), static_cast<long>(file.tell() - start),
+                           static_cast<long>(byteBudget));
             failed = true;
             break;
         }
-        frames.push_back(buffer);
-        if (o_debug || o_anim_debug) {
+        const int64_t bytes = heldBytes(buffer);
+        if (held + bytes > kAnimFramesMemoryCap) {
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld bytes one animation may "
+                       "hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
+                       static_cast<long>(kAnimFramesMemoryCap), static_cast<long>(file.tell()));
+            break;
+        }
+        held += bytes;
+        frames.push_back(std::move(buffer));   // the next read fills it anew
+        if ((o_debug || o_anim_debug) && traced) {
             const char* text = "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read";
             const long args[4] = {static_cast<long>(k), static_cast<long>(frames.size()),
                                   static_cast<long>(file.tell() - start), static_cast<long>(byteBudget)};
@@ -82,12 +111,17 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             if (o_anim_debug) logMessage(3, text, args[0], args[1], args[2], args[3]);
         }
     }
+    if ((o_debug || o_anim_debug) && logged && static_cast<int64_t>(frames.size()) > kAnimTracedFrames)
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - NOTE: the trace lines of %ld further anim frames are not logged",
+                   static_cast<long>(static_cast<int64_t>(frames.size()) - kAnimTracedFrames));
     if (frames.empty()) {
-        if (!failed) {
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for ALL anim frame.  %ld of %ld bytes read",
-                       0L, static_cast<long>(byteBudget));
+        if (logged) {
+            if (!failed) {
+                logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for ALL anim frame.  %ld of %ld bytes read",
+                           0L, static_cast<long>(byteBudget));
+            }
+            logMessage(1, "\t\tExiting...");
         }
-        logMessage(1, "\t\tExiting...");
         return 0;
     }
     m_pcFrames = std::move(frames);
@@ -98,12 +132,22 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
 }
 
 int32_t QV_Anim_Loader::LoadAnimQV2(const char* name, int32_t index) {
+    // Nothing a file asks for may end the viewer: memory it cannot have fails this load only.
+    try {
+        return loadAnimQV2File(name, index);
+    } catch (const std::exception& e) {
+        logMessage(1, "QV_Anim_Loader::LoadAnimQV2( ) - ERROR: Unable to load the animation - REASON: %s", e.what());
+        return 0;
+    }
+}
+
+int32_t QV_Anim_Loader::loadAnimQV2File(const char* name, int32_t index) {
     debugLog("QV_AnimSet::LoadAnimQV2(  ) ---------------[ S T A R T ]------------");
     if (m_pcQV2Model == nullptr) {
         logMessage(1, "QV_AnimSet::LoadAnimQV2( ) - ERROR: No QV2 Model is attached!!!");
         return 0;
     }
-    const QV2AnimSource source = qv2AnimSource(m_pcQV2Model);
+    const QV2AnimSource source = qv2AnimModelLink.source(m_pcQV2Model);
     std::string path;
     if (name) {
         path = name;

@@ -13,6 +13,34 @@
 class QV3_Actor;
 class qv2_model;
 
+// The heap one load may fill with decoded frames: their matrices, poses and flag words. A 60-joint
+// model takes about 5.8 KB a frame, so this holds some 5,700 frames, minutes of animation, where a
+// real record holds seconds; a record of zero words, each a frame of identities, stops here.
+constexpr int64_t kAnimFramesMemoryCap = int64_t{32} << 20;
+// The trace lines of a load are written for its first frames, and the lines of a search's failing
+// records for its first records; one line counts the rest.
+constexpr int64_t kAnimTracedFrames = 64;
+constexpr int64_t kAnimLoggedRecords = 64;
+
+// What frame evaluation keeps between frames of the attached actor: what follows from its bind
+// pose and hierarchy alone. Built from copies of the actor's bind matrices, parent bytes and
+// set-2 joint bytes and the joint count, and rebuilt whenever one of them differs and after a
+// release, so that it never outlives the model it was built for.
+struct QV3BindCache {
+    int32_t joints = -1;
+    std::vector<Matrix4> bind;          // the actor's bind matrices it was built from
+    std::vector<uint8_t> parentBytes;   // the actor's matSeq1 it was built from
+    std::vector<uint8_t> set2Bytes;     // the actor's matSeq2 it was built from
+    std::vector<Matrix4> inverse;       // inverse(B[k]) for every joint
+    std::vector<Matrix4> forward;       // F[k]: the joint's offset from its parent's bind frame
+    std::vector<int32_t> parents;       // p(k); -1 for a root and for a byte that names no joint
+    std::vector<int32_t> set2Joints;    // the joint each set-2 matrix hangs on; -1 for none
+
+    bool builtFor(const QV3_Actor& actor, int32_t jointCount) const;
+    // Logs a parent byte or set-2 joint byte that names no joint, once per build.
+    void build(const QV3_Actor& actor, int32_t jointCount);
+};
+
 class QV_Anim_Loader {
 public:
     QV_Anim_Loader() = default;
@@ -23,14 +51,18 @@ public:
     // Edition 3: the next animation of the model behind record prevRecord of the archive (null:
     // the attached actor's archive; modelId -1: its model). Frames loaded, or 0.
     int32_t LoadAnim(const char* name, int32_t modelId, int32_t prevRecord);
+    // The same from an open archive; path names it in the log.
+    int32_t LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
     // The attached actor's next animation, wrapping to its first.
     bool loadNextAnim(const char* name);
+    bool loadNextAnimFrom(RecordReader& file, const char* path);
     // Edition 2: the ".anm" file of the attached model (null: named after the model's file).
     int32_t LoadAnimQV2(const char* name, int32_t index);
-    // Consecutive frames from the reader's position within byteBudget; installed when at least
-    // one was read. Frames, or 0.
+    // Consecutive frames from the reader's position within byteBudget, and within
+    // kAnimFramesMemoryCap; installed when at least one was read. Frames, or 0. Without `logged`
+    // a failure writes no lines (a search past its first failing records).
     int32_t loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints, int64_t byteBudget,
-                           bool edition2);
+                           bool edition2, bool logged = true);
     // Detaches every model and empties the holder.
     void ReleaseData();
 
@@ -57,20 +89,41 @@ public:
     std::string m_szAnimName;
     int32_t m_lCurFrame = 0;
     int32_t m_lNumAttached = 0;
+
+private:
+    QV3BindCache bindCache_;
+
+    // LoadAnim's opening trace and its check for an attached actor.
+    bool startLoadAnim() const;
+    // The record search behind the previous record, with nothing thrown out of it.
+    int32_t searchAnim(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    int32_t searchAnimRecords(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    // LoadAnimQV2 within its catch of what a file's demands could throw.
+    int32_t loadAnimQV2File(const char* name, int32_t index);
 };
 
 // What the holder reads of an attached edition-2 model: its file name, its joint count and the
-// parent bytes of its skeleton (hierarchyCount of them). The edition-2 model defines this and
-// detachAnimatedQV2Model, which clears the model's binding to the holder it leaves (its
-// m_bAnimLoaded, m_pcAnimMat and m_pcAnimSet).
+// parent bytes of its skeleton (hierarchyCount of them).
 struct QV2AnimSource {
     std::string fileName;
     int32_t numJoints = 0;
     const uint8_t* hierarchy = nullptr;
     int64_t hierarchyCount = 0;
 };
-QV2AnimSource qv2AnimSource(const qv2_model* model);
-void detachAnimatedQV2Model(qv2_model* model);
+
+// The edition-2 model as the holder reads it and lets it go (detach clears the model's binding to
+// the holder it leaves). The model edition stands above the holder and defines both; the global
+// objects join them here (QV_initial_loader/GlobalObjects).
+struct QV2AnimModelLink {
+    QV2AnimSource (*source)(const qv2_model* model);
+    void (*detach)(qv2_model* model);
+};
+extern const QV2AnimModelLink qv2AnimModelLink;
+
+// The holder's side of the edition-3 actor's link (QV3_Loader/ActorAnimationLink.h): attaching
+// the actor, letting an attached edition-2 model go first, and loading its first animation.
+void attachActorToAnimation(QV3_Actor& actor);
+int32_t loadActorFirstAnimation();
 
 // The ".anm" name of a model file: its extension, from the last '.' of the file-name part,
 // replaced by ".anm", or ".anm" appended when the file name has none.

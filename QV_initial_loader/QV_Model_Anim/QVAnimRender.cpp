@@ -5,7 +5,7 @@
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ void QV_Anim_Loader::render(int32_t part) {
         }
         const SkinResult result = skinPrimitive(prim, palette, positions, firstAnimDraw);
         if (result == SkinResult::SmallVertsMultiMatrix) {
-            logMessage(3, "QV3_Actor::draw - TERMINAL ERROR: Can't render prim #%d - Small size verts have multi-sequence matricies w/o selector data",
-                       static_cast<int>(i));
+            reportUnskinnable(prim, i);
             continue;
         }
         if (result != SkinResult::Skinned) continue;

@@ -1,9 +1,11 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
 
+#include <algorithm>
+
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 
@@ -22,7 +24,10 @@ constexpr const char* kTooManyJoints = "LoadAnimSet - ERROR: Invalid Animation F
 
 const Matrix4 kIdentity;
 
-bool decodeDumps() { return o_anim_debug && firstFrameDecode; }
+// Whether the frame being read writes its trace lines, the decode dumps among them.
+bool frameTraced = true;
+
+bool decodeDumps() { return o_anim_debug && firstFrameDecode && frameTraced; }
 
 // The frame as it is read; the set changes only once it is whole.
 struct FrameLists {
@@ -153,15 +158,20 @@ Matrix4* QV_AnimSet::copyMatrix(Matrix4* dst, int32_t k) const {
     return dst;
 }
 
-int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2) {
+int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2,
+                                bool traced, bool logged) {
     const int64_t frameStart = file.tell();
-    if (o_debug) {
+    frameTraced = traced;
+    const bool debugTrace = o_debug && traced;
+    const bool blockTrace = (o_debug || o_anim_debug) && traced;
+    const bool recordDumps = o_anim_debug && traced;
+    if (debugTrace) {
         logMessage(1, "QV_AnimSet::LoadAnimSet( off: %ld ) ---------------[ S T A R T ]------------",
                    static_cast<long>(frameStart));
     }
     uint32_t flags = 0;
     if (!file.read(flags)) {
-        logMessage(1, kFlagsError, static_cast<long>(frameStart), file.lastErrorText());
+        if (logged) logMessage(1, kFlagsError, static_cast<long>(frameStart), file.lastErrorText());
         return 0;
     }
     if (numJoints <= 0 || parents == nullptr) {
@@ -171,10 +181,19 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     }
 
     FrameLists lists;
+    // Sized for the first block, then at the second for every joint a frame can cover: a frame
+    // that ends after one block (most do) allocates what it keeps, a longer one grows once.
+    const size_t covered = static_cast<size_t>(std::min<int64_t>(numJoints, kAnimMaxJoints + 1));
+    auto reserveFor = [&lists](size_t joints) {
+        lists.set1.reserve(joints);
+        lists.poses.reserve(joints);
+        lists.flags.reserve((joints + 7) / 8);
+    };
+    reserveFor(std::min<size_t>(covered, 8));
     int64_t flagsAt = frameStart;
     bool lastBlock = false;
     for (int64_t base = 0; base < numJoints && !lastBlock; base += 8) {
-        if (o_debug || o_anim_debug) {
+        if (blockTrace) {
             logMessage(1,
                        "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset %ld\tFlags[ %d %d %d %d ]",
                        static_cast<long>(flagsAt), static_cast<int>(flags & 0xFF), static_cast<int>((flags >> 8) & 0xFF),
@@ -185,6 +204,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
                        static_cast<int>(lists.flags.size()), flags, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
         }
         if (flags < 0x10000) lastBlock = true;
+        if (base == 8) reserveFor(covered);
         lists.flags.push_back(flags);
 
         for (int p = 0; p < 8; ++p) {
@@ -196,11 +216,12 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
             if (covered && parent == kAnimRootParent && code != 0) {
                 qv_anim_pos_ang record;
                 if (!file.read(record)) {
-                    logMessage(1, kPosAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                               static_cast<int>(code), file.lastErrorText());
+                    if (logged)
+                        logMessage(1, kPosAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                   static_cast<int>(code), file.lastErrorText());
                     return 0;
                 }
-                if (o_anim_debug) dumpAnimPosAng(record, 101);
+                if (recordDumps) dumpAnimPosAng(record, 101);
                 JointPose pose;
                 Matrix4 m = rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, &pose);
                 pose.trans = Vector3(record.pos[0], record.pos[1], record.pos[2]);
@@ -212,25 +233,27 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
                 qv_anim_ang record;
                 if (code & 2) {
                     if (!file.read(record)) {
-                        logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                                   static_cast<int>(code), file.lastErrorText());
+                        if (logged)
+                            logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                       static_cast<int>(code), file.lastErrorText());
                         return 0;
                     }
-                    if (o_anim_debug) dumpAnimAng(record, 102);
+                    if (recordDumps) dumpAnimAng(record, 102);
                     lists.addSet2(rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, nullptr));
                 }
                 if (!file.read(record)) {
-                    logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
-                               static_cast<int>(code), file.lastErrorText());
+                    if (logged)
+                        logMessage(1, kAngError, static_cast<long>(j), parent, static_cast<long>(jointStart), p,
+                                   static_cast<int>(code), file.lastErrorText());
                     return 0;
                 }
-                if (o_anim_debug) dumpAnimAng(record, 103);
+                if (recordDumps) dumpAnimAng(record, 103);
                 JointPose pose;
                 const Matrix4 m = rotationMatrix(decodeRotation(record.ang, code, edition2), code, edition2, &pose);
                 pose.trans = Vector3(0.0f, 0.0f, 0.0f);
                 lists.addSet1(m, pose);
             } else {
-                if (o_debug) {
+                if (debugTrace) {
                     logMessage(1,
                                "QV_AnimSet::LoadAnimSet( ) - NOTE: No data at offset %ld for flag[%d] = %d\t(We are at "
                                "seq #%ld of %ld",
@@ -246,7 +269,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
             // A frame that is whole may end the data: the word after it only starts the next frame.
             const bool frameWhole = lastBlock || base + 8 >= numJoints;
             if (!frameWhole) {
-                logMessage(1, kFlagsError, static_cast<long>(flagsAt), file.lastErrorText());
+                if (logged) logMessage(1, kFlagsError, static_cast<long>(flagsAt), file.lastErrorText());
                 return 0;
             }
         }
@@ -255,18 +278,23 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
 
     clear();
     if (lists.set1Count > kAnimMaxJoints) {
-        logMessage(1, "%s", kTooManyJoints);
+        if (logged) logMessage(1, "%s", kTooManyJoints);
         return 0;
     }
     m_lNumBlocks = static_cast<int32_t>(lists.flags.size());
     m_lNumSet1 = static_cast<int32_t>(lists.set1.size());
     m_lNumSet2 = static_cast<int32_t>(lists.set2.size());
+    // The set keeps exactly what the frame holds.
+    lists.flags.shrink_to_fit();
+    lists.set1.shrink_to_fit();
+    lists.set2.shrink_to_fit();
+    lists.poses.shrink_to_fit();
     m_pulBlockFlags = std::move(lists.flags);
     m_pcSet1Mat = std::move(lists.set1);
     m_pcSet2Mat = std::move(lists.set2);
     m_pcJointPose = std::move(lists.poses);
     firstFrameDecode = false;
-    if (o_debug) {
+    if (debugTrace) {
         logMessage(3, "Loaded %ld set 1 matricies, and %ld set 2 matricies\n", static_cast<long>(m_lNumSet1),
                    static_cast<long>(m_lNumSet2));
     }

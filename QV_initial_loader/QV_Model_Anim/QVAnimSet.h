@@ -22,8 +22,10 @@ public:
     void clear();
 
     // Reads one frame at the reader's position; parents holds numJoints parent bytes (0xFF: root).
-    // m_lNumSet1 on success, with the reader at the next frame; 0 on failure (logged).
-    int32_t LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2);
+    // m_lNumSet1 on success, with the reader at the next frame; 0 on failure (logged). Without
+    // `traced` the frame writes no trace lines, without `logged` no failure lines either.
+    int32_t LoadAnimSet(RecordReader& file, const uint8_t* parents, int32_t numJoints, bool edition2,
+                        bool traced = true, bool logged = true);
 
     // Set-1 matrix k, k clamped to the matrices there are (the identity when there are none).
     const Matrix4* getMatrix(int32_t k) const;

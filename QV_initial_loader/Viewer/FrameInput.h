@@ -1,8 +1,6 @@
 #pragma once
-// The keys and the mouse as one frame polls them.
-
-// True while the key is held.
-bool keyHeld(int virtualKey);
+// The keys and the mouse as one frame polls them (keyHeld: QV_initial_loader/ViewerCore/KeyInput.h).
+#include "QV_initial_loader/ViewerCore/KeyInput.h"
 
 // The edition-3 frame keys F3, F5 and F6; requireAnimation gates them on modelHasAnim.
 void pollActorFrameKeys(bool requireAnimation);

@@ -6,13 +6,13 @@
 #include <cstdlib>
 
 #include "Kestrun/Camera/Camera.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
-#include "QV_initial_loader/Viewer/KeyThrottle.h"
+#include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/ModeRender.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "platform/win32.h"
 
@@ -56,8 +56,7 @@ void runFrame() {
     const float frameRate = GetFrameRate(&now);
     std::snprintf(fpsText, sizeof fpsText, "FPS %6.2f", frameRate);
 
-    SetKeyThrottleFrames(throttleFramesFor(frameRate, o_throttle_keys));
-    TickKeyThrottle();
+    TickKeyThrottle(now);
 
     if (modelMode && animTimeAccum > animInterval) {
         animTimeAccum = 0.0f;

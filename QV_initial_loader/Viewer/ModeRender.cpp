@@ -4,12 +4,12 @@
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 

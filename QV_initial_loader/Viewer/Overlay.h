@@ -1,23 +1,15 @@
 #pragma once
-// White text over the scene, drawn with one bitmap font in a fixed 1024 x 768 space whatever
-// the screen mode: the status line, the frame rate, state lines of the mode and the help screen.
+// The overlay a frame draws over the scene with the bitmap font: the status line, the frame rate,
+// state lines of the mode and the help screen (the text itself: ViewerCore/ViewerText.h).
 #include <cstddef>
 
-constexpr size_t kStatusLineSize = 132;   // at most 131 characters
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+
 constexpr size_t kFpsTextSize = 32;
 
-extern unsigned char overlayActive;
-extern const float textColour[3];
 extern char fpsText[kFpsTextSize];
-extern char statusLine[kStatusLineSize];
-
-// Writes the status line, cut to what it holds.
-[[gnu::format(printf, 1, 2)]] void setStatusLine(const char* format, ...);
 
 void BuildFont();
-void BeginOverlay();
-void EndOverlay();
-void PrintText(float x, float y, const char* text, const float colour[3]);
 
 // The lines of the render step: the edition-3 frame or no-animation line, the edition-3 DRAW line
 // and the test-toggle line.

@@ -5,8 +5,8 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The animated draw's CPU work for a generated actor of about 30,000 vertices and 60 joints:
 // frame evaluation and skinning, as a ratio to a plain GLM loop doing the same matrix products;
-// and decoding 2,000 frames, as a ratio to reading their bytes. Ratios, measured side by side.
+// decoding 2,000 frames, as a ratio to a plain loop decoding the same records into the same
+// matrices and poses and to reading their bytes; and the time per byte of the decoding and of
+// the actor's load at 1x, 4x and 16x of that data. Ratios, measured side by side.
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "benchmarks/reference/AnimDecodeReference.h"
+#include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/QV3ActorReference.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -18,6 +22,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Reading the bytes through a memory reader into a new buffer, as the readers' reference.
+double readingSeconds(const std::vector<uint8_t>& bytes) {
+    RecordReader raw;
+    raw.openMemory(bytes.data(), bytes.size());
+    std::vector<uint8_t> copy(bytes.size());
+    const auto start = Clock::now();
+    raw.readExact(copy.data(), static_cast<int64_t>(copy.size()));
+    return seconds(start, Clock::now());
+}
 
 } // namespace
 
@@ -35,31 +49,53 @@ int main() {
     }
 
     const int kFrames = 2000;
-    const std::vector<uint8_t> frameBytes = qvAnimFramesBytes(qvSwingFrames(model.parents, kFrames, 0.6f, {1}), model.parents);
-
-    // Decoding against reading the same bytes.
     QV_Anim_Loader holder;
     holder.m_pcActor = &actor;
-    double decode = 1e9, read = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        RecordReader frames;
-        frames.openMemory(frameBytes.data(), frameBytes.size());
-        auto t0 = Clock::now();
-        const int32_t n = holder.loadAnimFrames(frames, actor.matSeq1.data(), 60, static_cast<int64_t>(frameBytes.size()), false);
-        auto t1 = Clock::now();
-        if (n != kFrames) {
-            std::fprintf(stderr, "skin_bench: %d of %d frames decoded\n", n, kFrames);
-            return 1;
+    std::vector<uint8_t> frameBytes;
+    double decode1x = 0, plain1x = 0, read1x = 0;
+    std::vector<GrowthPoint> decodeGrowth;
+    for (int scale : kGrowthScales) {
+        const int frameCount = kFrames * scale;
+        frameBytes = qvAnimFramesBytes(qvSwingFrames(model.parents, frameCount, 0.6f, {1}), model.parents);
+        // Decoding against the plain loop and against reading the same bytes, in turns.
+        double decode = 1e9, plain = 1e9, read = 1e9;
+        PlainFrames reference;   // its arrays kept from round to round, as a program decoding into its own buffers
+        for (int round = 0; round < (scale == 1 ? 5 : 3); ++round) {
+            RecordReader frames;
+            frames.openMemory(frameBytes.data(), frameBytes.size());
+            auto t0 = Clock::now();
+            const int32_t n = holder.loadAnimFrames(frames, actor.matSeq1.data(), 60, static_cast<int64_t>(frameBytes.size()), false);
+            auto t1 = Clock::now();
+            if (n != frameCount) {
+                std::fprintf(stderr, "skin_bench: %d of %d frames decoded\n", n, frameCount);
+                return 1;
+            }
+            reference.clear();
+            auto t2 = Clock::now();
+            const size_t decoded = decodeFramesPlain(frameBytes.data(), frameBytes.size(), actor.matSeq1.data(), 60, false, reference);
+            auto t3 = Clock::now();
+            if (decoded != static_cast<size_t>(frameCount) || (round == 0 && !sameFrames(holder.m_pcFrames, reference))) {
+                std::fprintf(stderr, "skin_bench: the plain loop decoded other frames\n");
+                return 1;
+            }
+            decode = std::min(decode, seconds(t0, t1));
+            plain = std::min(plain, seconds(t2, t3));
+            read = std::min(read, readingSeconds(frameBytes));
         }
-        RecordReader raw;
-        raw.openMemory(frameBytes.data(), frameBytes.size());
-        std::vector<uint8_t> copy(frameBytes.size());
-        auto t2 = Clock::now();
-        raw.readExact(copy.data(), static_cast<int64_t>(copy.size()));
-        auto t3 = Clock::now();
-        decode = std::min(decode, seconds(t0, t1));
-        read = std::min(read, seconds(t2, t3));
+        decodeGrowth.push_back({scale, static_cast<double>(frameBytes.size()), decode});
+        std::printf("decoding %d frames (%dx, %zu bytes) / the plain decoding loop: %.2f\n", frameCount, scale,
+                    frameBytes.size(), decode / plain);
+        if (scale == 1) {
+            decode1x = decode;
+            plain1x = plain;
+            read1x = read;
+        }
     }
+    holder.m_pcFrames.clear();
+    frameBytes = qvAnimFramesBytes(qvSwingFrames(model.parents, kFrames, 0.6f, {1}), model.parents);
+    RecordReader frames;
+    frames.openMemory(frameBytes.data(), frameBytes.size());
+    holder.loadAnimFrames(frames, actor.matSeq1.data(), 60, static_cast<int64_t>(frameBytes.size()), false);
     holder.m_lNumFrames = kFrames;
 
     // Evaluation and skinning per frame against the GLM loop.
@@ -96,6 +132,39 @@ int main() {
     std::printf("actor: %zu vertices, %zu joints, %d frames (checksum %g)\n", vertices, actor.matSet1.size(), kFrames,
                 static_cast<double>(sink));
     std::printf("evaluation and skinning per frame / GLM loop: %.2f\n", ours / reference);
-    std::printf("decoding %d frames / reading their bytes: %.1f\n", kFrames, decode / read);
+    std::printf("decoding %d frames / reading their bytes: %.1f\n", kFrames, decode1x / read1x);
+    std::printf("decoding: %.3f ms, plain decoding loop %.3f ms, reading %.3f ms\n", decode1x * 1e3, plain1x * 1e3,
+                read1x * 1e3);
+    printGrowth("edition-3 animation decoding", decodeGrowth);
+
+    // The actor's load (textures decoded, not uploaded) against reading its bytes, at three sizes.
+    std::vector<GrowthPoint> loadGrowth;
+    for (int scale : kGrowthScales) {
+        QV3ArcWriter bigger;
+        bigger.addItem(qv3ActorItemBytes(qv3DenseModel(7, 60, 30000 * scale)), 0x180000);
+        const std::vector<uint8_t> file = bigger.bytes();
+        double load = 1e9, read = 1e9;
+        long faults = 0;
+        for (int round = 0; round < 3; ++round) {
+            RecordReader in;
+            in.openMemory(file.data(), file.size());
+            QV3_Actor loaded;
+            const long before = minorFaults();
+            auto t0 = Clock::now();
+            const int ok = loaded.loadModelFrom(in, "bench.arc", 0, ActorTextures::DecodeOnly);
+            auto t1 = Clock::now();
+            if (seconds(t0, t1) < load) faults = minorFaults() - before;
+            if (!ok) {
+                std::fprintf(stderr, "skin_bench: the %dx actor did not load\n", scale);
+                return 1;
+            }
+            load = std::min(load, seconds(t0, t1));
+            read = std::min(read, readingSeconds(file));
+        }
+        loadGrowth.push_back({scale, static_cast<double>(file.size()), load});
+        std::printf("actor load (%dx, %zu bytes, %ld page faults) / reading its bytes: %.2f\n", scale, file.size(), faults,
+                    load / read);
+    }
+    printGrowth("edition-3 actor load", loadGrowth);
     return 0;
 }

@@ -1,7 +1,10 @@
-// Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints two ratios
-// measured side by side in one run: LoadMap against reading the same file's bytes into memory,
-// (into a new buffer, as the loader's arrays are new), and a RenderMap frame against a minimal loop drawing the same arrays with the same state.
-// Needs an X display (the draw runs on llvmpipe).
+// Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints ratios
+// measured side by side in one run: LoadMap (o_debug off) against reading the same file's bytes
+// into memory (into a new buffer, as the loader's arrays are new) at 1x, 4x and 16x of the level,
+// with the log lines the load always writes and with the log unwritable (the lines still
+// formatted), so the difference is what writing them costs; and a RenderMap frame against a
+// minimal loop drawing the same arrays with the same state. Needs an X display (the draw runs
+// on llvmpipe).
 #include <GL/gl.h>
 
 #include <chrono>
@@ -9,8 +12,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "Kestrun/Host/HostGlobals.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/QV2MapReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV2MapWriter.h"
@@ -21,7 +27,7 @@ constexpr int kPrims = 50;
 constexpr int kGrid = 22;        // 22 x 22 quads: 968 triangles a primitive
 constexpr int kRanges = 4;       // one material each, in rows of the grid
 
-QV2Map benchLevel() {
+QV2Map benchLevel(int prims) {
     const uint8_t a[4] = {200, 60, 60, 255}, b[4] = {60, 60, 200, 255};
     QV2Map map;
     for (int t = 0; t < kRanges; ++t) {
@@ -35,13 +41,13 @@ QV2Map benchLevel() {
     }
     map.materialIds = {0, 500, 501, 502, 503};
     QV2Block block;
-    for (int p = 0; p < kPrims; ++p) {
+    for (int p = 0; p < prims; ++p) {
         QV2StaticPrim prim;
         QV2VertexGroup g;
         g.stride = 32;
         for (int y = 0; y <= kGrid; ++y)
             for (int x = 0; x <= kGrid; ++x)
-                g.verts.push_back({float(x) / kGrid * 2 - 1, float(y) / kGrid * 2 - 1, float(p) / kPrims, float(x), float(y)});
+                g.verts.push_back({float(x) / kGrid * 2 - 1, float(y) / kGrid * 2 - 1, float(p) / prims, float(x), float(y)});
         const int rowsPerRange = kGrid / kRanges + 1;
         for (int r = 0; r < kRanges; ++r) {
             int quads = 0;
@@ -66,29 +72,64 @@ double secondsOf(auto&& work, int times) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
 }
 
+
+// Best per-load times of reading the bytes and of LoadMap with its log lines written (in dir)
+// and with the log unwritable (in quiet), in interleaved rounds.
+struct LoadTimes {
+    double read = 1e30, logged = 1e30, quiet = 1e30;
+};
+
+LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, size_t size, int loads,
+                    const std::filesystem::path& dir, const std::filesystem::path& quiet) {
+    LoadTimes t;
+    for (int round = 0; round < 7; ++round) {
+        t.read = std::min(t.read, secondsOf([&] {
+            std::vector<uint8_t> copy(size);
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            const size_t n = std::fread(copy.data(), 1, copy.size(), f);
+            std::fclose(f);
+            if (n != copy.size()) std::abort();
+        }, loads));
+        std::filesystem::current_path(dir);
+        t.logged = std::min(t.logged, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
+        std::filesystem::current_path(quiet);
+        t.quiet = std::min(t.quiet, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
+    }
+    std::filesystem::current_path(dir);
+    return t;
+}
+
 } // namespace
 
 int main() {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "quiet");
     std::filesystem::current_path(dir);
-    const std::vector<uint8_t> bytes = qv2MapBytes(benchLevel());
-    if (!writeFileBytes("level/bench.map", bytes)) return 1;
-
+    o_debug = 0;
     QV2_MapLoader map;
-    constexpr int kLoads = 20;
-    // Interleaved rounds, so both sides see the same machine load.
-    double loadTime = 0, readTime = 0;
-    for (int round = 0; round < 5; ++round) {
-        readTime += secondsOf([&] {
-            std::vector<uint8_t> copy(bytes.size());
-            std::FILE* f = std::fopen("level/bench.map", "rb");
-            const size_t n = std::fread(copy.data(), 1, copy.size(), f);
-            std::fclose(f);
-            if (n != copy.size()) std::abort();
-        }, kLoads);
-        loadTime += secondsOf([&] { map.LoadMap("level/bench.map"); }, kLoads);
+    std::vector<GrowthPoint> growth;
+    std::vector<uint8_t> bytes;
+    for (int scale : kGrowthScales) {
+        bytes = qv2MapBytes(benchLevel(kPrims * scale));
+        const std::string path = (dir / "level" / "bench.map").string();
+        if (!writeFileBytes(path, bytes)) return 1;
+        const int loads = std::max(3, 40 / scale);
+        // Log files that are directories cannot be opened, so the writer skips them.
+        for (const char* name : {"Error.txt", "Data.txt", "Test.txt"}) std::filesystem::create_directories(dir / "quiet" / name);
+        std::filesystem::remove(dir / "Error.txt");
+        const LoadTimes t = timeLoads(map, path, bytes.size(), loads, dir, dir / "quiet");
+        const auto logBytes = std::filesystem::exists(dir / "Error.txt") ? std::filesystem::file_size(dir / "Error.txt") : 0;
+        growth.push_back({scale, static_cast<double>(bytes.size()), t.logged});
+        std::printf("load (%dx, %zu bytes, %.0f bytes of log a load): LoadMap / reading the bytes = %.2f (%.3f ms / %.3f ms)\n",
+                    scale, bytes.size(), static_cast<double>(logBytes) / (7.0 * loads), t.logged / t.read,
+                    t.logged * 1e3, t.read * 1e3);
+        std::printf("load (%dx), log unwritable: LoadMap / reading the bytes = %.2f (%.3f ms); writing the log lines: %.0f %% of the load\n",
+                    scale, t.quiet / t.read, t.quiet * 1e3, 100.0 * (t.logged - t.quiet) / t.logged);
     }
+    printGrowth("the edition-2 map load", growth);
+    bytes = qv2MapBytes(benchLevel(kPrims));
+    if (!writeFileBytes("level/bench.map", bytes)) return 1;
+    map.LoadMap("level/bench.map");
     long triangles = 0;
     for (const QV2_MapPrimitiveStatic& p : map.m_pStaticPrims)
         for (const qv2_map_prim_static_ranges& r : p.m_pTexRanges) triangles += r.numPrims;
@@ -114,8 +155,6 @@ int main() {
     }
     std::printf("level: %ld triangles in %ld static primitives, %zu bytes\n", triangles,
                 static_cast<long>(map.m_lNumStaticPrims), bytes.size());
-    std::printf("load: LoadMap / reading the bytes = %.2f (%.3f ms / %.3f ms)\n", loadTime / readTime,
-                loadTime / 5 * 1e3, readTime / 5 * 1e3);
     std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", renderTime / minimalTime,
                 renderTime / 5 * 1e3, minimalTime / 5 * 1e3);
     g_qv2TexIndex.ReleaseAllTex();

@@ -1,6 +1,8 @@
 // The edition-2 model's animated pose and CPU skinning per frame, against a plain GLM loop doing
-// the same products; and decoding a long ".anm" against reading its bytes. Ratios of the best of
-// several interleaved runs, so a noisy machine shifts both sides alike.
+// the same products; and decoding a long ".anm" against a plain loop reading it and decoding the
+// same records into the same matrices and poses, and against reading its bytes, with its time per
+// byte at 1x, 4x and 16x of that file. Ratios of the best of several interleaved runs, so a
+// noisy machine shifts both sides alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "benchmarks/reference/AnimDecodeReference.h"
+#include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/QV2ModelReference.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
 
@@ -76,13 +80,15 @@ double bestSeconds(const std::function<void()>& work, int repeats) {
     return best;
 }
 
-// Interleaved rounds of both sides; the ratio of their best times.
-double ratio(const std::function<void()>& ours, const std::function<void()>& reference) {
+// Interleaved rounds of both sides; the ratio of their best times (and the best times).
+double ratio(const std::function<void()>& ours, const std::function<void()>& reference, double* oursBest = nullptr,
+             int rounds = 5) {
     double a = 1e30, b = 1e30;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         a = std::min(a, bestSeconds(ours, 3));
         b = std::min(b, bestSeconds(reference, 3));
     }
+    if (oursBest) *oursBest = a;
     return a / b;
 }
 
@@ -137,25 +143,60 @@ int main() {
     std::printf("skinning and chain per frame (%d indices, %d joints): %.2f x the GLM loop\n", kPrims * kIndicesPerPrim,
                 kJoints, ratio(ours, reference));
 
-    // Decoding a 2,000-frame animation of the sample figure against reading its bytes.
+    // Decoding a 2,000-frame animation of the sample figure against the plain loop and against
+    // reading its bytes; then 4 and 16 times as many frames.
     QV2FigureOptions options;
     options.texSetIDs = {1};
     const fs::path figurePath = dir / "figure.mdl";
     const fs::path animPath = dir / "figure.anm";
     writeFileBytes(figurePath.string(), qv2ModelFileBytes(qv2FigureModel(options)));
-    writeFileBytes(animPath.string(), qv2FigureAnimation(qv2FigureWalk(2000, 30.0f)));
     qv2_model figure(figurePath.c_str());
-    auto decode = [&] {
-        if (figure.loadAnim(&g_animLoader, animPath.c_str()) != 2000) std::fprintf(stderr, "decode failed\n");
-    };
-    std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(animPath)));
-    auto read = [&] {
-        RecordReader in;
-        in.open(animPath.c_str());
-        in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-        sink += bytes[0];
-    };
-    std::printf("decoding a 2,000-frame .anm: %.2f x reading its bytes\n", ratio(decode, read));
+    const QV2AnimSource source = qv2AnimSource(&figure);
+    const std::vector<uint8_t> parents = animParents(source.hierarchy, source.hierarchyCount, source.numJoints);
+    std::vector<GrowthPoint> growth;
+    for (int scale : kGrowthScales) {
+        const int32_t frames = 2000 * scale;
+        writeFileBytes(animPath.string(), qv2FigureAnimation(qv2FigureWalk(frames, 30.0f)));
+        auto decode = [&] {
+            if (figure.loadAnim(&g_animLoader, animPath.c_str()) != frames) std::fprintf(stderr, "decode failed\n");
+        };
+        std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(animPath)));
+        auto read = [&] {
+            RecordReader in;
+            in.open(animPath.c_str());
+            in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+            sink += bytes[0];
+        };
+        PlainFrames plain;   // its arrays kept from turn to turn
+        auto plainDecode = [&] {
+            read();
+            plain.clear();
+            if (decodeFramesPlain(bytes.data(), bytes.size(), parents.data(), source.numJoints, true, plain) !=
+                static_cast<size_t>(frames))
+                std::fprintf(stderr, "plain decode failed\n");
+        };
+        decode();
+        plainDecode();
+        if (!sameFrames(g_animLoader.m_pcFrames, plain)) std::fprintf(stderr, "the plain loop decoded other frames\n");
+        double seconds = 0;
+        const int rounds = scale == 1 ? 5 : 2;
+        std::printf("decoding a %d-frame .anm (%dx, %zu bytes) / the plain loop reading and decoding it: %.2f\n", frames,
+                    scale, bytes.size(), ratio(decode, plainDecode, &seconds, rounds));
+        growth.push_back({scale, static_cast<double>(bytes.size()), seconds});
+        if (scale == 1) {
+            std::printf("decoding a 2,000-frame .anm: %.2f x reading its bytes\n", ratio(decode, read));
+            // The same frames through a reader over the bytes in memory: no seek reaches the file.
+            auto fromMemory = [&] {
+                read();
+                RecordReader in;
+                in.openMemory(bytes.data(), bytes.size());
+                if (g_animLoader.loadAnimFrames(in, parents.data(), source.numJoints, static_cast<int64_t>(bytes.size()), true) != frames)
+                    std::fprintf(stderr, "decode from memory failed\n");
+            };
+            std::printf("the same, read whole and decoded from memory / the plain loop: %.2f\n", ratio(fromMemory, plainDecode));
+        }
+    }
+    printGrowth("edition-2 animation decoding", growth);
     figure.releaseData();
     fs::current_path(previous);
     fs::remove_all(dir);

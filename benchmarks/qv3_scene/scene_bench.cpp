@@ -1,8 +1,9 @@
-// A generated edition-3 scene of 50,000 triangles with 64 textures of 256 x 256 (half 16-bit,
-// half 32-bit), measured side by side with minimal references in the same run: the load against
-// reading the archive's bytes, texture decoding against a plain loop writing the same RGBA
-// bytes, and a frame of SceneMap::render against a loop drawing the same arrays. Prints ratios
-// (the machine is shared; times alone mean little). Needs an X display.
+// A generated edition-3 scene of 50,000 triangles with 56 textures of 256 x 256 (half 16-bit,
+// half 32-bit; a texture header's classification bounds its texture number below 57), measured side by side with minimal references in the same run: the load against
+// reading the archive's bytes, and against reading them and uploading the same RGBA images with
+// plain glTexImage2D calls, at 1x, 4x and 16x of the scene; texture decoding against a plain loop
+// writing the same RGBA bytes; and a frame of SceneMap::render against a loop drawing the same
+// arrays. Prints ratios (the machine is shared; times alone mean little). Needs an X display.
 #include <GL/gl.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/ByteWriter.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr int kTextures = 64;
+constexpr int kTextures = 56;
 constexpr int kSide = 256;
 constexpr int kPrims = 500;
 constexpr int kStripVerts = 102;   // 100 triangles each
@@ -31,18 +33,22 @@ constexpr const char* kPath = "qv3_scene_bench.arc";
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-QV3Scene benchScene() {
+// Textures of kSide times this at a scale of the scene.
+int sideFactor(int scale) { return scale == 16 ? 4 : scale == 4 ? 2 : 1; }
+
+QV3Scene benchScene(int scale) {
+    const int textures = kTextures, prims = kPrims * scale, side = kSide * sideFactor(scale);
     QV3Scene scene;
-    for (int t = 0; t < kTextures; ++t) {
+    for (int t = 0; t < textures; ++t) {
         const uint8_t a[4] = {static_cast<uint8_t>(t * 4), 90, 200, 255}, b[4] = {10, static_cast<uint8_t>(t * 3), 40, 255};
-        scene.localTextures.push_back(t % 2 ? qv3CheckerTexture16(kSide, kSide, 8, 0xFC00, static_cast<uint16_t>(0x8000 | t))
-                                            : qv3CheckerTexture32(kSide, kSide, 8, a, b));
+        scene.localTextures.push_back(t % 2 ? qv3CheckerTexture16(side, side, 8, 0xFC00, static_cast<uint16_t>(0x8000 | t))
+                                            : qv3CheckerTexture32(side, side, 8, a, b));
     }
-    for (int p = 0; p < kPrims; ++p) {
+    for (int p = 0; p < prims; ++p) {
         QV3ScenePrim prim;
-        if (p < kTextures) prim.tex = QV3SceneTexSelect{3, p, 1};
+        if (p < textures) prim.tex = QV3SceneTexSelect{3, p, 1};
         for (int v = 0; v < kStripVerts; ++v) {
-            const float x = static_cast<float>(v / 2) * 0.2f - 5.0f, y = static_cast<float>(v % 2) * 0.2f + p * 0.02f - 5.0f;
+            const float x = static_cast<float>(v / 2) * 0.2f - 5.0f, y = static_cast<float>(v % 2) * 0.2f + (p % kPrims) * 0.02f - 5.0f;
             prim.verts.push_back({x, y, 0, x, y});
         }
         scene.prims.push_back(prim);
@@ -72,30 +78,88 @@ int main() {
         return 1;
     }
     glViewport(0, 0, 128, 128);
+    // The load against reading the archive's bytes, and against reading them and uploading the
+    // same RGBA images with plain calls; at three sizes.
+    std::vector<GrowthPoint> growth;
     QV3SceneLayout layout;
-    const QV3Scene scene = benchScene();
     QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene, &layout), 0x100000 + 0x1000);
-    const std::vector<uint8_t> file = arc.bytes();
-    writeFileBytes(kPath, file);
-
-    // Load against a plain read of the archive's bytes.
-    double read = 1e9, load = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        Clock::time_point t = Clock::now();
-        std::vector<uint8_t> bytes(file.size());
-        std::FILE* in = std::fopen(kPath, "rb");
-        if (in) {
-            if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
-            std::fclose(in);
+    std::vector<uint8_t> file;
+    for (int scale : kGrowthScales) {
+        layout = QV3SceneLayout();
+        arc = QV3ArcWriter();
+        std::vector<uint8_t> item = qv3SceneBytes(benchScene(scale), &layout);
+        const int64_t itemSize = std::max<int64_t>(static_cast<int64_t>(item.size()), 0x100000 + 0x1000);
+        arc.addItem(std::move(item), itemSize);
+        file = arc.bytes();
+        writeFileBytes(kPath, file);
+        // The images the load uploads, made beforehand for the reference.
+        const int textures = kTextures, side = kSide * sideFactor(scale);
+        std::vector<std::vector<uint8_t>> images(static_cast<size_t>(textures));
+        {
+            RecordReader mem;
+            mem.openMemory(file.data(), file.size());
+            const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
+            for (int t = 0; t < textures; ++t) {
+                qv3_tex_sub_header sub;
+                int64_t at = 0;
+                readTexSegment(mem, batch, t, sub, at);
+                decodeTexPixels(mem, sub, at, sub.bpp, TexConversion::Scene, true, images[static_cast<size_t>(t)]);
+            }
         }
-        read = std::min(read, secondsSince(t));
+        double read = 1e9, load = 1e9, upload = 1e9;
+        size_t loadedPrims = 0;
+        std::vector<GLuint> names(static_cast<size_t>(textures));
+        // Read into a buffer that stays: on this machine a fresh one of the whole file spends most
+        // of its time in page faults, work the loader's reused buffers never do.
+        std::vector<uint8_t> bytes(file.size());
+        long uploadFaults = 0, loadFaults = 0;
+        for (int round = 0; round < 5; ++round) {
+            Clock::time_point t = Clock::now();
+            long faults = minorFaults();
+            std::FILE* in = std::fopen(kPath, "rb");
+            if (in) {
+                if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
+                std::fclose(in);
+            }
+            const double readOnce = secondsSince(t);
+            read = std::min(read, readOnce);
+            t = Clock::now();
+            for (size_t i = 0; i < names.size(); ++i) {
+                glGenTextures(1, &names[i]);
+                glBindTexture(GL_TEXTURE_2D, names[i]);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, images[i].data());
+            }
+            glFinish();
+            if (readOnce + secondsSince(t) < upload) {
+                upload = readOnce + secondsSince(t);
+                uploadFaults = minorFaults() - faults;
+            }
+            glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+            for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+            SceneMap map;
+            faults = minorFaults();
+            t = Clock::now();
+            map.loadArcScene(kPath, 0);
+            glFinish();
+            if (secondsSince(t) < load) {
+                load = secondsSince(t);
+                loadFaults = minorFaults() - faults;
+            }
+            loadedPrims = map.prims.size();
+        }
         for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
-        SceneMap map;
-        t = Clock::now();
-        map.loadArcScene(kPath, 0);
-        load = std::min(load, secondsSince(t));
+        growth.push_back({scale, static_cast<double>(file.size()), load});
+        if (scale == 1) std::printf("load / read of the bytes:      %.2f\n", load / read);
+        std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives) / reading the bytes and uploading the "
+                    "same RGBA images: %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", scale, file.size(), textures,
+                    side, side, loadedPrims, load / upload, load * 1e3, upload * 1e3, loadFaults, uploadFaults);
     }
+    printGrowth("the edition-3 scene load", growth);
+    arc = QV3ArcWriter();
+    layout = QV3SceneLayout();
+    arc.addItem(qv3SceneBytes(benchScene(1), &layout), 0x100000 + 0x1000);
+    file = arc.bytes();
+    writeFileBytes(kPath, file);
 
     // Decoding every texture from memory against a loop writing the same bytes.
     RecordReader mem;
@@ -146,8 +210,7 @@ int main() {
     }
     std::remove(kPath);
     std::printf("qv3 scene: %d triangles, %d textures of %d x %d\n", kPrims * (kStripVerts - 2), kTextures, kSide, kSide);
-    std::printf("load / read of the bytes:      %.2f\n", load / read);
-    std::printf("decode / plain RGBA loop:      %.2f\n", decode / plain);
+    std::printf("decode / plain RGBA loop:      %.2f (%.2f ms / %.2f ms)\n", decode / plain, decode * 1e3, plain * 1e3);
     std::printf("render frame / minimal frame:  %.2f\n", frame / minimal);
     return 0;
 }

@@ -1,21 +1,23 @@
 #pragma once
 // The benchmarks' model: about 50,000 vertices in ten primitives on a 20-joint skeleton, each
-// vertex blended over four palette slots, with one DXT1 texture per primitive.
+// vertex blended over four palette slots, with one DXT1 texture per primitive; more primitives
+// of the same kind make a larger one.
 #include <random>
 
 #include "tools/writers/QV4ModelWriter.h"
 
-inline QV4ModelFile benchModel() {
+inline QV4ModelFile benchModel(int primitives = 10) {
     QV4ModelFile f;
     f.skeleton = qv4ChainSkeleton(20);
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (int p = 0; p < 10; ++p) {
+    for (int p = 0; p < primitives; ++p) {
         QV4Primitive prim;
-        prim.seq1 = {static_cast<int16_t>(p), static_cast<int16_t>(p + 1), static_cast<int16_t>(p + 2),
-                     static_cast<int16_t>(p + 3)};
-        prim.seq2 = {static_cast<int16_t>(p + 4), static_cast<int16_t>(p + 5), static_cast<int16_t>(p + 6),
-                     static_cast<int16_t>(p + 7)};
+        const int j = p % 10;   // palette joints and bones within the skeleton
+        prim.seq1 = {static_cast<int16_t>(j), static_cast<int16_t>(j + 1), static_cast<int16_t>(j + 2),
+                     static_cast<int16_t>(j + 3)};
+        prim.seq2 = {static_cast<int16_t>(j + 4), static_cast<int16_t>(j + 5), static_cast<int16_t>(j + 6),
+                     static_cast<int16_t>(j + 7)};
         prim.texIDs = {static_cast<int16_t>(p)};
         QV4VertexSet set;
         constexpr int kSide = 71;   // 71 x 71 = 5041 vertices a primitive
@@ -24,7 +26,7 @@ inline QV4ModelFile benchModel() {
                 QV4Vertex v;
                 v.pos[0] = static_cast<float>(x) / kSide - 0.5f;
                 v.pos[1] = static_cast<float>(y) / kSide - 0.5f;
-                v.pos[2] = 0.1f * static_cast<float>(p);
+                v.pos[2] = 0.1f * static_cast<float>(j);
                 v.u = static_cast<float>(x) / kSide;
                 v.v = static_cast<float>(y) / kSide;
                 float sum = 0;
@@ -50,7 +52,7 @@ inline QV4ModelFile benchModel() {
         prim.sets.push_back(set);
         f.prims.push_back(prim);
         QV4TextureRecord rec;
-        rec.images.push_back(qv4SolidImage(QV4TexFormat::DXT1, 64, 64, static_cast<uint8_t>(20 * p), 90, 200));
+        rec.images.push_back(qv4SolidImage(QV4TexFormat::DXT1, 64, 64, static_cast<uint8_t>(20 * j), 90, 200));
         f.textures.push_back(rec);
     }
     return f;

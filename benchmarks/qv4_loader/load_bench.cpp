@@ -1,6 +1,7 @@
 // Loading the benchmarks' model file (parsed, textures checked but not uploaded) against only
 // reading its bytes, measured side by side in one run; once with the always-on dumps written to
-// the log, once with the log unwritable (the lines are still formatted). Prints ratios.
+// the log, once with the log unwritable (the lines are still formatted); and the load's time per
+// byte at 1x, 4x and 16x of the model. Prints ratios.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "benchmarks/qv4_loader/BenchModel.h"
+#include "benchmarks/reference/Growth.h"
 #include "tools/writers/ByteWriter.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,15 @@ int main() {
                 loadLogged * 1e3, bytesLogged * 1e3);
     std::printf("load / read the bytes, log unwritable:    %.1f  (%.3f ms vs %.3f ms)\n", loadQuiet / bytesQuiet,
                 loadQuiet * 1e3, bytesQuiet * 1e3);
+
+    std::vector<GrowthPoint> growth;
+    fs::current_path(dir / "logged");
+    for (int scale : kGrowthScales) {
+        const std::string scaled = (dir / "scaled.bin").string();
+        if (!writeFileBytes(scaled, qv4ModelFileBytes(benchModel(10 * scale)))) return 1;
+        growth.push_back({scale, static_cast<double>(fs::file_size(scaled)), loadModel(scaled)});
+    }
+    printGrowth("the edition-4 model load", growth);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(dir);
     return 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/ArrayDraw.h"
 
 struct SceneDrawList {

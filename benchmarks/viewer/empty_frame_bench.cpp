@@ -1,6 +1,9 @@
-// The viewer's empty frame against a bare GLX loop, side by side in one run: the real window in
+// The viewer's empty frame against bare GLX loops, side by side in one run: the real window in
 // test mode with nothing loaded (so the frame is the overlay and the axes), pumped through its own
-// message loop, against a window of the same size that only clears and swaps. Needs an X display.
+// message loop, against a window of the same size that only clears and swaps, and against one that
+// draws the same lines and the same glyphs with the same state: the viewer's projection and view,
+// the axes at the origin, the overlay's lines of text through display lists of the same font, and
+// nothing else. Needs an X display.
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -10,10 +13,17 @@
 #include <filesystem>
 #include <vector>
 
+#include <GL/glu.h>
+
+#include <string>
+
+#include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Host/HostGlobals.h"
+#include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "benchmarks/viewer/SideBySide.h"
 #include "platform/detail/XConnection.h"
@@ -87,7 +97,72 @@ public:
     }
     void sync() { XSync(display_, False); }
 
+    // The viewer's state for its frame: its matrices, as read from its context, and the same font
+    // in this context's display lists (the platform's rasteriser; untimed).
+    void takeViewerState(const GLfloat projection[16], const GLfloat view[16], const std::vector<std::string>& lines,
+                         const std::vector<std::pair<float, float>>& at) {
+        makeCurrent();
+        std::copy(projection, projection + 16, projection_);
+        std::copy(view, view + 16, view_);
+        lines_ = lines;
+        at_ = at;
+        HFONT font = CreateFont(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+        HGDIOBJ previous = SelectObject(deviceContext, font);
+        fontLists_ = glGenLists(128);
+        wglUseFontBitmapsA(deviceContext, 0, 128, fontLists_);
+        SelectObject(deviceContext, previous);
+        DeleteObject(font);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glShadeModel(GL_SMOOTH);
+        glClearColor(d_screen_color[0], d_screen_color[1], d_screen_color[2], 0.0f);
+    }
+    // What the viewer asks the X server every frame besides drawing: the keyboard's state, and the
+    // pointer, read and put back at the centre for mouse look.
+    void inputQueries() {
+        char keys[32];
+        XQueryKeymap(display_, keys);
+        Window root, child;
+        int rootX, rootY, x, y;
+        unsigned mask;
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, kWidth / 2, kHeight / 2);
+    }
+    // The viewer's empty frame, minimally: the axes, the lines of text, the swap.
+    void sameFrame() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection_);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view_);
+        const uint32_t savedBase = fontBase;
+        fontBase = fontLists_;
+        drawJointAxes(Matrix4(), 20.0f, 0, -1);
+        fontBase = savedBase;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0.0, 1024.0, 0.0, 768.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glListBase(fontLists_);
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            glRasterPos2f(at_[i].first, at_[i].second);
+            glCallLists(static_cast<GLsizei>(lines_[i].size()), GL_UNSIGNED_BYTE, lines_[i].data());
+        }
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glXSwapBuffers(display_, window_);
+    }
+
 private:
+    GLfloat projection_[16] = {}, view_[16] = {};
+    std::vector<std::string> lines_;
+    std::vector<std::pair<float, float>> at_;
+    GLuint fontLists_ = 0;
     Display* display_ = nullptr;
     Window window_ = 0;
     GLXContext context_ = nullptr;
@@ -129,6 +204,20 @@ int main() {
         ShutdownViewer();
         return 1;
     }
+    // What the viewer's empty frame shows: its matrices and its overlay's lines, where it puts them.
+    wglMakeCurrent(deviceContext, glContext);
+    viewerFrames(2);
+    GLfloat projection[16], view[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    char texLine[64], testLine[128];
+    std::snprintf(texLine, sizeof texLine, "Tex In Mem: %3.3ld", static_cast<long>(g_texMgr.textures.size()));
+    std::snprintf(testLine, sizeof testLine, "Tests: Trnsps 0: %c  8: %c   Swap 0: %c  8: %c   Use1st 0: %c  8: %c",
+                  'N', 'N', 'N', 'N', 'N', 'N');
+    bare.takeViewerState(projection, view,
+                         {statusLine, fpsText, texLine, "Hold 'HOME' For Help", "No Animation For Model", testLine},
+                         {{0, 748}, {0, 708}, {0, 728}, {0, 10}, {0, 668}, {0, 28}});
+
     auto viewerTurn = [&] {
         bare.raise(false);
         wglMakeCurrent(deviceContext, glContext);
@@ -141,28 +230,38 @@ int main() {
         XSync(viewerDisplay, False);
         return qvbench::secondsSince(start) / kFramesPerTurn;
     };
-    auto bareTurn = [&](bool withLine) {
+    // mode 0: clear and swap; 1: one line as well; 2: the viewer's lines and glyphs; 3: those and
+    // the viewer's input queries.
+    auto bareTurn = [&](int mode) {
         bare.raise(true);
         bare.makeCurrent();
-        for (int i = 0; i < 2; ++i) bare.frame(withLine);
+        auto frame = [&] {
+            if (mode == 3) bare.inputQueries();
+            if (mode >= 2) bare.sameFrame(); else bare.frame(mode == 1);
+        };
+        for (int i = 0; i < 2; ++i) frame();
         glFinish();
         bare.sync();
         const auto start = qvbench::Clock::now();
-        for (int i = 0; i < kFramesPerTurn; ++i) bare.frame(withLine);
+        for (int i = 0; i < kFramesPerTurn; ++i) frame();
         glFinish();
         bare.sync();
         return qvbench::secondsSince(start) / kFramesPerTurn;
     };
     const std::vector<double> m =
-        qvbench::interleave(kTurns, {viewerTurn, [&] { return bareTurn(false); }, [&] { return bareTurn(true); }});
+        qvbench::interleave(kTurns, {viewerTurn, [&] { return bareTurn(0); }, [&] { return bareTurn(1); },
+                                     [&] { return bareTurn(2); }, [&] { return bareTurn(3); }});
 
     std::printf("empty frame: %dx%d double-buffered window, test mode, nothing loaded; %d turns of %d frames each side, "
                 "medians; one process, one screen, the driver's swap interval on both (Xvfb has no vertical blank); GL: %s\n",
                 kWidth, kHeight, kTurns, kFramesPerTurn, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("per frame: viewer %.3f ms, bare loop %.3f ms, bare loop with one line %.3f ms\n", m[0] * 1e3,
-                m[1] * 1e3, m[2] * 1e3);
+    std::printf("per frame: viewer %.3f ms, bare loop %.3f ms, bare loop with one line %.3f ms, the same lines and "
+                "glyphs %.3f ms, and the viewer's input queries %.3f ms\n", m[0] * 1e3, m[1] * 1e3, m[2] * 1e3, m[3] * 1e3,
+                m[4] * 1e3);
     std::printf("viewer empty frame / bare GLX clear and swap:   %.2f\n", m[0] / m[1]);
     std::printf("viewer empty frame / bare GLX clear, one line and swap:   %.2f\n", m[0] / m[2]);
+    std::printf("viewer empty frame / minimal frame drawing the same lines and glyphs:   %.2f\n", m[0] / m[3]);
+    std::printf("viewer empty frame / the same with the viewer's keyboard and pointer queries:   %.2f\n", m[0] / m[4]);
     wglMakeCurrent(deviceContext, glContext);
     ShutdownViewer();
     return 0;

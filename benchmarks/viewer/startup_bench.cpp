@@ -3,7 +3,9 @@
 // started as a process; its first frame is the moment the clear colour shows on the screen. The
 // references read, in this process: the configuration, the same directory walks, the level file
 // it loads; and, for the second, every file it has mapped by its first frame as well (libraries,
-// GL driver, font). Needs an X display with nothing else on it.
+// GL driver, font). The third reference is a process too: a minimal GLX program that opens a
+// window of the same size and pixel format, makes its context current and shows one cleared
+// frame. Needs an X display with nothing else on it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -119,9 +121,10 @@ double readStartupData(const RunDir& run, std::vector<char>& buffer, size_t& byt
     return entries > 0 ? seconds : -1;
 }
 
+// A program started in the run directory, ended when the object goes.
 class Viewer {
 public:
-    explicit Viewer(const RunDir& run) {
+    explicit Viewer(const RunDir& run, const char* program = QV_VIEWER_PROGRAM) {
         fs::remove(run.dir / "Error.txt");
         fs::remove(run.dir / "Test.txt");
         pid_ = fork();
@@ -132,7 +135,7 @@ public:
             dup2(in, 0);
             dup2(err, 1);
             dup2(err, 2);
-            execl(QV_VIEWER_PROGRAM, QV_VIEWER_PROGRAM, static_cast<char*>(nullptr));
+            execl(program, program, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -177,11 +180,11 @@ int main() {
     std::vector<char> buffer(1 << 16);
     std::vector<fs::path> mapped;
     size_t dataBytes = 0, mappedBytes = 0;
-    auto viewerTurn = [&]() -> double {
+    auto programTurn = [&](const char* program) -> double {
         const auto start = qvbench::Clock::now();
         double seconds = -1;
         {
-            Viewer viewer(run);
+            Viewer viewer(run, program);
             const auto limit = start + std::chrono::seconds(60);
             while (qvbench::Clock::now() < limit && viewer.running()) {
                 if (clearColourShown(display)) {
@@ -190,7 +193,7 @@ int main() {
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
-            if (seconds > 0 && mapped.empty()) mapped = mappedFiles(viewer.pid());
+            if (seconds > 0 && mapped.empty() && program == std::string(QV_VIEWER_PROGRAM)) mapped = mappedFiles(viewer.pid());
         }
         // Its window gone, the screen is back to what it was.
         for (int i = 0; i < 2000 && clearColourShown(display); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -211,19 +214,23 @@ int main() {
     };
 
     // The subject's median serves both ratios.
-    const std::vector<double> m = qvbench::interleave(kTurns, {viewerTurn, dataTurn, everythingTurn});
+    const std::vector<double> m = qvbench::interleave(
+        kTurns, {[&] { return programTurn(QV_VIEWER_PROGRAM); }, dataTurn, everythingTurn,
+                 [&] { return programTurn(QV_MINIMAL_PROGRAM); }});
     if (m.empty()) return 1;
-    const double startup = m[0], readData = m[1], readAll = m[2];
+    const double startup = m[0], readData = m[1], readAll = m[2], minimal = m[3];
     std::printf("start-up: qv_viewer started as a process in a directory with the tour's default.cfg and the sample "
                 "data, until its first frame shows on the screen (screen pixels polled every 0.5 ms); %d turns, "
                 "medians\n", kTurns);
     std::printf("data reference: default.cfg, 6 directory walks, %zu level file(s), %zu bytes; full reference adds "
                 "%zu mapped files, %zu bytes in all\n",
                 run.levelFiles.size(), dataBytes, mapped.size(), mappedBytes);
-    std::printf("start-up %.1f ms, data read %.3f ms, data and mapped files read %.1f ms\n", startup * 1e3,
-                readData * 1e3, readAll * 1e3);
+    std::printf("start-up %.1f ms, data read %.3f ms, data and mapped files read %.1f ms, minimal GLX program %.1f ms\n",
+                startup * 1e3, readData * 1e3, readAll * 1e3, minimal * 1e3);
     std::printf("start-up to first frame / reading its data files:   %.2f\n", startup / readData);
     std::printf("start-up to first frame / reading its data and every file it maps:   %.2f\n", startup / readAll);
+    std::printf("start-up to first frame / a minimal GLX program showing one cleared frame of the same size and format:   %.2f\n",
+                startup / minimal);
     XCloseDisplay(display);
     fs::remove_all(run.dir);
     return 0;

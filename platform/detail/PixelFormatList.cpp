@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <tuple>
+#include <initializer_list>
 
 #include "platform/detail/XConnection.h"
 
@@ -21,6 +21,54 @@ int attribute(Display* display, GLXFBConfig config, int name) {
 
 int shiftOf(unsigned long mask) { return mask ? std::countr_zero(mask) : 0; }
 
+// The attributes an entry learns on demand, in the order of their bits in `known`.
+enum LazyAttribute {
+    kDoubleBuffer, kDepth, kStencil, kBufferSize, kRed, kGreen, kBlue, kAlpha, kSamples, kCaveat,
+    kAux, kAccumRed, kAccumGreen, kAccumBlue, kAccumAlpha, kStereo, kLazyAttributes
+};
+
+constexpr int kGlxName[kLazyAttributes] = {
+    GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, GLX_STENCIL_SIZE, GLX_BUFFER_SIZE, GLX_RED_SIZE, GLX_GREEN_SIZE,
+    GLX_BLUE_SIZE, GLX_ALPHA_SIZE, GLX_SAMPLES, GLX_CONFIG_CAVEAT, GLX_AUX_BUFFERS, GLX_ACCUM_RED_SIZE,
+    GLX_ACCUM_GREEN_SIZE, GLX_ACCUM_BLUE_SIZE, GLX_ACCUM_ALPHA_SIZE, GLX_STEREO};
+
+void store(PixelFormatEntry& e, int which, int value) {
+    switch (which) {
+    case kDoubleBuffer: e.doubleBuffer = value != 0; break;
+    case kDepth: e.depthBits = value; break;
+    case kStencil: e.stencilBits = value; break;
+    case kBufferSize: e.bufferBits = value; break;
+    case kRed: e.redBits = value; break;
+    case kGreen: e.greenBits = value; break;
+    case kBlue: e.blueBits = value; break;
+    case kAlpha: e.alphaBits = value; break;
+    case kSamples: e.samples = value; break;
+    case kCaveat: e.slow = value == GLX_SLOW_CONFIG; break;
+    case kAux: e.auxBuffers = value; break;
+    case kAccumRed: e.accumRedBits = value; break;
+    case kAccumGreen: e.accumGreenBits = value; break;
+    case kAccumBlue: e.accumBlueBits = value; break;
+    case kAccumAlpha: e.accumAlphaBits = value; break;
+    case kStereo: e.stereo = value != 0; break;
+    }
+}
+
+PixelFormatEntry& need(PixelFormatEntry& e, std::initializer_list<int> which) {
+    Display* display = xDisplay();
+    for (int a : which) {
+        if (e.known & (1u << a)) continue;
+        store(e, a, display ? attribute(display, e.config, kGlxName[a]) : 0);
+        e.known |= 1u << a;
+    }
+    return e;
+}
+
+PixelFormatEntry& complete(PixelFormatEntry& e) {
+    for (int a = 0; a < kLazyAttributes; ++a) need(e, {a});
+    return e;
+}
+
+// Which configurations count, with their visuals; the other attributes wait.
 std::vector<PixelFormatEntry> enumerate() {
     std::vector<PixelFormatEntry> list;
     Display* display = xDisplay();
@@ -33,22 +81,6 @@ std::vector<PixelFormatEntry> enumerate() {
         int drawables = attribute(display, config, GLX_DRAWABLE_TYPE);
         PixelFormatEntry e{};
         e.config = config;
-        e.bufferBits = attribute(display, config, GLX_BUFFER_SIZE);
-        e.redBits = attribute(display, config, GLX_RED_SIZE);
-        e.greenBits = attribute(display, config, GLX_GREEN_SIZE);
-        e.blueBits = attribute(display, config, GLX_BLUE_SIZE);
-        e.alphaBits = attribute(display, config, GLX_ALPHA_SIZE);
-        e.depthBits = attribute(display, config, GLX_DEPTH_SIZE);
-        e.stencilBits = attribute(display, config, GLX_STENCIL_SIZE);
-        e.auxBuffers = attribute(display, config, GLX_AUX_BUFFERS);
-        e.accumRedBits = attribute(display, config, GLX_ACCUM_RED_SIZE);
-        e.accumGreenBits = attribute(display, config, GLX_ACCUM_GREEN_SIZE);
-        e.accumBlueBits = attribute(display, config, GLX_ACCUM_BLUE_SIZE);
-        e.accumAlphaBits = attribute(display, config, GLX_ACCUM_ALPHA_SIZE);
-        e.samples = attribute(display, config, GLX_SAMPLES);
-        e.doubleBuffer = attribute(display, config, GLX_DOUBLEBUFFER) != 0;
-        e.stereo = attribute(display, config, GLX_STEREO) != 0;
-        e.slow = attribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
         e.drawToPbuffer = (drawables & GLX_PBUFFER_BIT) != 0;
         if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
             e.visualId = visual->visualid;
@@ -66,17 +98,50 @@ std::vector<PixelFormatEntry> enumerate() {
     return list;
 }
 
-} // namespace
-
-const std::vector<PixelFormatEntry>& pixelFormatList() {
-    static const std::vector<PixelFormatEntry> list = enumerate();
+std::vector<PixelFormatEntry>& entries() {
+    static std::vector<PixelFormatEntry> list = enumerate();
     return list;
 }
 
+// Part k of an entry's score for a request, lowest best; the parts compare in order.
+constexpr int kScoreParts = 10;
+
+int scorePart(PixelFormatEntry& e, int k, const PixelFormatRequest& request, int screenDepth) {
+    switch (k) {
+    case 0:   // a requested buffer that is missing altogether weighs more than one that is smaller
+        need(e, {kDepth, kStencil});
+        return (request.depthBits > 0 && e.depthBits == 0) + (request.stencilBits > 0 && e.stencilBits == 0);
+    case 1:
+        need(e, {kBufferSize, kRed, kGreen, kBlue, kAlpha});
+        return (reportedColorBits(e) < request.colorBits) + (e.alphaBits < request.alphaBits) +
+               (e.depthBits < request.depthBits) + (e.stencilBits < request.stencilBits);
+    case 2: return need(e, {kSamples}).samples > 0;
+    case 3: return need(e, {kCaveat}).slow;
+    case 4: return e.visualDepth != screenDepth;
+    case 5: return std::abs(e.depthBits - request.depthBits);
+    case 6: return std::abs(e.stencilBits - request.stencilBits);
+    case 7: return std::abs(reportedColorBits(e) - request.colorBits);
+    case 8: return std::abs(e.alphaBits - request.alphaBits);
+    default:
+        need(e, {kAccumRed, kAccumGreen, kAccumBlue, kAccumAlpha, kAux});
+        return e.accumRedBits + e.accumGreenBits + e.accumBlueBits + e.accumAlphaBits + e.auxBuffers;
+    }
+}
+
+} // namespace
+
+const std::vector<PixelFormatEntry>& pixelFormatList() {
+    std::vector<PixelFormatEntry>& list = entries();
+    for (PixelFormatEntry& e : list) complete(e);
+    return list;
+}
+
+int pixelFormatCount() { return static_cast<int>(entries().size()); }
+
 const PixelFormatEntry* pixelFormatEntry(int format) {
-    const auto& list = pixelFormatList();
+    std::vector<PixelFormatEntry>& list = entries();
     if (format < 1 || static_cast<size_t>(format) > list.size()) return nullptr;
-    return &list[static_cast<size_t>(format) - 1];
+    return &complete(list[static_cast<size_t>(format) - 1]);
 }
 
 int reportedColorBits(const PixelFormatEntry& entry) {
@@ -86,28 +151,24 @@ int reportedColorBits(const PixelFormatEntry& entry) {
 }
 
 int choosePixelFormat(const PixelFormatRequest& request) {
-    const auto& list = pixelFormatList();
+    std::vector<PixelFormatEntry>& list = entries();
     Display* display = xDisplay();
     int screenDepth = display ? DefaultDepth(display, xScreen()) : 24;
     int best = 0;
-    std::tuple<int, int, bool, bool, bool, int, int, int, int, int> bestScore{};
     for (size_t i = 0; i < list.size(); ++i) {
-        const PixelFormatEntry& e = list[i];
+        PixelFormatEntry& e = list[i];
         if (request.drawToWindow && !e.drawToWindow) continue;
-        if (!request.doubleBufferDontCare && e.doubleBuffer != request.doubleBuffer) continue;
-        int colorBits = reportedColorBits(e);
-        // A requested buffer that is missing altogether weighs more than one that is smaller.
-        int absent = (request.depthBits > 0 && e.depthBits == 0) + (request.stencilBits > 0 && e.stencilBits == 0);
-        int missing = (colorBits < request.colorBits) + (e.alphaBits < request.alphaBits) +
-                      (e.depthBits < request.depthBits) + (e.stencilBits < request.stencilBits);
-        auto score = std::make_tuple(
-            absent, missing, e.samples > 0, e.slow, e.visualDepth != screenDepth,
-            std::abs(e.depthBits - request.depthBits), std::abs(e.stencilBits - request.stencilBits),
-            std::abs(colorBits - request.colorBits), std::abs(e.alphaBits - request.alphaBits),
-            e.accumRedBits + e.accumGreenBits + e.accumBlueBits + e.accumAlphaBits + e.auxBuffers);
-        if (best == 0 || score < bestScore) {
+        if (!request.doubleBufferDontCare && need(e, {kDoubleBuffer}).doubleBuffer != request.doubleBuffer) continue;
+        if (best == 0) {
             best = static_cast<int>(i) + 1;
-            bestScore = score;
+            continue;
+        }
+        PixelFormatEntry& leader = list[static_cast<size_t>(best) - 1];
+        for (int k = 0; k < kScoreParts; ++k) {
+            const int mine = scorePart(e, k, request, screenDepth), theirs = scorePart(leader, k, request, screenDepth);
+            if (mine == theirs) continue;
+            if (mine < theirs) best = static_cast<int>(i) + 1;
+            break;
         }
     }
     return best;

@@ -1,5 +1,8 @@
 #pragma once
-// The screen's RGBA GLX frame-buffer configurations; pixel format n is entry n - 1.
+// The screen's RGBA GLX frame-buffer configurations; pixel format n is entry n - 1. Each
+// attribute query costs the driver a search of its whole configuration list, so an entry learns
+// its attributes only when something asks: which configurations count, and their visuals, at the
+// first use; the rest when an entry is looked at or a choice needs them.
 #include <GL/glx.h>
 
 #include <vector>
@@ -16,12 +19,16 @@ struct PixelFormatEntry {
     int accumRedBits, accumGreenBits, accumBlueBits, accumAlphaBits;
     int samples;
     bool doubleBuffer, stereo, drawToWindow, drawToPbuffer, slow;
+    unsigned known;         // the attributes queried so far, one bit each (internal)
 };
 
+// Every entry with all its attributes.
 const std::vector<PixelFormatEntry>& pixelFormatList();
+// The number of entries, without querying their attributes.
+int pixelFormatCount();
 // Colour bits as a pixel format descriptor reports them.
 int reportedColorBits(const PixelFormatEntry& entry);
-// Null for a number outside the list.
+// The entry with all its attributes; null for a number outside the list.
 const PixelFormatEntry* pixelFormatEntry(int format);
 
 struct PixelFormatRequest {
@@ -30,7 +37,8 @@ struct PixelFormatRequest {
     bool doubleBufferDontCare = false;
     int colorBits = 24, alphaBits = 0, depthBits = 24, stencilBits = 8;
 };
-// 0 when no configuration fits.
+// 0 when no configuration fits. The best format scores lowest, the first of equals winning;
+// choosing queries of each entry only the attributes needed to tell it from the best so far.
 int choosePixelFormat(const PixelFormatRequest& request);
 
 // The visual of a configuration, to free with XFree; null when it has none.

@@ -11,8 +11,8 @@ namespace {
 // The text between each <tag ...> and its </tag> inside `xml`, in order.
 std::vector<std::string_view> elements(std::string_view xml, std::string_view tag) {
     std::vector<std::string_view> found;
-    const std::string open = "<" + std::string(tag);
-    const std::string close = "</" + std::string(tag) + ">";
+    const std::string open = std::string("<").append(tag);
+    const std::string close = std::string("</").append(tag).append(">");
     size_t at = 0;
     while ((at = xml.find(open, at)) != std::string_view::npos) {
         size_t after = at + open.size();

@@ -1,5 +1,6 @@
 #include "Kestrun/Math/FastMath.h"
 #include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/Math/SkinKernel.h"
 #include "tests/math/MathTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <limits>
 
 using mathtest::maxDifference;
 using mathtest::toGlm;
@@ -84,6 +86,35 @@ TEST(Matrix4, ProductMatchesReferenceOnRandomInputs) {
         Matrix4 post = a;
         post.postMultiply(b);
         expectSame(post, product);
+    }
+}
+
+// The product and the skinning kernel work four lanes at a time; each element must still come
+// out of the element-wise sums in their order, bit for bit, zeros' signs and infinities included.
+TEST(Matrix4, VectorFormsGiveTheElementWiseBits) {
+    mathtest::Random random(11);
+    const float specials[] = {0.0f, -0.0f, 1e-38f, -3e38f, std::numeric_limits<float>::infinity()};
+    for (int n = 0; n < 300; ++n) {
+        Matrix4 a = random.matrix(), b = random.matrix();
+        if (n % 10 == 0) a.m[n % 16] = specials[(n / 10) % 5];
+        if (n % 10 == 5) b.m[n % 16] = specials[(n / 10) % 5];
+        Matrix4 expected;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) sum = sum + a.m[i * 4 + k] * b.m[k * 4 + j];
+                expected.m[i * 4 + j] = sum;
+            }
+        expectSame(mat4Multiply(a, b), expected);
+
+        const float p[3] = {random.uniform(-50, 50), n % 7 == 0 ? -0.0f : random.uniform(-50, 50), random.uniform(-50, 50)};
+        const float w = n % 9 == 0 ? 0.0f : random.uniform(-1, 1);
+        const Vector3 point = vec3Scale(mat4TransformPoint(a, Vector3(p[0], p[1], p[2])), w);
+        const Vector4 got = skinPosition(skinWeighted(skinMatrixOf(a), skinPointOf(p), w));
+        EXPECT_EQ(mathtest::bits(got.x), mathtest::bits(point.x));
+        EXPECT_EQ(mathtest::bits(got.y), mathtest::bits(point.y));
+        EXPECT_EQ(mathtest::bits(got.z), mathtest::bits(point.z));
+        EXPECT_EQ(got.w, 1.0f);
     }
 }
 

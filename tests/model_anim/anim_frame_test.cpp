@@ -1,13 +1,15 @@
 // Frame decoding of both editions' animation frames, read from writer-made bytes in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "Kestrun/Math/FastMath.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tools/writers/QVAnimWriter.h"
 
 namespace {
@@ -185,25 +187,63 @@ TEST(AnimFrame, GetMatrixClampsItsIndex) {
     EXPECT_FLOAT_EQ(empty.getMatrix(0)->m[0], 1.0f);
 }
 
-TEST(AnimDecode, PackedRotationsDecodeToUnitQuaternions) {
-    const Quaternion zero = QV_AnimSet::decodePackedQuat(0, 0, 0);
-    EXPECT_NEAR(zero.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(zero.w, -1.0f, 0.003f);
-    const Quaternion edge = QV_AnimSet::decodePackedQuat(32767, 0, 0);
-    EXPECT_NEAR(edge.x, 1.0f, 0.003f);
-    EXPECT_NEAR(edge.w, 0.0f, 0.01f);
-    // Hand computed: x = 0.5, y = -0.25, z = 0.125 gives w = -sqrt(1 - 0.328125).
-    const Quaternion q = QV_AnimSet::decodePackedQuat(16384, -8192, 4096);
-    const float w = -std::sqrt(1.0f - 0.328125f);
-    EXPECT_NEAR(q.x, 0.5f, 0.003f);
-    EXPECT_NEAR(q.y, -0.25f, 0.002f);
-    EXPECT_NEAR(q.z, 0.125f, 0.001f);
-    EXPECT_NEAR(q.w, w, 0.003f);
-    // Normalised first: (0.5, -0.25, 0.125) scaled to length 1, then w from the rest (about 0).
-    const Quaternion n = QV_AnimSet::decodePackedQuatNormFirst(16384, -8192, 4096);
-    const float len = std::sqrt(0.328125f);
-    EXPECT_NEAR(n.x, 0.5f / len, 0.003f);
-    EXPECT_NEAR(n.w, 0.0f, 0.06f);
+namespace {
+
+// The steps of the decoders with the engine's normalisation (fastInvSqrt of the squared sum,
+// which leaves a length about 0.17 % short of 1): `times` normalisations where the decoder takes two.
+struct Q4 {
+    float x, y, z, w;
+};
+
+Q4 normalized(Q4 q) {
+    const float k = fastInvSqrt(((q.x * q.x + q.y * q.y) + q.z * q.z) + q.w * q.w);
+    return {q.x * k, q.y * k, q.z * k, q.w * k};
+}
+
+Q4 withW(Q4 q) {
+    const float radicand = ((1.0f - q.x * q.x) - q.y * q.y) - q.z * q.z;
+    q.w = radicand >= 0.0f ? -static_cast<float>(std::sqrt(static_cast<double>(radicand))) : 0.0f;
+    return q;
+}
+
+Q4 packed(int16_t a, int16_t b, int16_t c) { return {a / 32768.0f, b / 32768.0f, c / 32768.0f, 0.0f}; }
+
+Q4 decodeSteps(int16_t a, int16_t b, int16_t c, int times) {
+    Q4 q = withW(packed(a, b, c));
+    for (int i = 0; i < times; ++i) q = normalized(q);
+    return q;
+}
+
+Q4 decodeNormFirstSteps(int16_t a, int16_t b, int16_t c, int times) {
+    Q4 q = packed(a, b, c);
+    if (times > 1) q = normalized(q);
+    return normalized(withW(q));
+}
+
+float apart(const Quaternion& got, const Q4& q) {
+    return std::max({std::fabs(got.x - q.x), std::fabs(got.y - q.y), std::fabs(got.z - q.z), std::fabs(got.w - q.w)});
+}
+
+} // namespace
+
+TEST(AnimDecode, PackedRotationsTakeTwoNormalisations) {
+    const int16_t cases[][3] = {{0, 0, 0}, {32767, 0, 0}, {16384, -8192, 4096}, {-20000, 9000, 15000}, {100, -200, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << " " << c[1] << " " << c[2]);
+        const Quaternion q = QV_AnimSet::decodePackedQuat(c[0], c[1], c[2]);
+        // Near unit length a further normalisation moves the components by a few millionths.
+        EXPECT_LT(apart(q, decodeSteps(c[0], c[1], c[2], 2)), 2e-7f);
+        EXPECT_GT(apart(q, decodeSteps(c[0], c[1], c[2], 1)), 2e-6f);
+        const Quaternion n = QV_AnimSet::decodePackedQuatNormFirst(c[0], c[1], c[2]);
+        EXPECT_LT(apart(n, decodeNormFirstSteps(c[0], c[1], c[2], 2)), 2e-7f);
+        if (c[0] != 0 || c[1] != 0 || c[2] != 0) {
+            EXPECT_GT(apart(n, decodeNormFirstSteps(c[0], c[1], c[2], 1)), 2e-6f);
+        }
+    }
+    // (0, 0, 0) is w = -1 normalised twice; (16384, -8192, 4096) has x = 0.5, y = -0.25, z = 0.125.
+    EXPECT_NEAR(QV_AnimSet::decodePackedQuat(0, 0, 0).w, -1.0f, 0.004f);
+    const Quaternion hand = QV_AnimSet::decodePackedQuat(16384, -8192, 4096);
+    EXPECT_NEAR(hand.w / hand.x, -2.0f * std::sqrt(1.0f - 0.328125f), 1e-5f);
 }
 
 TEST(AnimDecode, EditionTwoTestFlagsChooseTheDecoder) {

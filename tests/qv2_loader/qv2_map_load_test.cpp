@@ -6,6 +6,7 @@
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/FailingNew.h"
 #include "tests/support/TempDir.h"
 
 using namespace qv2test;
@@ -207,6 +208,17 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     EXPECT_EQ(s.m_drawable, (std::vector<uint8_t>{0, 0, 0}));   // index 2 is past the 2 vertices left
     EXPECT_EQ(countOf(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
 
+    // Thirty such ranges: twenty lines say where, one how many more.
+    QV2Map many = blockMap(0, 0, 1);
+    many.blocks[0].multiPrims[0].ranges.assign(30, {1, 5, 3, 1});
+    qvtest::writeFile("Error.txt", "");
+    QV2_MapLoader crowded;
+    ASSERT_EQ(load(crowded, qv2MapBytes(many)), 1);
+    EXPECT_EQ(countOf(logText("Error.txt"), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
+    EXPECT_EQ(countOf(logText("Error.txt"),
+                      "QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: 10 more ranges reach outside the primitive's vertices or indices - not drawn\n"),
+              1);
+
     // A group of 100 bytes at stride 32 holds 3 vertices; the rest belongs to no vertex, and the
     // indices are read on from where the vertices ended.
     ByteWriter w;
@@ -218,4 +230,189 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     ASSERT_EQ(load(plain, w.data()), 1);
     EXPECT_EQ(plain.m_pVarPrims[0].m_lNumVerts32, 3);
     EXPECT_EQ(plain.m_pVarPrims[0].m_drawable, (std::vector<uint8_t>{1}));
+}
+
+namespace {
+
+// A primitive of many vertices, so that every copy of it is large beside the file.
+QV2VarPrim bigVar(int vertices) {
+    QV2VarPrim p = triangleVar(0);
+    for (int i = 3; i < vertices; ++i) p.groups[0].verts.push_back({float(i), 0, 0, 0, 0});
+    return p;
+}
+
+int64_t primitiveBytes(const QV2_MapPrimitiveVar& p) {
+    return static_cast<int64_t>(p.m_pVerts32.size() + 4 * p.m_plIndices.size());
+}
+
+} // namespace
+
+TEST_F(Qv2MapLoad, IndexEntriesNamingOnePrimitiveStopAtTheReadLimit) {
+    // 1,000 entries that all name one primitive of 64 KB: a copy each would be 64 MB from a file
+    // of 100 KB.
+    QV2Map map = blockMap(0, 0, 0);
+    map.blocks[0].mainPrims.push_back(bigVar(2000));
+    for (int i = 0; i < 999; ++i) map.blocks[0].mainPrims.push_back(triangleVar(float(i)));
+    ByteWriter w;
+    w.bytes(qv2MapBytes(map));
+    const size_t index = kBlock + static_cast<size_t>(readI32(w.data(), kMainAt));
+    const int32_t first = readI32(w.data(), index + 4);
+    for (size_t n = 1; n < 1000; ++n) w.patchI32(index + 4 + 4 * n, first);
+    const int64_t fileBytes = static_cast<int64_t>(w.data().size());
+
+    QV2_MapLoader loader;
+    const long loaded = load(loader, w.data());
+    EXPECT_GT(loaded, 1);
+    EXPECT_LT(loaded, 1000);
+    int64_t held = 0;
+    for (const QV2_MapPrimitiveVar& p : loader.m_pVarPrims) held += primitiveBytes(p);
+    EXPECT_LE(held, 3 * fileBytes + (int64_t{8} << 20));
+    EXPECT_EQ(countOf(logText("Error.txt"), "The primitives have read what a file of " + std::to_string(fileBytes) +
+                                                " bytes allows (" + std::to_string(3 * fileBytes + (8 << 20)) +
+                                                " bytes): the rest of the map is not loaded"),
+              1);
+
+    // Blocks whose indexes all name one index of that primitive count against the same limit.
+    constexpr int kBlocks = 1000;
+    ByteWriter b;
+    writeQV2MapFileHeader(b, 0, 0, 1);
+    writeQV2MapOffsetUnknown(b, kBlocks, 0, 0);
+    const size_t indexAt = kBlock + 20 * kBlocks;
+    for (int k = 0; k < kBlocks; ++k)
+        writeQV2MapOffsetPrims(b, 0, 20, static_cast<int32_t>(indexAt - (kBlock + 20 * k)), 0, 0);
+    b.i32(1);
+    b.i32(8);
+    writeQV2VarPrim(b, bigVar(2000));
+    b.patchI32(4, static_cast<int32_t>(b.size()));
+    QV2_MapLoader chained;
+    const long chainLoaded = load(chained, b.data());
+    EXPECT_GT(chainLoaded, 1);
+    EXPECT_LT(chainLoaded, kBlocks);
+    EXPECT_EQ(countOf(logText("Error.txt"), "the rest of the map is not loaded"), 2);
+}
+
+TEST_F(Qv2MapLoad, ASparseMapOfTerabytesFailsWithoutAllocatingGigabytes) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 0, 0));
+    const size_t index = kBlock + static_cast<size_t>(readI32(bytes, kMainAt));
+    const size_t prim = index + static_cast<size_t>(readI32(bytes, index + 4));
+    struct Case {
+        const char* name;
+        std::function<void(ByteWriter&)> damage;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"2^31 - 1 materials in the holes", [](ByteWriter& w) { w.patchI32(40, 1 << 20); w.patchI32(44, 0x7fffffff); },
+         "Couldn't read qv2_map_unknown_data 1 of 2147483647 (0 of 16 bytes read)  -  Exiting\n\t\tREASON: the map has read as much as its size allows"},
+        {"a gigabyte of indices in the holes", [&](ByteWriter& w) { w.patchI32(prim + 40, 0x7ffffff0); },
+         "QV2_MapPrimitiveVar::LoadPrimitive( off: " + std::to_string(prim) +
+             " ) - ERROR: Couldn't read indicies (0 of 2147483632 bytes read, 2147483632 predicted)  -  Exiting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteWriter w;
+        w.bytes(bytes);
+        c.damage(w);
+        ASSERT_TRUE(writeSparseFile("sparse.map", int64_t{2} << 40, {{0, w.data()}}));
+        qvtest::writeFile("Error.txt", "");
+        QV2_MapLoader loader;
+        EXPECT_EQ(loader.LoadMap("sparse.map"), 0);
+        EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << logText("Error.txt");
+    }
+    std::filesystem::remove("sparse.map");
+}
+
+TEST_F(Qv2MapLoad, ShortReadLinesShowTheirOwnStepsCounts) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(1, 0, 0));
+    const std::vector<uint8_t> textured = qv2MapBytes(blockMap(1, 0, 0, 0, true));
+    const size_t index = kBlock + static_cast<size_t>(readI32(bytes, kMainAt));
+    const size_t prim = index + static_cast<size_t>(readI32(bytes, index + 4));
+    const std::string at = "( off: " + std::to_string(prim) + " )";
+    const std::string var = "QV2_MapPrimitiveVar::LoadPrimitive" + at;
+    const std::string tris = "qv2_map_prim_variable_range::LoadTexRange( off: " + std::to_string(prim + 52) + " )";
+    const std::string sizes = "qv2_map_vertex_sizes::LoadVertexSizes( off: " + std::to_string(prim + 72) + " )";
+    const std::string refused = "  -  Exiting\n\t\tREASON: the count does not fit the data\n";
+    struct Case {
+        const char* name;
+        bool textured;
+        std::function<void(ByteWriter&)> damage;
+        std::string line;   // the whole line, to its end
+    };
+    const Case cases[] = {
+        {"the base header behind a texture section past the end", true, [](ByteWriter& w) { w.patchI32(20, 1 << 30); },
+         "QV2_MapLoader::LoadMap( memory : off: 1073741856 ) - ERROR: Couldn't read qv2_map_base_header (0 of 16 bytes read)  -  Exiting\n\t\tREASON: Invalid argument\n"},
+        {"a block past the end", false, [](ByteWriter& w) { w.patchI32(36, 2); w.patchI32(kBlock + 4, 1 << 30); },
+         "QV2_MapLoader::LoadMap( memory : off: 1073741872 ) - ERROR: Couldn't read qv2_map_offset_prims (0 of 20 bytes read)  -  Exiting\n\t\tREASON: Invalid argument\n"},
+        {"more index offsets than a 32-bit count of bytes", false, [&](ByteWriter& w) { w.patchI32(index, 1 << 30); },
+         "QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (0 of 4294967296 bytes read)\n"},
+        {"a negative index count", false, [&](ByteWriter& w) { w.patchI32(index, -3); },
+         "QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (0 of 0 bytes read)\n"},
+        {"2^28 tri ranges", false, [&](ByteWriter& w) { w.patchI32(prim + 60, 1 << 28); },
+         tris + " - ERROR: Couldn't read qv2_map_tri_ranges - 268435456 total (0 of 2147483648 bytes read)" + refused},
+        {"a negative tri range count", false, [&](ByteWriter& w) { w.patchI32(prim + 60, -5); },
+         tris + " - ERROR: Couldn't read qv2_map_tri_ranges - -5 total (0 of 0 bytes read)" + refused},
+        {"2^29 vertex groups", false, [&](ByteWriter& w) { w.patchI32(prim + 76, 1 << 29); },
+         sizes + " - ERROR: Couldn't read qv2_vertex_size_data (0 of 6442450944 bytes read)" + refused},
+        {"negative vertex bytes", false, [&](ByteWriter& w) { w.patchI32(prim + 88, -96); },
+         var + " - ERROR: Couldn't read 32 byte verticies for vertex group 1 (0 of 0 bytes read, -96 predicted)  -  Exiting\n"},
+        {"index bytes past the file", false, [&](ByteWriter& w) { w.patchI32(prim + 40, 0x7ffffff0); },
+         var + " - ERROR: Couldn't read indicies (0 of 2147483632 bytes read, 2147483632 predicted)  -  Exiting\n"},
+        // The material table comes last: without it the indices end the file.
+        {"indices cut by the file's end", false,
+         [&](ByteWriter& w) {
+             w.patchI32(44, 0);
+             w.data().erase(w.data().end() - 32 - 3, w.data().end());
+         },
+         var + " - ERROR: Couldn't read indicies (0 of 6 bytes read, 6 predicted)  -  Exiting\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::writeFile("Error.txt", "");
+        ByteWriter w;
+        w.bytes(c.textured ? textured : bytes);
+        c.damage(w);
+        QV2_MapLoader loader;
+        EXPECT_EQ(load(loader, w.data()), 0);
+        const std::string log = logText("Error.txt");
+        EXPECT_EQ(countOf("\n" + log, "\n" + c.line), 1) << log;
+    }
+}
+
+TEST_F(Qv2MapLoad, AMapWhoseFileCannotBeOpenedKeepsThePreviousOne) {
+    writeBytes("level/one.map", qv2MapBytes(blockMap(2, 0, 1)));
+    QV2_MapLoader loader;
+    ASSERT_EQ(loader.LoadMap("level/one.map"), 3);
+    EXPECT_EQ(loader.LoadMap("level/missing.map"), 0);
+    EXPECT_EQ(loader.m_sFileName, "level/one.map");
+    EXPECT_EQ(loader.m_lNumVarPrims, 2);
+    EXPECT_EQ(loader.m_pStaticPrims.size(), 1u);
+    EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file 'level/missing.map'  -  Exiting\n"),
+              std::string::npos);
+}
+
+TEST_F(Qv2MapLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
+    QV2Map map = blockMap(2, 1, 2, 0x302, true);
+    const uint8_t grey[4] = {9, 9, 9, 255};
+    map.textures.push_back(solidBatch(7, 3, grey));
+    const std::vector<uint8_t> bytes = qv2MapBytes(map);
+    // Each allocation of the load in turn fails, until one load needs none of them.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        QV2_MapLoader loader;
+        qv2_tex_index index;
+        qvtest::failNewAfter(n);
+        RecordReader in;
+        in.openMemory(bytes.data(), bytes.size());
+        index.LoadFileInfoFrom(in, "memory");
+        in.openMemory(bytes.data(), bytes.size());
+        const long loaded = loader.LoadMapFrom(in, "memory");
+        const bool failed = qvtest::newFailed();
+        qvtest::failNewAfter(-1);
+        if (!failed) {
+            EXPECT_EQ(loaded, 5);
+            break;
+        }
+        EXPECT_TRUE(loaded == 0 || loaded == 5) << loaded;
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap( memory ) - ERROR: std::bad_alloc  -  Exiting\n"), std::string::npos);
 }

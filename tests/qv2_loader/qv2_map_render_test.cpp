@@ -10,9 +10,10 @@
 #include <array>
 #include <filesystem>
 
+#include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
@@ -195,4 +196,187 @@ TEST_F(Qv2MapRender, TracesAreWrittenInTheFirstFrameOnly) {
     EXPECT_EQ(afterFirst, 1);
     EXPECT_EQ(countOf(logText("Error.txt"), "RENDER START"), 1);
     EXPECT_EQ(pixel(0, 0), kR);
+}
+
+namespace {
+
+// A quad over one quarter as a four-index strip.
+void addQuarterStrip(QV2VertexGroup& group, std::vector<uint16_t>& indices, int column, int row) {
+    std::vector<uint16_t> list;
+    addQuarter(group, list, column, row);
+    const uint16_t first = list[0];
+    for (uint16_t i : {0, 1, 3, 2}) indices.push_back(static_cast<uint16_t>(first + i));
+}
+
+// A variable primitive of one tri range over a quarter, on material 1.
+QV2VarPrim quarterTriRange(int column, int row, int32_t stride, uint8_t blended, uint8_t primType) {
+    QV2VarPrim prim;
+    QV2VertexGroup g;
+    g.stride = stride;
+    addQuarter(g, prim.indices, column, row);
+    prim.groups.push_back(g);
+    QV2VarRange range;
+    range.texNum = 1;
+    range.tris.push_back({6, blended, primType});
+    prim.ranges.push_back(range);
+    return prim;
+}
+
+QV2Map oneTexture(const uint8_t colour[4]) {
+    QV2Map map;
+    map.textures = {solidBatch(41, 1, colour)};
+    map.materialIds = {0, 41};
+    map.blocks.push_back({});
+    return map;
+}
+
+} // namespace
+
+TEST_F(Qv2MapRender, StaticStripsAndVariableListsMoveTheRunningIndexOn) {
+    // Static: a strip with no texture, then two strips that must use the next eight indices.
+    QV2Map map = oneTexture(kRed);
+    QV2StaticPrim strips;
+    QV2VertexGroup group;
+    addQuarterStrip(group, strips.indices, 0, 0);
+    addQuarterStrip(group, strips.indices, 1, 0);
+    addQuarterStrip(group, strips.indices, 0, 1);
+    strips.groups.push_back(group);
+    strips.ranges = {{0, 0, 4, 1}, {1, 0, 4, 2}};
+    map.blocks[0].multiPrims.push_back(strips);
+    // Variable: a list of six indices without a texture, then one of six that must follow it.
+    QV2VarPrim lists;
+    QV2VertexGroup listGroup;
+    listGroup.stride = 24;
+    addQuarter(listGroup, lists.indices, 0, 0);
+    addQuarter(listGroup, lists.indices, 1, 1);
+    lists.groups.push_back(listGroup);
+    QV2VarRange untextured, textured;
+    untextured.texNum = 0;
+    untextured.tris.push_back({6, 0, 3});
+    textured.texNum = 1;
+    textured.tris.push_back({6, 0, 3});
+    lists.ranges = {untextured, textured};
+    map.blocks[0].mainPrims.push_back(lists);
+    loadMap(map);
+    draw();
+    EXPECT_EQ(pixel(0, 0), kBlack);
+    EXPECT_EQ(pixel(1, 0), kR);
+    EXPECT_EQ(pixel(0, 1), kR);
+    EXPECT_EQ(pixel(1, 1), kR);
+}
+
+TEST_F(Qv2MapRender, StaticRangesBlendWithTheFunctionLastSetAndFlaggedTriRangesSetIt) {
+    // The colour of each quarter over a grey background, red textures (alpha 1): (1, 0, 0) + the
+    // background times its own colour where (GL_SRC_ALPHA, GL_DST_COLOR) applies.
+    const RGB blended{255, 64, 64};
+    QV2Map map = oneTexture(kRed);
+    map.blocks[0].multiPrims.push_back(quarters({{1, 0}}, {1}));
+    const QV2VarPrim flagged = quarterTriRange(0, 0, 20, 1, 3);
+    map.blocks[0].mainPrims.push_back(flagged);
+    QV2Map plain = oneTexture(kRed);
+    plain.blocks[0].multiPrims.push_back(quarters({{1, 1}}, {1}));
+    QV2VarPrim unflagged = flagged;
+    unflagged.ranges[0].tris[0].blended = 0;
+    plain.blocks[0].mainPrims.push_back(unflagged);
+
+    auto grey = [] {
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    auto near = [](RGB got, RGB want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(got[i]) - int(want[i])) > 2) return false;
+        return true;
+    };
+    writeBytes("plain/one.map", qv2MapBytes(plain));
+    g_qv2TexIndex.BuildTexList("plain/");
+    QV2_MapLoader opaque;
+    ASSERT_GT(opaque.LoadMap("plain/one.map"), 0);
+    // Until a flagged tri range has set a function, GL's own (GL_ONE, GL_ZERO) draws opaque.
+    glBlendFunc(GL_ONE, GL_ZERO);
+    grey();
+    opaque.RenderMap();
+    EXPECT_EQ(pixel(0, 0), kR);
+    EXPECT_EQ(pixel(1, 1), kR);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    g_qv2TexIndex.ReleaseAllTex();
+
+    loadMap(map);
+    grey();
+    loader.RenderMap();
+    EXPECT_TRUE(near(pixel(0, 0), blended)) << int(pixel(0, 0)[1]);
+    EXPECT_TRUE(near(pixel(1, 0), blended)) << int(pixel(1, 0)[1]);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_DST_COLOR);
+    glBlendFunc(GL_ONE, GL_ZERO);
+}
+
+TEST_F(Qv2MapRender, EveryStripIsReportedAndCheckedOnItsOwn) {
+    QV2Map map = oneTexture(kRed);
+    QV2StaticPrim strips;
+    QV2VertexGroup group;
+    for (int i = 0; i < 3; ++i) addQuarterStrip(group, strips.indices, i % 2, i / 2);
+    strips.groups.push_back(group);
+    strips.ranges = {{0, 0, 4, 3}};
+    map.blocks[0].multiPrims.push_back(strips);
+    loadMap(map);
+    // A GL error left by someone else is found after the strips, drawn or not.
+    glEnable(0x1234);
+    draw();
+    draw();
+    const std::string log = logText("Error.txt");
+    EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1   Prim: Static   Type: 4   Q2: 0   VertSet: 0 \n"), 3);
+    EXPECT_EQ(countOf(log, "'QV2_Loader'(2471) openGL ERROR::scenePrimitive::draw - After draw command  :invalid enumerant (0)"), 1);
+}
+
+TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCounted) {
+    QV2Map map = oneTexture(kRed);
+    // A tri range of type 2 ends its primitive's draw in every frame.
+    map.blocks[0].mainPrims.push_back(quarterTriRange(0, 0, 20, 0, 2));
+    // Thirty untextured strips: twenty lines, then one with the count of the rest.
+    QV2StaticPrim strips;
+    QV2VertexGroup group;
+    for (int i = 0; i < 30; ++i) addQuarterStrip(group, strips.indices, i % 2, (i / 2) % 2);
+    strips.groups.push_back(group);
+    strips.ranges = {{0, 0, 4, 30}};
+    map.blocks[0].multiPrims.push_back(strips);
+    loadMap(map);
+    for (int frame = 0; frame < 4; ++frame) draw();
+    const std::string log = logText("Error.txt");
+    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveVar::RenderPrimitive( ) - ERROR: Unexpected prim type: 2 \n"), 1);
+    EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1"), kQV2FirstDrawLines);
+    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - ERROR: 10 more lines like these for this primitive are not written\n"), 1);
+}
+
+TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {
+    // Every record kind with its dump, both layouts, then a frame's traces.
+    QV2Map map = oneTexture(kRed);
+    map.blocks[0].group = 0x302;
+    map.blocks[0].multiPrims.push_back(quarters({{1, 0}}, {1}));
+    const QV2VarPrim var = quarterTriRange(0, 0, 36, 1, 3);
+    map.blocks[0].mainPrims.push_back(var);
+    map.blocks[0].subPrims.push_back(var);
+    o_debug = true;
+    loadMap(map);
+    draw();
+    o_debug = false;
+    EXPECT_EQ(pixel(1, 0), kR);
+    const std::string log = logText("Error.txt");
+    for (const char* line :
+         {"]==---=#=---==[ M A P   M A I N   F I L E   H E A D E R (size: 32)]==---=#=---==[",
+          "]=---==--=[ M A P   B A S E   H E A D E R (size: 16)]=--==---=[", "]==---==[ Map  Offset  Unknown  (size: 16)]==---==[",
+          "]==---==[ Map  Unknown  Data  (size: 16)]==---==[", "]==---==[ Map  Offset  Prims  (size: 20)]==---==[",
+          "]=---==--=[ M A P   P R I M   B A S E   H E A D E R (size: 44)]=--==---=[",
+          "]=--=--=[ M A P   P R I M   S T A T I C   R A N G E S (size: 16)]=--=--=[",
+          "]==---==[ Map  Prim  Variable  Range  (size: 16)]==---==[", "]---[ Map Tristrip  Range  (size: 8)]==---==[",
+          "]==---==[ Map  Vertex  Size  (size: 12)]==---==[", "]=---==--=[ M A P   T E X   B A T C H   H E A D E R (size: 32)]=--==---=[",
+          "]==---==[ Map  Tex  Data  (size: 120)]==---==[", "QV2_MapLoader::LoadMap( ) -------------- End --------------",
+          "RENDER START", "Here 1 - texName:              41", "RIGHT AFTER GET TEX", "RENDER COMPLETE"})
+        EXPECT_TRUE(log.find(line) != std::string::npos) << line;
+    EXPECT_NE(logText("Test.txt").find("CHECK: Values for variable range 1 of 1 different from norm:\n\t\tprimType: 3\n\t\tq1_mtr  : 1"),
+              std::string::npos);
 }

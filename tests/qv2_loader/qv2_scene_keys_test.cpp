@@ -41,10 +41,10 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     // Q once the frames run (the first ones follow the start-up load).
-    int quit(qvviewertest::ViewerProcess& viewer) {
+    testing::AssertionResult quit(qvviewertest::ViewerProcess& viewer) {
         std::this_thread::sleep_for(1s);
         hold(XK_q);
-        return viewer.wait(20s).code;
+        return qvviewertest::endedWith(viewer.wait(20s), 0);
     }
     static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
         const auto end = std::chrono::steady_clock::now() + timeout;
@@ -76,7 +76,7 @@ TEST_F(Qv2SceneKeys, SingleLevelsSkipAFailingMapAndWrapAtTheEnd) {
     const std::string log = errors();
     const size_t after = log.rfind(failed);
     EXPECT_EQ(log.find("TRACKING", after), log.find(loadedLine(dir / "m01.map"), after) + loadedLine(dir / "m01.map").size() - 8);
-    EXPECT_EQ(quit(*viewer), 0);
+    EXPECT_TRUE(quit(*viewer));
 }
 
 TEST_F(Qv2SceneKeys, TheNextToLastCharacterOfTheDirectoryNameChoosesSeveralLevels) {
@@ -99,7 +99,7 @@ TEST_F(Qv2SceneKeys, TheNextToLastCharacterOfTheDirectoryNameChoosesSeveralLevel
         EXPECT_EQ(loads(multi / name), times) << name;
     }
     EXPECT_EQ(loads(single / "m01.map"), 0);
-    EXPECT_EQ(quit(*viewer), 0);
+    EXPECT_TRUE(quit(*viewer));
 }
 
 TEST_F(Qv2SceneKeys, RightShiftInAFullMultiLevelDirectoryLoadsTheNextMapIntoTheLastSlot) {
@@ -111,7 +111,7 @@ TEST_F(Qv2SceneKeys, RightShiftInAFullMultiLevelDirectoryLoadsTheNextMapIntoTheL
     hold(XK_Shift_R);
     ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m30.map"), 10s));
     EXPECT_EQ(loads(dir / "m00.map"), 1);
-    EXPECT_EQ(quit(*viewer), 0);
+    EXPECT_TRUE(quit(*viewer));
 }
 
 TEST_F(Qv2SceneKeys, ADirectoryOfOneFailingMapIsGivenUpForTheNext) {
@@ -120,7 +120,7 @@ TEST_F(Qv2SceneKeys, ADirectoryOfOneFailingMapIsGivenUpForTheNext) {
     auto viewer = start();
     ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(good / "m00.map"), 30s));
     EXPECT_NE(errors().find("ERROR: No Map Files Found In Directory"), std::string::npos);
-    EXPECT_EQ(quit(*viewer), 0);
+    EXPECT_TRUE(quit(*viewer));
 }
 
 TEST_F(Qv2SceneKeys, TwiceAroundTheDirectoriesWithoutALevelEndsTheProgram) {
@@ -128,7 +128,6 @@ TEST_F(Qv2SceneKeys, TwiceAroundTheDirectoriesWithoutALevelEndsTheProgram) {
     writeDir("b", 1, {0});
     auto viewer = start();
     const qvviewertest::ViewerExit end = viewer->wait(60s);
-    ASSERT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(qvviewertest::endedWith(end, 0));
     EXPECT_NE(end.errorOutput.find("QV2 Data Directory Is Invalid"), std::string::npos);
 }

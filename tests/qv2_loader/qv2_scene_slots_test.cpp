@@ -10,14 +10,16 @@
 #include <memory>
 #include <thread>
 
+#include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/detail/KeyboardSnapshot.h"
 #include "tests/qv2_loader/Qv2KeyFixture.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -134,4 +136,88 @@ TEST_F(Qv2SceneSlots, NoSlotsConfiguredStillShowOneLevel) {
     EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
     step(XK_Shift_R);
     EXPECT_EQ(slots(), (std::vector<std::string>{"m01.map"}));
+}
+
+TEST_F(Qv2SceneSlots, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTheStack) {
+    // Each directory holds one map that fails: given up at once, twice round the list.
+    constexpr int kDirs = 1500;
+    for (int d = 0; d < kDirs; ++d) writeDir("d" + std::to_string(10000 + d), 1, {0});
+    listDirs();
+    ASSERT_EQ(numQV2SceneDirs, kDirs);
+    qv2DirStep = +1;
+    ASSERT_TRUE(qvtest::runOnSmallStack(256 << 10, [] { Load_QV2_SceneFile(qv2SceneDirs[0]); }));
+    EXPECT_EQ(badDirCount, 2);
+    EXPECT_EQ(curQV2SceneDir, 0);
+    const std::string log = logText("Error.txt");
+    EXPECT_EQ(countOf(log, "- ERROR: No Map Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(countOf(log, "Load_QV2_SceneFile( " + (cwd.path() / "data/d10000/").string() +
+                               " ) - ERROR: No Map Files Found In Directory"), 2);
+}
+
+namespace {
+
+// A map whose first variable primitive (or, without one, first static one) lies at `at`.
+std::vector<uint8_t> mapAt(float x, float y, float z, bool variable) {
+    QV2Map map = blockMap(variable ? 1 : 0, 0, variable ? 0 : 1);
+    float* extent = variable ? map.blocks[0].mainPrims[0].minExtent : map.blocks[0].multiPrims[0].minExtent;
+    extent[0] = x;
+    extent[1] = y;
+    extent[2] = z;
+    return qv2MapBytes(map);
+}
+
+} // namespace
+
+TEST_F(Qv2SceneSlots, TheCameraGoesToTheFirstPrimitiveOfTheLevelShown) {
+    writeBytes(cwd.path() / "data/a/m00.map", mapAt(1, 2, 3, true));
+    writeBytes(cwd.path() / "data/a/m01.map", mapAt(4, 5, 6, false));
+    writeBytes(cwd.path() / "data/ca/m00.map", mapAt(7, 8, 9, true));
+    writeBytes(cwd.path() / "data/ca/m01.map", mapAt(10, 11, 12, true));
+    writeBytes(cwd.path() / "data/ca/m02.map", mapAt(13, 14, 15, false));
+    listDirs();
+    auto eye = [] { return std::vector<float>{viewCam.eye.x, viewCam.eye.y, viewCam.eye.z}; };
+    viewCam.eye = Vector3(0, 0, 0);
+    Load_QV2_SceneFile((cwd.path() / "data/a/").c_str());
+    EXPECT_EQ(eye(), (std::vector<float>{1, -2, -3}));
+    // A level of static primitives only: the SHIFT keys place the camera from them.
+    step(XK_Shift_R);
+    EXPECT_EQ(eye(), (std::vector<float>{4, -5, -6}));
+    // Several levels: every filled slot with variable primitives places it, so the last one counts.
+    Load_QV2_SceneFile((cwd.path() / "data/ca/").c_str());
+    EXPECT_EQ(eye(), (std::vector<float>{10, -11, -12}));
+    step(XK_Shift_L);
+    EXPECT_EQ(eye(), (std::vector<float>{10, -11, -12})) << "several levels: the keys leave the camera";
+}
+
+TEST_F(Qv2SceneSlots, FailuresPastTheThresholdGiveTheDirectoryUpInTheDirectionOfTravel) {
+    const std::string bad = writeDir("a_bad", 60, [] {
+        std::vector<int> all;
+        for (int i = 0; i < 60; ++i) all.push_back(i);
+        return all;
+    }());
+    writeDir("b_good", 1);
+    writeDir("c_one_bad", 1, {0});
+    listDirs();
+    ASSERT_EQ(numQV2SceneDirs, 3);
+    // Forwards from the first: 52 failed tries pass 1 slot + 50, and the next directory loads.
+    qv2DirStep = +1;
+    curQV2SceneDir = 0;
+    Load_QV2_SceneFile(qv2SceneDirs[0]);
+    EXPECT_EQ(curQV2SceneDir, 1);
+    EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
+    const std::string log = logText("Error.txt");
+    EXPECT_EQ(countOf(log, "Load_QV2_SceneFile( " + bad + " ) - ERROR: Bad Loop Counter Reached threshold 52 In Directory\n"), 1);
+    EXPECT_EQ(countOf(log, "QV2_MapLoader::LoadMap( " + bad), 52) << "each map is tried once, to the threshold";
+    EXPECT_EQ(badDirCount, 0);
+    // Backwards from the first: the list wraps to the last directory (which fails), then to the
+    // one before it.
+    qv2DirStep = -1;
+    curQV2SceneDir = 0;
+    Load_QV2_SceneFile(qv2SceneDirs[0]);
+    EXPECT_EQ(badDirCount, 1);
+    EXPECT_EQ(curQV2SceneDir, 1);
+    EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
+    EXPECT_EQ(countOf(logText("Error.txt"), "Load_QV2_SceneFile( " + (cwd.path() / "data/c_one_bad/").string() +
+                                                " ) - ERROR: No Map Files Found In Directory\n"),
+              1);
 }

@@ -13,7 +13,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
@@ -130,6 +130,8 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
         {"dxt5 sized as dxt1", 8, 8, 5, 32},
         {"zero width", 0, 8, 1, 32},
         {"beyond the driver's size", 65535, 4, 1, 8},
+        // All its pixels are there, but no driver takes an image this wide.
+        {"all its pixels, beyond the driver's size", 65535, 4, 1, 131072},
     };
     int32_t id = 1;
     std::vector<QV2TexBatch> batches;
@@ -148,6 +150,31 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << cases[i - 1].name;
     }
     EXPECT_EQ(countOf(logText("Error.txt"), "ERROR: Pixel data of"), 4);
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_LT(largest, 65535);
+    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 65535 x 4 image passes the largest texture of " +
+                                                std::to_string(largest) + " texels  -  Exiting\n"),
+              1);
+    EXPECT_EQ(index.CountTexInMem(false), 0);
+}
+
+TEST_F(Qv2TexUpload, AnImageOfMoreThanSixteenMegabytesIsRefusedBeforeItsPixelsAreRead) {
+    // An 8192 x 8192 DXT5 image: 64 MiB of pixels, all there, in the holes of a sparse file.
+    std::vector<uint8_t> bytes = texOnlyMapBytes({solidBatch(5, 5, kGreen)});
+    const size_t last = kQV2MapFileHeaderBytes + kQV2TexBaseHeaderBytes + kQV2TexBatchHeaderBytes;
+    const int32_t pixels = 64 << 20;
+    ByteWriter w;
+    w.bytes(bytes);
+    w.patchI32(20, static_cast<int32_t>(kQV2TexBaseHeaderBytes + kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes) + pixels);
+    w.patchI16(last + 8, static_cast<int16_t>(8192));
+    w.patchI16(last + 10, static_cast<int16_t>(8192));
+    w.patchI32(last + 16, pixels);
+    ASSERT_TRUE(writeSparseFile("d/t.map", int64_t{last + kQV2TexHeaderBytes} + pixels, {{0, w.data()}}));
+    ASSERT_GT(index.LoadFileInfo("d/t.map"), 0);
+    EXPECT_EQ(index.GetTex("5", false), 0u);
+    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 8192 x 8192 image of format 5 takes 67108864 bytes, more than the 16777216 a texture may  -  Exiting\n"),
+              1);
     EXPECT_EQ(index.CountTexInMem(false), 0);
 }
 

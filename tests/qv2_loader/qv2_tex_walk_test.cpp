@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2MapWriter.h"
@@ -76,8 +77,13 @@ TEST_F(Qv2TexWalk, CopiesAreDeep) {
 TEST_F(Qv2TexWalk, ARepeatedSetNumberIsRejectedWhereverItWouldGo) {
     const std::vector<uint8_t> section =
         qv2TexSectionBytes({solidBatch(5, 1, kRed), solidBatch(9, 1, kRed), solidBatch(9, 1, kBlue), solidBatch(5, 1, kBlue)});
+    o_debug = true;
     walk(index, section, static_cast<int64_t>(section.size()));
+    o_debug = false;
     EXPECT_EQ(index.records().size(), 2u);
+    // Every insert ends with its trace, the refused ones too.
+    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- Start ---------------------"), 4);
+    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------"), 4);
     const std::string errors = logText("Error.txt");
     EXPECT_EQ(countOf(errors, "Repeated in following files"), 2);
     EXPECT_EQ(countOf(logText("Test.txt"), "Repeated in following files"), 2);
@@ -147,19 +153,21 @@ TEST_F(Qv2TexWalk, DamagedSectionsFailCleanlyKeepingEarlierBatches) {
         const char* name;
         std::function<void(ByteWriter&)> damage;
         const char* message;
+        size_t kept;   // batches indexed before the damage
     };
     const Case cases[] = {
-        {"bad marker", [](ByteWriter& w) { w.patchI32(0, 0x12345678); }, "Invalid Tex Batch Marker (0x12345678"},
-        {"no headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0); }, "declares 0 texture headers"},
-        {"negative headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, -3); }, "declares -3 texture headers"},
-        {"huge header count", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0x7fffffff); }, "do not fit the section"},
-        {"negative pixels", [&](ByteWriter& w) { w.patchI32(last2 + 16, -64); }, "Pixel data of -64 bytes"},
-        {"pixels past the end", [&](ByteWriter& w) { w.patchI32(last2 + 16, 1 << 30); }, "does not fit the section"},
-        {"cut inside a header", [&](ByteWriter& w) { w.data().resize(last2 + 10); }, "declares 1 texture headers"},
+        {"bad marker", [](ByteWriter& w) { w.patchI32(0, 0x12345678); }, "Invalid Tex Batch Marker (0x12345678", 0},
+        {"no headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0); }, "declares 0 texture headers", 1},
+        {"negative headers", [&](ByteWriter& w) { w.patchI32(batch2 + 12, -3); }, "declares -3 texture headers", 1},
+        {"huge header count", [&](ByteWriter& w) { w.patchI32(batch2 + 12, 0x7fffffff); }, "do not fit the section", 1},
+        {"negative pixels", [&](ByteWriter& w) { w.patchI32(last2 + 16, -64); }, "Pixel data of -64 bytes", 1},
+        {"pixels past the end", [&](ByteWriter& w) { w.patchI32(last2 + 16, 1 << 30); }, "does not fit the section", 1},
+        {"cut inside a header", [&](ByteWriter& w) { w.data().resize(last2 + 10); }, "declares 1 texture headers", 1},
         {"cut inside a batch header", [&](ByteWriter& w) { w.data().resize(batch2 + 10); },
-         "Couldn't read qv2_tex_batch_header (10 of 32 bytes read)"},
+         "Couldn't read qv2_tex_batch_header (10 of 32 bytes read)", 1},
     };
     for (const Case& c : cases) {
+        qvtest::writeFile("Error.txt", "");
         qv2_tex_index fresh;
         ByteWriter w;
         w.bytes(qv2TexSectionBytes({solidBatch(1, 1, kRed), solidBatch(2, 1, kRed), solidBatch(3, 1, kRed)}));
@@ -168,7 +176,7 @@ TEST_F(Qv2TexWalk, DamagedSectionsFailCleanlyKeepingEarlierBatches) {
         RecordReader in;
         in.openMemory(w.data().data(), w.size());
         EXPECT_EQ(fresh.LoadFileInfoAux(in, "memory", declared), 0) << c.name;
-        EXPECT_LE(fresh.records().size(), 1u) << c.name;
+        EXPECT_EQ(fresh.records().size(), c.kept) << c.name;
         EXPECT_NE(logText("Error.txt").find(c.message), std::string::npos) << c.name;
     }
 }

@@ -19,5 +19,7 @@ int64_t expectedByteCount(const QV2ModelDesc& desc);
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool contains(const std::string& text, const std::string& part);
 int countOf(const std::string& text, const std::string& part);
+// Whether line is one whole line of a log.
+bool hasLine(const std::string& log, const std::string& line);
 
 } // namespace qv2test

@@ -68,9 +68,7 @@ protected:
     void quit(qvviewertest::ViewerProcess& viewer) {
         std::this_thread::sleep_for(1s);
         input_->tap(XK_Escape);
-        const qvviewertest::ViewerExit end = viewer.wait(20s);
-        EXPECT_TRUE(end.exited) << end.errorOutput;
-        EXPECT_EQ(end.code, 0);
+        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
     }
 
     qvtest::ScopedTempCwd cwd_;

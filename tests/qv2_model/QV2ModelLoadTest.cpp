@@ -10,9 +10,14 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "tests/support/FailingNew.h"
+#include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 #include "tools/writers/QV4ModelWriter.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +98,7 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qvtest::writeFile(cwd_.path() / "Error.txt", "");
         QV2ModelDesc desc = twoJointDesc();
         c.change(desc);
         const fs::path path = write("case.mdl", qv2ModelFileBytes(desc));
@@ -106,7 +112,8 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
     }
 }
 
-// A damaged file is a good one with a patch; offsets are the writer's.
+// A damaged file is a good one with a patch; offsets are the writer's. Each case logs into a
+// directory of its own and is checked by a whole line of its log.
 TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
     using Patch = std::function<void(std::vector<uint8_t>&, const QV2ModelLayout&)>;
     auto i32At = [](size_t at, int32_t value) -> Patch {
@@ -124,77 +131,195 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
         return [=](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[where(l)] = value; };
     };
     namespace f = qv2_model_field;
-    const size_t header = 64;
+    namespace h = qv4_header_field;
+    const size_t header = 64, offsets = 192;
+    QV2ModelLayout layout;
+    const std::vector<uint8_t> good = qv2ModelFileBytes(twoJointDesc(), &layout);
+    const std::string size = std::to_string(good.size());
+    const std::string second = std::to_string(layout.largePrims[1]);
+    auto i32Of = [&](size_t at) {
+        return static_cast<int32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | static_cast<uint32_t>(good[at + 3]) << 24);
+    };
+    const size_t texSetsAt = header + static_cast<size_t>(i32Of(header + h::offsetTexSetIDs));
+    const size_t mappingAt = header + static_cast<size_t>(i32Of(header + h::offsetTexIDMapping));
     struct Case {
         const char* name;
         Patch patch;
-        const char* logged;
+        std::vector<std::string> lines;   // each a whole line of Error.txt
     };
     const Case cases[] = {
-        {"no large primitive", i32At(header + qv4_header_field::numVertSects, 0),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"negative primitive count", i32At(header + qv4_header_field::numVertSects, -3),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"primitives past the end", i32At(header + qv4_header_field::numVertSects, 1 << 28),
-         "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {"no large vertex", i32At(192 + f::vohNumSet1Verts, 0),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
-        {"negative vertex count", i32At(192 + f::vohNumSet1Verts, -1),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+        {"no large primitive", i32At(header + h::numVertSects, 0),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"negative primitive count", i32At(header + h::numVertSects, -3),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"primitives past the end", i32At(header + h::numVertSects, 1 << 28),
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 268435456) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0]) + ": the primitives cannot lie inside the file",
+          "qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"large primitives outside the file", i32At(header + h::offsetVertSects, 1 << 30),
+         {"qv2_model::loadData( ) - Could not load large vertex headers"}},
+        {"no large vertex", i32At(offsets + f::vohNumSet1Verts, 0),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"negative vertex count", i32At(offsets + f::vohNumSet1Verts, -1),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"large vertices before the file", i32At(offsets + f::vohOffsetSet1Verts, -100),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
+        {"large indices past the end", i32At(offsets + f::vohOffsetSet1Index, static_cast<int32_t>(good.size())),
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Indices"}},
         {"index list past the end", inPrim(true, 1, f::largeData + f::dataNumIndex, 0x7ffffff0),
-         "qv2_model::loadData( ) - Could not load large vertex headers' Indices"},
-        {"small set announced without vertices", i32At(192 + f::vohNumSet2Verts, 0),
-         "qv2_model::loadData( ) - Could not load small vertex headers' Verts"},
-        {"negative texture set count", i32At(header + qv4_header_field::numTexSetIDs, -2),
-         "qv2_model::loadData() - Could not read tex set IDs"},
-        {"texture table past the end", i32At(header + qv4_header_field::numTexIDMapping, 1 << 29),
-         "qv2_model::loadData() - Could not read tex ID mapping"},
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Indices"}},
+        {"small set announced without vertices", i32At(offsets + f::vohNumSet2Verts, 0),
+         {"qv2_model::loadData( ) - Could not load small vertex headers' Verts"}},
+        {"small primitives outside the file", i32At(header + h::offsetAltVertSects, -4096),
+         {"qv2_model::loadData( ) - Could not load small vertex headers"}},
+        {"negative texture set count", i32At(header + h::numTexSetIDs, -2),
+         {"qv2_model::loadData() - Could not read tex set IDs - ERROR: -2 records of 4 bytes at offset " +
+              std::to_string(texSetsAt) + " pass the " + std::to_string(good.size() - texSetsAt) +
+              " bytes left"}},
+        {"texture sets before the file", i32At(header + h::offsetTexSetIDs, -1000),
+         {"qv2_model::loadData() - Could not read tex set IDs - ERROR: 2 records of 4 bytes at offset -936 pass the 0 bytes left"}},
+        {"texture table past the end", i32At(header + h::numTexIDMapping, 1 << 29),
+         {"qv2_model::loadData() - Could not read tex ID mapping - ERROR: 1073741824 records of 4 bytes at offset " +
+              std::to_string(mappingAt) + " pass the " + std::to_string(good.size() - mappingAt) +
+              " bytes left"}},
+        {"more joints than the file holds", i32At(header + h::numMatSet1, 1 << 24),
+         {"qv2_model::loadData( ) - Could not load model dynamic header"}},
         {"a primitive shorter than its headers", inPrim(true, 0, f::primHeaderSize, 16),
-         "the primitive before it is shorter than its headers"},
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 1 of 2) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0] + 16) + ": the primitive before it is shorter than its headers"}},
         {"tex header outside the file", inPrim(true, 0, f::largeData + f::dataOffsetTexIDs, 1 << 30),
-         "qv2_vertex_data_long::loadDataHeader( ) - WARNING: Should be at offset"},
+         {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 2) Didn't read header at offset " +
+              std::to_string(layout.largePrims[0]) + ": its tex header at offset " +
+              std::to_string(layout.largePrims[0] + (1 << 30)) + " lies outside the file of " + size + " bytes"}},
+        // A refused count is the reason, not the last system error.
         {"palette list past the end", inPrim(true, 1, 8 + 8, 1 << 30),
-         "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data"},
+         {"qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data - ERROR: 1073741824 records of 2 bytes at offset " +
+              std::to_string(layout.largePrims[1] + 146) + " pass the " + std::to_string(good.size() - layout.largePrims[1] - 146) +
+              " bytes left",
+          "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 1 of 2) Didn't read header at offset " + second +
+              ": 1073741824 records of 2 bytes at offset " + std::to_string(layout.largePrims[1] + 146) + " pass the " +
+              std::to_string(good.size() - layout.largePrims[1] - 146) + " bytes left"}},
+        {"end marker outside the file", inPrim(false, 0, f::smallData + f::dataOffsetEndMarker, -200000),
+         {"qv2_vertex_small_header::loadDataHeader( ) - ERROR: (Header 0 of 1) Didn't read header at offset " +
+              std::to_string(layout.smallPrims[0]) + ": offset " + std::to_string(static_cast<long>(layout.smallPrims[0]) - 200000) +
+              " lies outside the file of " + size + " bytes"}},
         {"a primitive drawing past the index list", inPrim(true, 0, f::largeData + f::dataNumIndex, 9),
-         "large prim 0 draws indices 0 to 9 of 8"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 draws indices 0 to 9 of 8"}},
         {"a negative start index", inPrim(true, 0, f::largeData + f::dataStartIndex, -1),
-         "large prim 0 draws indices -1 to 3 of 8"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 draws indices -1 to 3 of 8"}},
         {"an index past the vertices",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largeIndices + 2] = 4; },
-         "large prim 0 names vertex 4 of 4"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 0 names vertex 4 of 4"}},
         {"a palette joint past the skeleton",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[0] + 144] = 2; },
-         "large prim palette of 0 names matrix 2 of 2"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim palette of 0 names matrix 2 of 2"}},
         {"a palette bone past the bones",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b[l.largePrims[1] + 146] = 1; },
-         "large prim palette of 1 names matrix 1 of 1"},
-        {"a texture mapping past the table", inPrim(true, 1, 128, 2), "large prim 1 names texture mapping 2 of 2"},
-        {"a negative texture mapping", inPrim(false, 0, 112, -1), "small prim 0 names texture mapping -1 of 2"},
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim palette of 1 names matrix 1 of 1"}},
+        {"a texture mapping past the table", inPrim(true, 1, 128, 2),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: large prim 1 names texture mapping 2 of 2"}},
+        {"a negative texture mapping", inPrim(false, 0, 112, -1),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small prim 0 names texture mapping -1 of 2"}},
         {"a small vertex joint past the skeleton",
-         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 72 + 64; }, 5), "small vertex 1 names matrix 5 of 2"},
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 72 + 64; }, 5),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small vertex 1 names matrix 5 of 2"}},
         {"a small vertex bone past the bones",
-         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 2 * 72 + 66; }, 1), "small vertex 2 names matrix 1 of 1"},
+         byteAt([](const QV2ModelLayout& l) { return l.smallVerts + 2 * 72 + 66; }, 1),
+         {"qv2_model::loadData( ) - ERROR: 'damaged.mdl' is damaged: small vertex 2 names matrix 1 of 1"}},
         {"cut inside the large vertices",
          [](std::vector<uint8_t>& b, const QV2ModelLayout& l) { b.resize(l.largeVerts + 20); },
-         "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
+         {"qv2_model::loadData( ) - Could not load large vertex headers' Verts"}},
         {"cut inside the base header", [](std::vector<uint8_t>& b, const QV2ModelLayout&) { b.resize(40); },
-         "qv2_model::loadData() - ERROR: Could not read base model head (40 of 64 read ) - REASON: "},
+         {"qv2_model::loadData() - ERROR: Could not read base model head (40 of 64 read ) - REASON: the data end before the record does"}},
+        {"cut inside the vertex offset header", [](std::vector<uint8_t>& b, const QV2ModelLayout&) { b.resize(200); },
+         {"qv2_model::loadData() - Could not read vertex offset head (8 of 48 read ) - REASON: the data end before the record does"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QV2ModelLayout layout;
-        std::vector<uint8_t> bytes = qv2ModelFileBytes(twoJointDesc(), &layout);
+        qvtest::ScopedTempCwd own;
+        std::vector<uint8_t> bytes = good;
         c.patch(bytes, layout);
-        const fs::path path = write("damaged.mdl", bytes);
+        writeBytes(own.path() / "damaged.mdl", bytes);
         qv2_model model;
-        EXPECT_EQ(model.loadData(path.c_str()), 0);
+        EXPECT_EQ(model.loadData("damaged.mdl"), 0);
         EXPECT_FALSE(model.m_bLoaded);
         EXPECT_TRUE(model.m_largeSet.m_pPrims.empty());
         EXPECT_TRUE(model.m_pcBoneMat.empty());
         EXPECT_TRUE(model.m_dynHeader.matSet1.empty());
         EXPECT_TRUE(model.m_sFileName.empty());
-        EXPECT_TRUE(contains(errors(), c.logged)) << errors();
+        const std::string log = qvtest::readFile(own.path() / "Error.txt");
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(log, line)) << line << "\n" << log;
+        EXPECT_FALSE(contains(log, ": Success")) << log;
     }
+}
+
+TEST_F(QV2ModelLoad, ASparseModelOfTerabytesFailsWithoutAllocatingGigabytes) {
+    namespace f = qv2_model_field;
+    namespace h = qv4_header_field;
+    const std::vector<uint8_t> good = qv2ModelFileBytes(twoJointDesc());
+    auto i32 = [](std::vector<uint8_t>& b, size_t at, int32_t value) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> patch;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"2^31 - 1 large vertices in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 192 + f::vohNumSet1Verts, 0x7fffffff);
+             i32(b, 192 + f::vohOffsetSet1Verts, 1 << 30);
+         },
+         "qv2_vertex_large_header::loadDataVerts() - Could not read vertex data - ERROR: 2147483647 records of 48 bytes pass what the model may still read ("},
+        {"2^30 large primitives in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 64 + h::numVertSects, 1 << 30);
+             i32(b, 64 + h::offsetVertSects, 1 << 30);
+         },
+         "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 1073741824) Didn't read header at offset 1073741888: the primitives pass what the model may still read"},
+        {"2^31 - 1 texture sets in the holes",
+         [&](std::vector<uint8_t>& b) {
+             i32(b, 64 + h::numTexSetIDs, 0x7fffffff);
+             i32(b, 64 + h::offsetTexSetIDs, 1 << 30);
+         },
+         "qv2_model::loadData() - Could not read tex set IDs - ERROR: 2147483647 records of 4 bytes pass what the model may still read (134217728 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd own;
+        std::vector<uint8_t> bytes = good;
+        c.patch(bytes);
+        ASSERT_TRUE(writeSparseFile("sparse.mdl", int64_t{2} << 40, {{0, bytes}}));
+        qv2_model model;
+        EXPECT_EQ(model.loadData("sparse.mdl"), 0);
+        EXPECT_FALSE(model.m_bLoaded);
+        EXPECT_TRUE(contains(qvtest::readFile(own.path() / "Error.txt"), c.line)) << qvtest::readFile(own.path() / "Error.txt");
+    }
+}
+
+TEST_F(QV2ModelLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
+    QV2ModelDesc desc = twoJointDesc();
+    desc.texSection = qv2TexSectionBytes({});
+    const std::vector<uint8_t> bytes = qv2ModelFileBytes(desc);
+    // Each allocation of the load in turn fails, until one load needs none of them.
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        qv2_model model;
+        qvtest::failNewAfter(n);
+        RecordReader in;
+        in.openMemory(bytes.data(), bytes.size());
+        const int32_t loaded = model.loadFrom(in, "memory");
+        const bool failed = qvtest::newFailed();
+        qvtest::failNewAfter(-1);
+        if (!failed) {
+            EXPECT_EQ(loaded, expectedByteCount(desc));
+            break;
+        }
+        EXPECT_EQ(loaded == 0, !model.m_bLoaded);
+        ASSERT_LT(n, 100000);
+    }
+    EXPECT_TRUE(contains(errors(), "qv2_model::loadData( ) - ERROR: Loading 'memory' failed: std::bad_alloc\n")) << errors();
 }
 
 TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
@@ -222,6 +347,13 @@ TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
     EXPECT_EQ(copy.m_sFileName, model.m_sFileName);
     EXPECT_EQ(copy.m_largeSet.m_pVerts.size(), model.m_largeSet.m_pVerts.size());
     EXPECT_EQ(copy.m_pcInvMat.size(), 2u);
+    const std::string copyFailed = "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices";
+    EXPECT_EQ(countOf(errors(), copyFailed), 0);
+    // A copy of an empty model has no inverse matrices to compute, and says so.
+    const qv2_model empty;
+    const qv2_model emptyCopy(empty);
+    EXPECT_FALSE(emptyCopy.m_bLoaded);
+    EXPECT_TRUE(hasLine(errors(), copyFailed));
 }
 
 TEST_F(QV2ModelLoad, InverseJointMatrices) {
@@ -269,8 +401,10 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     const int32_t expected = reference.loadDataAux(alone);
     ASSERT_GT(expected, 0);
 
-    std::vector<uint8_t> good = header;
-    good.insert(good.end(), section.begin(), section.end());
+    ByteWriter joined;
+    joined.bytes(header);
+    joined.bytes(section);
+    const std::vector<uint8_t>& good = joined.data();
     const fs::path goodPath = write("good.mdl", good);
     EXPECT_EQ(testLoadQV2_Model(goodPath.c_str()), expected);
     EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - SUCCESS, I think..."));
@@ -288,6 +422,7 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qvtest::writeFile(cwd_.path() / "Error.txt", "");
         const fs::path path = write("bad.mdl", c.bytes);
         EXPECT_EQ(testLoadQV2_Model(path.c_str()), 0);
         EXPECT_TRUE(contains(errors(), c.logged)) << errors();
@@ -296,6 +431,30 @@ TEST_F(QV2ModelLoad, BaseHeaderThenEditionFourSection) {
     const fs::path missing = cwd_.path() / "missing.mdl";
     EXPECT_EQ(testLoadQV2_Model(missing.c_str()), 0);
     EXPECT_TRUE(contains(errors(), "testLoadQV2_Model( ) - ERROR: Couldn't open file '" + missing.string() + "' - "));
+}
+
+TEST_F(QV2ModelLoad, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTheStack) {
+    // Each directory holds one model that fails: given up at once, twice round the list.
+    constexpr int kDirs = 1500;
+    std::vector<uint8_t> broken = qv2ModelFileBytes(twoJointDesc());
+    broken.resize(100);
+    for (int d = 0; d < kDirs; ++d) write("data/d" + std::to_string(10000 + d) + "/m.mdl", broken);
+    numQV2ModelDirs = GetQV2DirectoryFilelist((cwd_.path() / "data/").c_str(), ".mdl", &qv2ModelDirs, false);
+    ASSERT_EQ(numQV2ModelDirs, kDirs);
+    qv2DirStep = +1;
+    curQV2ModelDir = 0;
+    badDirCount = 0;
+    ASSERT_TRUE(qvtest::runOnSmallStack(256 << 10, [] { Load_QV2_ModelFile(qv2ModelDirs[0]); }));
+    EXPECT_EQ(badDirCount, 2);
+    EXPECT_EQ(curQV2ModelDir, 0);
+    const std::string log = errors();
+    EXPECT_EQ(countOf(log, "- ERROR: No MDL Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(countOf(log, "Load_QV2_ModelFile( " + (cwd_.path() / "data/d10000/").string() +
+                               " ) - ERROR: No MDL Files Found In Directory"), 2);
+    FreeFilelist(numQV2ModelFiles, &qv2ModelFiles);
+    FreeFilelist(numQV2ModelDirs, &qv2ModelDirs);
+    numQV2ModelFiles = numQV2ModelDirs = 0;
+    badDirCount = 0;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,12 +13,16 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
 #include "tools/writers/QV2ModelTextureWriter.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 
 bool writeQV2ModelSamples(const std::string& editionDir);
 
@@ -67,6 +72,13 @@ protected:
         return pixels;
     }
     static const uint8_t* at(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[(y * kSize + x) * 4]; }
+    // The walking figure of three textures and its walk of `frames` frames, in dir.
+    static void writeFigure(const fs::path& dir, int frames) {
+        QV2FigureOptions options;
+        options.texSetIDs = {31, 32, 33};
+        writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
+        writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(frames, 40.0f)));
+    }
 
     qvtest::ScopedTempCwd cwd_;
     static qvtest::GlTestContext* gl_;
@@ -135,11 +147,8 @@ TEST_F(QV2ModelRender, EverySampleModelDrawsWithoutGlError) {
 // an animation, the animated one what it shows with one; each stays clean with a small set and
 // a bone (the sanitizer sees any read past an array).
 TEST_F(QV2ModelRender, DormantDrawsMatchTheDrawTheyResemble) {
-    QV2FigureOptions options;
-    options.texSetIDs = {31, 32, 33};
     const fs::path dir = cwd_.path() / "fig";
-    writeBytes(dir / "fig.mdl", qv2ModelFileBytes(qv2FigureModel(options)));
-    writeBytes(dir / "fig.anm", qv2FigureAnimation(qv2FigureWalk(4, 40.0f)));
+    writeFigure(dir, 4);
     writeBytes(dir / "two.mdl", qv2ModelFileBytes(twoJointDesc()));
     viewerView();
     const auto bindDraw = [] { g_qv2Model.renderBindPose(); };
@@ -169,6 +178,205 @@ TEST_F(QV2ModelRender, DormantDrawsMatchTheDrawTheyResemble) {
     EXPECT_TRUE(contains(log, "CHECK: j = 0\ti = 0\tlast_i = -1\tnumIndex = ")) << log;
     EXPECT_TRUE(contains(log, "CHECK: There are 3 verts and 3 indicies")) << log;
     EXPECT_TRUE(contains(log, "CHECK: Generated 0x")) << log;
+}
+
+// A one-joint model 50 units ahead whose large primitives are quads of 10 x 10 units centred at
+// the given x (their own texture each); texture sets 1, 2, 3, ... in order.
+QV2ModelDesc quadsModel(const std::vector<float>& centres) {
+    QV2ModelDesc desc;
+    QV4Skeleton& s = desc.skeleton;
+    s.joints = {qv4Translation(0, 0, -50)};
+    s.parents = {255};
+    for (size_t q = 0; q < centres.size(); ++q) {
+        s.texSetIDs.push_back(static_cast<int32_t>(q + 1));
+        s.texIDMapping.push_back(static_cast<int32_t>(q));
+        s.texIDMapping.push_back(0);
+        for (int i = 0; i < 4; ++i) {
+            QV2LargeVertexDesc v;
+            v.position[0] = centres[q] + ((i & 1) ? 5.0f : -5.0f);
+            v.position[1] = (i & 2) ? 5.0f : -5.0f;
+            v.palette[0] = 0;
+            desc.largeVerts.push_back(v);
+            desc.largeIndices.push_back(static_cast<int16_t>(4 * q + static_cast<size_t>(i)));
+        }
+        QV2LargePrimDesc prim;
+        prim.seqData1 = {0};
+        prim.texID = static_cast<int32_t>(q);
+        prim.startIndex = static_cast<int32_t>(4 * q);
+        prim.numIndex = 4;
+        desc.largePrims.push_back(prim);
+    }
+    return desc;
+}
+
+// Loads the model from its own directory, its textures indexed as the viewer does.
+void loadModel(const fs::path& dir, const QV2ModelDesc& desc) {
+    writeBytes(dir / "m.mdl", qv2ModelFileBytes(desc));
+    g_qv2TexIndex.ReleaseAllTex();
+    g_qv2TexIndex.BuildTexList((dir.string() + "/").c_str());
+    ASSERT_NE(g_qv2Model.loadData((dir / "m.mdl").c_str()), 0);
+}
+
+// Where a model point lands in the window, in the viewer's view.
+std::pair<int, int> windowOf(float x, float y, float z) {
+    GLdouble model[16], projection[16], wx, wy, wz;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+    return {static_cast<int>(wx), static_cast<int>(wy)};
+}
+
+bool isColour(const uint8_t* p, uint8_t r, uint8_t g, uint8_t b) {
+    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+}
+
+TEST_F(QV2ModelRender, TheTracesBelongToTheFirstDrawAfterALoad) {
+    const fs::path dir = cwd_.path() / "fig";
+    writeFigure(dir, 4);
+    viewerView();
+    o_debug = o_debug_render = true;
+    for (int load = 1; load <= 2; ++load) {
+        ASSERT_NE(g_qv2Model.loadData((dir / "fig.mdl").c_str()), 0);
+        ASSERT_EQ(g_qv2Model.loadAnim(&g_animLoader, (dir / "fig.anm").c_str()), 4);
+        for (int f = 0; f < 3; ++f) frame();
+        const std::string log = qvtest::readFile(cwd_.path() / "Error.txt");
+        EXPECT_EQ(countOf(log, "Starting animation mat setup\n"), load);
+        EXPECT_EQ(countOf(log, "Finished data computations...\n"), load);
+        EXPECT_EQ(countOf(log, "matricies: "), load * g_qv2Model.m_largeSet.m_pPrims[0].m_dataHeader.numIndex)
+            << "one line per vertex of the first primitive";
+    }
+    o_debug = o_debug_render = false;
+}
+
+TEST_F(QV2ModelRender, AMissingTextureKeyIsReportedInTheFirstDrawOnly) {
+    // The index holds set 7 only; the model asks for 1.
+    const fs::path dir = cwd_.path() / "m";
+    QV2ModelDesc desc = quadsModel({0});
+    loadModel(dir, desc);
+    writeBytes(cwd_.path() / "other/o.mdl", [] {
+        QV2ModelDesc other = quadsModel({0});
+        other.skeleton.texSetIDs = {7};
+        other.texSection = qv2SampleTextureSection({{7, {0, 255, 0}}});
+        return qv2ModelFileBytes(other);
+    }());
+    g_qv2TexIndex.BuildTexList((cwd_.path() / "other/").c_str());
+    viewerView();
+    o_debug = true;
+    for (int f = 0; f < 4; ++f) frame();
+    o_debug = false;
+    EXPECT_EQ(countOf(qvtest::readFile(cwd_.path() / "Error.txt"),
+                      "qv2_tex_index::GetTex( 1 ) - ERROR: Texture [ 1 ] does not exist in texture list: Only one texture in list - 7\n"),
+              1);
+}
+
+TEST_F(QV2ModelRender, TheAlphaTestIsOffOnlyForPrimitivesWhoseFirstFlagIsOne) {
+    // Both quads carry a texture of alpha 0 that the alpha test discards.
+    QV2ModelDesc desc = quadsModel({-7, 7});
+    desc.largePrims[0].q1_vpdh = 1;
+    desc.largePrims[1].q1_vpdh = 2;
+    QV2TexBatch clear;
+    clear.width = clear.height = 8;
+    clear.compFormat = 5;
+    clear.rgba.assign(8 * 8 * 4, 0);
+    for (size_t i = 0; i < clear.rgba.size(); i += 4) clear.rgba[i] = 255;
+    std::vector<QV2TexBatch> batches(2, clear);
+    batches[0].texSetID = 1;
+    batches[1].texSetID = 2;
+    desc.texSection = qv2TexSectionBytes(batches);
+    loadModel(cwd_.path() / "m", desc);
+    viewerView();
+    const std::vector<uint8_t> pixels = frame();
+    const auto [leftX, leftY] = windowOf(-7, 0, -50);
+    const auto [rightX, rightY] = windowOf(7, 0, -50);
+    EXPECT_TRUE(isColour(at(pixels, leftX, leftY), 255, 0, 0)) << "flag 1: drawn, alpha test off";
+    EXPECT_TRUE(isColour(at(pixels, rightX, rightY), 0, 0, 0)) << "flag 2: alpha-tested away";
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+}
+
+TEST_F(QV2ModelRender, ASmallPrimitiveIsDrawnRightAfterTheLargeOneItNames) {
+    // Two large quads over one another (red, then blue) and a green small quad over both: the
+    // last drawn shows.
+    QV2ModelDesc desc = quadsModel({0, 0});
+    desc.skeleton.texSetIDs.push_back(3);
+    desc.skeleton.texIDMapping.insert(desc.skeleton.texIDMapping.end(), {2, 0});
+    for (int i = 0; i < 4; ++i) {
+        QV2SmallVertexDesc v;
+        v.position[0] = (i & 1) ? 3.0f : -3.0f;
+        v.position[1] = (i & 2) ? 3.0f : -3.0f;
+        desc.smallVerts.push_back(v);
+        desc.smallIndices.push_back(static_cast<int16_t>(i));
+    }
+    QV2SmallPrimDesc small;
+    small.texID = 2;
+    small.numIndex = 4;
+    desc.smallPrims = {small};
+    desc.texSection = qv2SampleTextureSection({{1, {255, 0, 0}}, {2, {0, 0, 255}}, {3, {0, 255, 0}}});
+    viewerView();
+    struct Case {
+        int32_t after;
+        uint8_t r, g, b;
+    };
+    for (const Case& c : {Case{0, 0, 0, 255}, Case{1, 0, 255, 0}, Case{5, 0, 0, 255}}) {
+        SCOPED_TRACE(c.after);
+        desc.smallPrims[0].afterLarge = c.after;
+        loadModel(cwd_.path() / ("m" + std::to_string(c.after)), desc);
+        const std::vector<uint8_t> pixels = frame();
+        const auto [x, y] = windowOf(0, 0, -50);
+        EXPECT_TRUE(isColour(at(pixels, x, y), c.r, c.g, c.b))
+            << int(at(pixels, x, y)[0]) << " " << int(at(pixels, x, y)[1]) << " " << int(at(pixels, x, y)[2]);
+    }
+}
+
+TEST_F(QV2ModelRender, TheSkeletonOverlayDrawsEachJointsLineThenItsAxes) {
+    // Joint 1 hangs 20 units along x from joint 0: its white line runs over joint 0's red x axis,
+    // so the line shows there only when it is drawn after joint 0's axes. The mesh lies far away.
+    QV2ModelDesc desc = quadsModel({1000});
+    desc.skeleton.joints.push_back(qv4Translation(20, 0, -50));
+    desc.skeleton.parents.push_back(0);
+    loadModel(cwd_.path() / "m", desc);
+    viewerView();
+    displayMatrices = 1;
+    const std::vector<uint8_t> pixels = frame();
+    displayMatrices = 0;
+    const auto [x, y] = windowOf(4.5f, 0, -50);
+    EXPECT_TRUE(isColour(at(pixels, x, y), 255, 255, 255))
+        << int(at(pixels, x, y)[0]) << " " << int(at(pixels, x, y)[1]) << " " << int(at(pixels, x, y)[2]);
+    const auto [farX, farY] = windowOf(15, 0, -50);
+    EXPECT_TRUE(isColour(at(pixels, farX, farY), 255, 255, 255)) << "the line itself";
+}
+
+TEST_F(QV2ModelRender, TheTraceSwitchesOverALoadAnAnimationAndAFrame) {
+    // A model with a small set, and a figure with its walk.
+    QV2ModelDesc two = twoJointDesc();
+    two.texSection = qv2SampleTextureSection({{4711, {0, 0, 255}}, {4712, {0, 255, 0}}});
+    writeBytes(cwd_.path() / "two/two.mdl", qv2ModelFileBytes(two));
+    writeFigure(cwd_.path() / "fig", 3);
+    viewerView();
+    o_debug = o_anim_debug = o_debug_render = true;
+    for (const char* name : {"two/two", "fig/fig"}) {
+        const fs::path model = cwd_.path() / (std::string(name) + ".mdl");
+        g_qv2TexIndex.ReleaseAllTex();
+        g_qv2TexIndex.BuildTexList((model.parent_path().string() + "/").c_str());
+        ASSERT_NE(g_qv2Model.loadData(model.c_str()), 0) << name;
+        const fs::path anim = fs::path(model).replace_extension(".anm");
+        if (fs::exists(anim)) {
+            ASSERT_EQ(g_qv2Model.loadAnim(&g_animLoader, anim.c_str()), 3);
+        }
+        frame();
+        g_qv2Model.nextFrame();
+        frame();
+    }
+    o_debug = o_anim_debug = o_debug_render = false;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string log = qvtest::readFile(cwd_.path() / "Error.txt");
+    for (const char* line : {"V E R T E X   O F F S E T   H E A D E R (size 48)", "V E R T E X   P R I M   L O N G (size 168)",
+                             "V E R T E X   P R I M   S H O R T (size 144)", "h->seqData1", "matricies: ",
+                             "qv2_tex_index::LoadTex( ", "QV_AnimSet::LoadAnimQV2(  ) - DEBUG: Loaded 3 sets for model",
+                             "Starting animation mat setup", " 0. Final Animation Matrix", "Deleted extra maticies"})
+        EXPECT_TRUE(contains(log, line)) << line;
+    EXPECT_TRUE(contains(qvtest::readFile(cwd_.path() / "Data.txt"), "\tMat index: ")) << "the small set's render trace";
 }
 
 } // namespace

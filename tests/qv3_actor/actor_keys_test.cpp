@@ -16,6 +16,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using qvviewertest::ViewerExit;
+using qvviewertest::endedWith;
 using qvviewertest::ViewerProcess;
 
 namespace {
@@ -140,6 +141,25 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     EXPECT_NE(errors().find(loading("chra.arc", 3), before), std::string::npos);
     // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
     EXPECT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
+    EXPECT_TRUE(endedWith(quit(), 0));
+}
+
+// The model numbers run below maxQV3Model: the wrap of left SHIFT goes on from the one below it,
+// never loading the record at the bound, here a model too small for the scan to count.
+TEST_F(ActorKeys, LeftShiftWrapsToTheTopModelBelowTheBound) {
+    QV3ArcWriter a;
+    a.addItem({1, 2, 3, 4});
+    a.addItem(brokenFigure(101), kModelSize);
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(102)), kModelSize);
+    a.addItem(qv3ActorItemBytes(qv3FigureModel(103)), 0x20000);
+    ASSERT_TRUE(a.writeSparse(archive("chra.arc")));
+    start();
+    // Model 1 fails to load, so the archive shows model 2; 3 lies at the bound.
+    ASSERT_TRUE(waitForStart(loading("chra.arc", 2)));
+    const size_t before = errors().size();
+    ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 1)));
+    EXPECT_TRUE(waitForAfter(loading("chra.arc", 2), before));
+    EXPECT_EQ(errors().find(loading("chra.arc", 3)), std::string::npos);
     EXPECT_EQ(quit().code, 0);
 }
 
@@ -156,7 +176,7 @@ TEST_F(ActorKeys, RightControlSkipsAnArchiveWithoutALoadableModel) {
     const size_t broken = log.find(loading("chrz.arc", 1));
     std::this_thread::sleep_for(1s);
     EXPECT_NE(errors().find(loading("chra.arc", 4), broken), std::string::npos);
-    EXPECT_EQ(quit().code, 0);
+    EXPECT_TRUE(endedWith(quit(), 0));
 }
 
 TEST_F(ActorKeys, FrameKeysChangeThePicture) {
@@ -173,7 +193,7 @@ TEST_F(ActorKeys, FrameKeysChangeThePicture) {
     hold(XK_F5, 900ms);
     std::this_thread::sleep_for(500ms);
     EXPECT_NE(figurePixels(), later);
-    EXPECT_EQ(quit().code, 0);
+    EXPECT_TRUE(endedWith(quit(), 0));
 }
 
 TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
@@ -194,7 +214,7 @@ TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
     ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(textureDumps(), 4);
-    EXPECT_EQ(quit().code, 0);
+    EXPECT_TRUE(endedWith(quit(), 0));
 }
 
 TEST_F(ActorKeys, NoLoadableModelLeftEndsWithTheTerminalError) {
@@ -205,7 +225,6 @@ TEST_F(ActorKeys, NoLoadableModelLeftEndsWithTheTerminalError) {
     ASSERT_TRUE(brokenArchive().writeSparse(archive("chra.arc")));
     hold(XK_Shift_R);
     ViewerExit end = viewer_->wait(20s);
-    ASSERT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 1);
+    EXPECT_TRUE(endedWith(end, 1));
     EXPECT_NE(end.errorOutput.find("TERMINAL ERROR"), std::string::npos);
 }

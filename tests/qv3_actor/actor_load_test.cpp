@@ -6,30 +6,14 @@
 #include <functional>
 #include <vector>
 
+#include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "tests/qv3_actor/ActorTestArchive.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
-#include "tools/writers/QV3ArcWriter.h"
+
+using namespace qv3actortest;
 
 namespace {
-
-constexpr int64_t kModelSize = 0x180000;
-
-struct Archive {
-    std::vector<uint8_t> bytes;
-    RecordReader in;
-    explicit Archive(std::vector<uint8_t> b) : bytes(std::move(b)) { in.openMemory(bytes.data(), bytes.size()); }
-};
-
-// One model at record 0, patched by fix (offsets from the item's start).
-std::vector<uint8_t> oneModel(const QV3ActorModel& model, const std::function<void(ByteWriter&, const QV3ActorLayout&)>& fix = {}) {
-    QV3ActorLayout layout;
-    ByteWriter item;
-    item.bytes(qv3ActorItemBytes(model, &layout));
-    if (fix) fix(item, layout);
-    QV3ArcWriter arc;
-    arc.addItem(item.data(), kModelSize);
-    return arc.bytes();
-}
 
 model_base_header header(int32_t numTex, int32_t texOffset, int32_t baseSize, int32_t always1, int32_t id) {
     model_base_header h{};
@@ -159,7 +143,11 @@ TEST(ActorScan, ModelNumberRange) {
         SCOPED_TRACE(c.what);
         QV3ArcWriter arc;
         for (int64_t s : c.sizes) {
-            if (s == 0) arc.addItem(small); else arc.addItem(model, s);
+            if (s == 0) {
+                arc.addItem(small);
+            } else {
+                arc.addItem(model, s);
+            }
         }
         Archive a(arc.bytes());
         QV3_Actor actor;
@@ -193,7 +181,7 @@ TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
         {"16-bit blue with alpha", bit15low5, {248, 0, 0, 255}},
         {"24-bit colour key", key24, {0, 10, 20, 0}},
         {"24-bit declared, 32-bit stored", wide24, {1, 2, 3, 4}},
-        {"8-bit gives zeros", eight, {0, 0, 0, 0}},
+        {"8-bit is kept as stored", eight, {9, 9, 9, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,12 +190,14 @@ TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
         Archive arc(oneModel(model));
         QV3_Actor actor;
         ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        int32_t w = 0, h = 0;
+        qv3_tex_sub_header sub{};
         std::vector<uint8_t> bgra;
-        ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, w, h, bgra));
-        ASSERT_EQ(bgra.size(), static_cast<size_t>(w * h * 4));
+        ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
+        ASSERT_EQ(bgra.size(), static_cast<size_t>(sub.width * sub.height * 4));
         EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.begin() + 4), c.first);
-        if (std::string(c.what) == "24-bit colour key") EXPECT_EQ(bgra[7], 255);
+        if (std::string(c.what) == "24-bit colour key") {
+            EXPECT_EQ(bgra[7], 255);
+        }
     }
 }
 
@@ -223,9 +213,9 @@ TEST(ActorTexture, DamagedSubHeadersAreRefused) {
         Archive arc(oneModel(model));
         QV3_Actor actor;
         ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        int32_t w = 0, h = 0;
+        qv3_tex_sub_header sub{};
         std::vector<uint8_t> bgra;
-        EXPECT_FALSE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, w, h, bgra));
+        EXPECT_FALSE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
     }
 }
 
@@ -236,4 +226,246 @@ TEST(ActorMesh, FileNames) {
     EXPECT_EQ(actorMeshFileName("/data/chr.arc", 4096, 2), "qv3_model_4096_2.txt");
     EXPECT_EQ(actorMeshFileName("C:\\d\\sub/chr.arc", 7, 0), "qv3_model_chr.arc_7_0.txt");
     EXPECT_EQ(actorMeshFileName("C:\\d\\ab", 7, 0), "qv3_model_   ab_7_0.txt");
+}
+
+namespace {
+
+struct TraceOn {
+    TraceOn() { o_debug = true; }
+    ~TraceOn() { o_debug = false; }
+};
+
+// A primitive of n vertices on palette slot 0, drawn as one strip.
+QV3ActorPrimitive strip(int n) {
+    QV3ActorPrimitive p;
+    p.seqData1 = {0};
+    for (int v = 0; v < n; ++v) {
+        QV3ActorVertex vertex;
+        vertex.position[0] = static_cast<float>(v);
+        p.vertices.push_back(vertex);
+        p.indices.push_back(static_cast<uint32_t>(v));
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(ActorLoad, TracesOfALoadShowWhatWasRead) {
+    using namespace qv3actor_field;
+    qvtest::ScopedTempCwd cwd;
+    TraceOn trace;
+    // Opaque offsets the traces subtract, as far apart as 32 bits allow.
+    const std::vector<uint8_t> item = modelItem(qv3FigureModel(7), [](ByteWriter& w, const QV3ActorLayout& l) {
+        w.patchI32(l.dataHeader + kDataOffsetQ11, INT32_MIN);
+    });
+    QV3ArcWriter writer;
+    writer.addItem(item, kModelSize);
+    Archive arc(writer.bytes());
+    QV3_Actor actor;
+    ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
+    QV3ActorLayout layout;
+    qv3ActorItemBytes(qv3FigureModel(7), &layout);
+    const int64_t q10 = i32At(item, layout.dataHeader + kDataOffsetQ10);
+    const int64_t vertHead = i32At(item, layout.dataHeader + kDataOffsetVertHead);
+    const std::string log = errorLog();
+    EXPECT_NE(log.find("\tU11-U10: " + std::to_string(int64_t{INT32_MIN} - q10) + "\n"), std::string::npos);
+    EXPECT_NE(log.find("\tVertDataStart-U11: " + std::to_string(vertHead - int64_t{INT32_MIN})), std::string::npos);
+    for (const char* text : {"M O D E L   B A S E   H E A D E R (size: 64)", "M O D E L   D A T A   H E A D E R (size: 128)",
+                             "\tLong  h->modelID: 7", "  --Model Size Offsets (# 2)--", "\tmatSet1[12]: ",
+                             "---------------SEQ DATA 1---------------", "\t12:\t11",
+                             "---------------TEXTURE SEQ DATA (8 count)---------------",
+                             "QV3_Actor::loadModel - Loading Alt Primitive 5", "TEXTURE LOAD PORTION",
+                             "T E X T U R E   S U B   H E A D E R (size: 96)", "Finished Loading Primitive 4"}) {
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(ActorLoad, TracesShowABoundedPartOfLargeTables) {
+    qvtest::ScopedTempCwd cwd;
+    TraceOn trace;
+    QV3ActorModel model = qv3FigureModel(1);
+    model.parents.resize(5000, 0xFF);
+    model.primitives[0].altSeq1.assign(6000, 0);
+    Archive arc(oneModel(model));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
+    const std::string log = errorLog();
+    // The parent bytes' trace and the primitive's dump.
+    EXPECT_EQ(occurrences(log, "\t... 904 more not shown\n"), 1);
+    EXPECT_EQ(occurrences(log, "\t... 1904 more not shown\n"), 1);
+    EXPECT_NE(log.find("\t4095:\t-1\n"), std::string::npos);
+    EXPECT_EQ(log.find("\t4096:\t-1\n"), std::string::npos);
+}
+
+// Each line a failed step writes carries that step's own counts, or says why it was not read.
+TEST(ActorLoad, ShortReadLinesCountTheirOwnStep) {
+    using namespace qv3actor_field;
+    struct Case {
+        const char* what;
+        ItemPatch fix;
+        bool loads;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"parent bytes ending before they start",
+         [](ByteWriter& w, const QV3ActorLayout& l) {
+             const int32_t seq1 = i32At(w.data(), l.dataHeader + kDataOffsetMatSeq1);
+             w.patchI32(l.dataHeader + kDataOffsetMatSeq2, seq1 - 4);
+         },
+         false, "QV3_Actor::loadModel - ERROR: The matrix seq 1 would end before it starts (-4 bytes) - not read"},
+        {"joint count past the data", [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.dataHeader + kDataNumMatSet1, 0x7FFFFFF0); },
+         false, " of 137438952448 bytes read)"},
+        {"alt table past the data", [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.primitives[0] + kPrimNumAltSeq, 0x7FFFFFFF); },
+         false, " of 6442450941 elements read)"},
+        {"vertices past the end after a table that was read",
+         [](ByteWriter& w, const QV3ActorLayout& l) {
+             w.patchI32(l.primitives[4] + kPrimVertHeaderSize, 0x40000000);
+             w.patchI32(l.primitives[4] + kPrimVertSectionSize, 0x40000000 + 48 * 48);
+         },
+         false, "QV3_Actor::loadModelPrimitive - ERROR: Couldn't read verticies (0 of 2304 bytes read): Invalid argument"},
+        {"opaque section ending before it starts",
+         [](ByteWriter& w, const QV3ActorLayout& l) {
+             const int32_t q5 = i32At(w.data(), l.dataHeader + kDataOffsetQ5);
+             w.patchI32(l.dataHeader + kDataOffsetQ7, q5 - 4);
+         },
+         true, "QV3_Actor::loadModel - ERROR: The unknown section ends before it starts (-4 bytes) - skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScopedTempCwd cwd;
+        Archive arc(oneModel(qv3FigureModel(1), c.fix));
+        QV3_Actor actor;
+        EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), c.loads ? 1 : 0);
+        const std::string log = errorLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(log.find(" of -"), std::string::npos) << log;
+    }
+}
+
+TEST(ActorLoad, AFailedPrimitiveDumpsWhatWasRead) {
+    using namespace qv3actor_field;
+    qvtest::ScopedTempCwd cwd;
+    TraceOn trace;
+    const ItemPatch noVertices = [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.primitives[1] + kPrimNumVerts, 0); };
+    const std::vector<uint8_t> item = modelItem(qv3FigureModel(1), noVertices);
+    QV3ActorLayout layout;
+    qv3ActorItemBytes(qv3FigureModel(1), &layout);
+    Archive arc(oneModel(qv3FigureModel(1), noVertices));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 0);
+    const std::string log = errorLog();
+    const size_t failed = log.find("QV3_Actor::loadModel - ERROR: Couldn't load model primitive #1");
+    ASSERT_NE(failed, std::string::npos);
+    const std::string dump = log.substr(failed);
+    const int32_t segment = i32At(item, layout.primitives[1] + kPrimSegmentSize);
+    ASSERT_GT(segment, 0);
+    EXPECT_NE(dump.find("\tLong  h->vertSegmentSize: " + std::to_string(segment) + "\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\tLong  h->numVerts: 0\n"), std::string::npos);
+    EXPECT_NE(dump.find("\tLong  h->numSeq1: 4\n"), std::string::npos);
+    EXPECT_NE(dump.find("\tLong  h->always8372234_1: 8372234\n"), std::string::npos);
+}
+
+// A file cannot make one load allocate more than its allowance: here every primitive names the
+// same vertices, so each copy costs memory the file does not hold.
+TEST(ActorLoad, PrimitivesSharingTheirBytesExhaustTheAllowance) {
+    using namespace qv3actor_field;
+    qvtest::ScopedTempCwd cwd;
+    QV3ActorModel model = qv3FigureModel(1);
+    model.primitives = {strip(200)};
+    model.altPrimitives.clear();
+    const ItemPatch sameBytes = [](ByteWriter& w, const QV3ActorLayout& l) {
+        w.patchI32(l.primitives[0] + kPrimSegmentSize, 0);
+        w.patchI32(l.dataHeader + kDataNumVertexArrays, 40);
+    };
+    Archive arc(oneModel(model, sameBytes, -1));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 0);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadModelPrimitive - ERROR: The verticies would take 200 x 48 bytes, more than the "),
+              std::string::npos);
+    // One such primitive fits.
+    Archive single(oneModel(model, {}, -1));
+    EXPECT_EQ(actor.loadModelFrom(single.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
+}
+
+TEST(ActorLoad, SparseArchiveCannotAskForGigabytes) {
+    using namespace qv3actor_field;
+    qvtest::ScopedTempCwd cwd;
+    // 512 MiB of joint matrices, there as a hole of a 600 MiB item.
+    QV3ArcWriter writer;
+    writer.addItem(modelItem(qv3FigureModel(1), [](ByteWriter& w, const QV3ActorLayout& l) {
+                       w.patchI32(l.dataHeader + kDataNumMatSet1, 1 << 23);
+                   }),
+                   int64_t{600} << 20);
+    ASSERT_TRUE(writer.writeSparse((cwd.path() / "chr.arc").string()));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModel((cwd.path() / "chr.arc").string().c_str(), 0), 0);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadModel - ERROR: The matrix set 1 would take 8388608 x 64 bytes, more than the "),
+              std::string::npos)
+        << errorLog();
+}
+
+TEST(ActorLoad, RepeatedWorkAndLinesAreBounded) {
+    using namespace qv3actor_field;
+    struct Case {
+        const char* what;
+        QV3ActorModel model;
+        ItemPatch fix;
+        bool loads;
+        std::vector<std::pair<std::string, int>> lines;  // text and how often it is written
+    };
+    QV3ActorModel folds = qv3FigureModel(1);
+    folds.primitives[0].seqData1.assign(30, 13);  // 13 joints: each folds to 0
+    QV3ActorModel wide = qv3FigureModel(1);
+    wide.primitives[0].seqData1.assign(257, 0);
+    QV3ActorModel widest = qv3FigureModel(1);
+    widest.primitives[0].seqData1.assign(256, 0);
+    QV3ActorModel failingTexture = qv3FigureModel(1);
+    failingTexture.primitives.assign(70, strip(4));
+    failingTexture.altPrimitives.clear();
+    failingTexture.totalModelTex = 0;
+    failingTexture.textures.clear();
+    QV3ActorModel walk = qv3FigureModel(1);
+    walk.altPrimitives.clear();
+    walk.textures.clear();
+    const ItemPatch chain = [](ByteWriter& w, const QV3ActorLayout& l) {
+        // Behind the main primitives, 5000 headers each reaching the next.
+        for (int k = 0; k < 5000; ++k) w.patchI32(static_cast<size_t>(l.texBatch + 160 * k), 160);
+        w.patchI32(kBaseTexOffset, static_cast<int32_t>(l.texBatch + 160 * 5000));
+    };
+    const Case cases[] = {
+        {"sequence values folded", folds, {}, true,
+         {{"** WARNING: Seq Set 1, Index ", 20}, {"QV3_Actor::loadModel - NOTE: 10 more lines like the last ones were not written", 1}}},
+        {"a palette past one byte's reach", wide, {}, false,
+         {{"QV3_Actor::loadModelPrimitive - ERROR: The primitive names 257 palette matrices, more than its bone bytes address (256)", 1}}},
+        {"a palette of 256 entries", widest, {}, true, {{"palette matrices", 0}}},
+        {"a texture that never decodes", failingTexture, {}, true,
+         {{"QV3_Actor::loadModelPrimitive - ERROR: Couldn't load texture ", 64},
+          {"QV3_Actor::loadModelPrimitive - ERROR: 64 textures tried in this load - texture ", 1}}},
+        {"headers behind the main primitives", walk, chain, true,
+         {{"QV3_Actor::loadModel - ERROR: Stopped after 4096 primitive headers behind the main primitives", 1},
+          {"QV3_Actor::loadModel - ERROR: Loaded 5 primitives, but 4096 remained", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScopedTempCwd cwd;
+        Archive arc(oneModel(c.model, c.fix));
+        QV3_Actor actor;
+        EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), c.loads ? 1 : 0);
+        const std::string log = errorLog();
+        for (const auto& [text, times] : c.lines) EXPECT_EQ(occurrences(log, text), times) << text;
+    }
+}
+
+TEST(ActorTexture, RemapOfTheLowestIndexByATextureCountOfMinusOne) {
+    qvtest::ScopedTempCwd cwd;
+    QV3ActorModel model = qv3FigureModel(1);
+    model.numTex = -1;         // every index taken modulo -1 is 0
+    model.totalModelTex = 1;   // and 0 lies past an empty batch but within the model's count
+    model.textures.clear();
+    model.texSeq[0] = {INT32_MIN, 0};
+    Archive arc(oneModel(model));
+    QV3_Actor actor;
+    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadTex - WARNING: TexIndex is out of range of batch Header(0 of 0)"), std::string::npos);
+    EXPECT_NE(errorLog().find("\tSetting value to 0"), std::string::npos);
 }

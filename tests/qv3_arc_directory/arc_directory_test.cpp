@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcDirectoryWriter.h"
@@ -122,3 +122,73 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& ch : name) if (ch == ' ') ch = '_';
         return name;
     });
+
+namespace {
+std::vector<QV3ArcDirSection> sectionsOf(int sections, int files, size_t nameLength) {
+    std::vector<QV3ArcDirSection> out(static_cast<size_t>(sections));
+    for (int s = 0; s < sections; ++s) {
+        out[static_cast<size_t>(s)].name = std::to_string(s);
+        for (int f = 0; f < files; ++f) {
+            std::string name = std::to_string(f);
+            name.append(".arc");
+            name.resize(std::max(name.size(), nameLength), 'n');
+            out[static_cast<size_t>(s)].files.push_back({name, 1, 2});
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(ArcDirectoryBounds, SectionsAndEntriesTogetherAreBoundedNotEachAlone) {
+    qvtest::ScopedTempCwd cwd;
+    // Three sections of 6,000 entries each: every section alone is allowed, all three are not.
+    ASSERT_TRUE(writeFileBytes("arc.arc", gzipBytes(qv3ArcDirectoryBytes(sectionsOf(3, 6000, 0)))));
+    qv3_arcfile directory;
+    EXPECT_LT(directory.Load("arc.arc"), 0);
+    EXPECT_NE(errorLog().find("qv3_arc_section_header::Load( ) - ERROR: File count 6000 refused (at most 4381)"),
+              std::string::npos)
+        << errorLog();
+    EXPECT_NE(errorLog().find("ERROR: Didn't load 2 of 3 arc section"), std::string::npos);
+    // Two of them fit.
+    ASSERT_TRUE(writeFileBytes("arc.arc", gzipBytes(qv3ArcDirectoryBytes(sectionsOf(2, 6000, 0)))));
+    EXPECT_EQ(directory.Load("arc.arc"), 16);
+    EXPECT_EQ(directory.sections[1].files.size(), 6000u);
+}
+
+TEST(ArcDirectoryBounds, OneFullSectionIsRefusedAtOnce) {
+    qvtest::ScopedTempCwd cwd;
+    ByteWriter raw;
+    raw.bytes(qv3ArcDirectoryBytes({{"bg", {{"bgaa.arc", 1, 2}}}}));
+    raw.patchI32(28 + 4, 1 << 20);   // numFiles of the first section
+    ASSERT_TRUE(writeFileBytes("arc.arc", gzipBytes(raw.data())));
+    qv3_arcfile directory;
+    EXPECT_LT(directory.Load("arc.arc"), 0);
+    EXPECT_NE(errorLog().find("File count 1048576 refused (at most 16383)"), std::string::npos) << errorLog();
+    EXPECT_TRUE(directory.sections.empty() || directory.sections[0].files.empty());
+}
+
+TEST(ArcDirectoryBounds, DecompressedBytesAreBoundedWhateverTheFileSize) {
+    qvtest::ScopedTempCwd cwd;
+    // 150 names of 32,000 bytes: 4.8 MB once decompressed, a few KB as a file.
+    const std::vector<uint8_t> file = gzipBytes(qv3ArcDirectoryBytes(sectionsOf(1, 150, 32000)));
+    ASSERT_LT(file.size(), 200000u);
+    ASSERT_TRUE(writeFileBytes("arc.arc", file));
+    qv3_arcfile directory;
+    EXPECT_LT(directory.Load("arc.arc"), 0);
+    EXPECT_NE(errorLog().find("qv3_arc_filename::Load( ) - ERROR: The directory passes 4194304 bytes - refused"),
+              std::string::npos)
+        << errorLog();
+    EXPECT_NE(errorLog().find("Unable to load complete filename 131 of 150"), std::string::npos) << errorLog();
+}
+
+TEST(ArcDirectoryBounds, AStreamThatFailsBeforeItsFirstByteIsAFailedReadNotAMissingFile) {
+    qvtest::ScopedTempCwd cwd;
+    // A gzip member whose first deflate block is of the reserved type.
+    const std::vector<uint8_t> broken = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(writeFileBytes("arc.arc", broken));
+    qv3_arcfile directory;
+    EXPECT_EQ(directory.Load("arc.arc"), -1);
+    EXPECT_NE(errorLog().find("qv3_arcfile::Load( arc.arc ) - ERROR: Unable to read arc file header (0 of 16 bytes read)"),
+              std::string::npos)
+        << errorLog();
+}

@@ -1,6 +1,7 @@
 #include "tests/qv3_scene/SceneFixture.h"
 
 #include "tests/support/TempDir.h"
+#include "tools/writers/ByteWriter.h"
 
 namespace qv3test {
 
@@ -12,6 +13,18 @@ QV3Scene quadScene(int prims) {
         scene.prims.push_back(p);
     }
     return scene;
+}
+
+bool writeOneSceneArchive(const std::string& path, const QV3Scene& scene) {
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(scene), kSceneItemSize);
+    return writeFileBytes(path, arc.bytes());
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 std::string errorLog() { return qvtest::readFile("Error.txt"); }

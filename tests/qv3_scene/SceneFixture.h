@@ -23,8 +23,13 @@ struct MemoryArchive {
 // A scene of one quad per primitive given, each with its own local 32-bit texture selector.
 QV3Scene quadScene(int prims);
 
+// One scene as item 0 of an archive at path, declared kSceneItemSize bytes long.
+bool writeOneSceneArchive(const std::string& path, const QV3Scene& scene);
+
 // Error.txt of the current directory.
 std::string errorLog();
 bool logHas(const std::string& text);
+// How often what stands in text.
+size_t occurrences(const std::string& text, const std::string& what);
 
 } // namespace qv3test

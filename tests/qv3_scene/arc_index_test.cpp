@@ -136,12 +136,36 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedIndex{"negative count", -1, 4, -5, "ERROR: Arc Index Count is incorrect - Value is -5"},
         DamagedIndex{"cut in the records", 16 + 16 + 8, -1, 0,
                      "ERROR: Unable to read arc index records (read 24 of 48 bytes, 1 of 3 records)"},
-        // count x 16 would wrap in 32 bits; the count is measured against the file, nothing is
-        // allocated for it.
-        DamagedIndex{"count beyond the file", -1, 4, 0x10000001,
-                     "of 4294967312 bytes, "}),
+        // The id is a signed long on disk.
+        DamagedIndex{"id of all ones", -1, 0, -1, "ERROR: Arc Index ID is incorrect - Value is -1 - Should be 537068807"},
+        // The count is measured against the file before anything is allocated for it.
+        DamagedIndex{"count beyond the file", -1, 4, 1 << 20,
+                     "ERROR: Unable to read arc index records (read 180 of 16777216 bytes, 11 of 1048576 records)"},
+        // count x 16 would wrap in 32 bits; a sparse file could back it, the bound does not.
+        DamagedIndex{"count beyond the bound", -1, 4, 0x10000001,
+                     "ERROR: Arc Index Count is incorrect - Value is 268435457 (at most 1048576 records are read)"}),
     [](const ::testing::TestParamInfo<DamagedIndex>& info) {
         std::string name = info.param.what;
         for (char& ch : name) if (ch == ' ') ch = '_';
         return name;
     });
+
+TEST(ArcIndex, WarningsOfAManyRecordTableAreBounded) {
+    qvtest::ScopedTempCwd cwd;
+    QV3ArcWriter arc;
+    for (int i = 0; i < 100; ++i) arc.addEmpty();
+    arc.addItem(std::vector<uint8_t>(40, 1));
+    for (int i = 0; i < 5; ++i) arc.setRecord(i, 64, -1);   // negative sizes warn the other way
+    Archive a(arc.bytes());
+    qv3_arc_index index;
+    ASSERT_EQ(readArcIndex(a.in, &index), 1);
+    EXPECT_EQ(index.count(), 101);
+    EXPECT_FALSE(qv3_arc_index::isEmpty(index.records[100]));
+    const std::string log = errorLog();
+    size_t warnings = 0;
+    for (size_t at = log.find("WARNING: "); at != std::string::npos; at = log.find("WARNING: ", at + 1)) ++warnings;
+    EXPECT_EQ(warnings, 20u);
+    EXPECT_NE(log.find("WARNING: Size of offset 4 is invalid (-1)"), std::string::npos);
+    EXPECT_NE(log.find("WARNING: Offset 19 is invalid (0)"), std::string::npos);
+    EXPECT_NE(log.find("NOTE: 80 further lines of invalid index records were not written"), std::string::npos) << log;
+}

@@ -98,10 +98,10 @@ TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArch
     ASSERT_TRUE(holdUntil(XK_Control_R, loading("bgcc.arc", 4), 1)) << log();
     std::this_thread::sleep_for(300ms);
     const std::string after = log().substr(log().find(loading("bgcc.arc", 1)));
-    // At least its four scenes: a slow load shortens the key throttle, so the held key may step on.
+    // At least its four scenes: a hold of 300 ms can outlast the throttle, so the key may step on.
     EXPECT_GE(occurrences(after, "viewCam ["), 4u);
     input->tap(XK_Escape);
-    EXPECT_TRUE(viewer->wait(20s).exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(20s), 0));
 }
 
 TEST_F(SceneKeys, TestModeListsTheArchiveDirectory) {
@@ -114,5 +114,5 @@ TEST_F(SceneKeys, TestModeListsTheArchiveDirectory) {
     EXPECT_NE(text.find("Arc Basename [bg]\n\t 0\t 1\t3\tbgaa.arc\n\t 1\t 1\t4\tbgcc.arc\nArc Basename [chr]"),
               std::string::npos);
     input->tap(XK_Escape);
-    EXPECT_TRUE(viewer->wait(20s).exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(20s), 0));
 }

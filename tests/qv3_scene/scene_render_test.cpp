@@ -6,10 +6,15 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv3_scene/SceneFixture.h"
 #include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
@@ -67,6 +72,15 @@ protected:
 
 const Rgb kBackground = {0, 0, 255};
 
+// A quad under transform number n, textured by the selector.
+QV3ScenePrim transformedQuad(int32_t n, QV3SceneTexSelect tex, float x0, float x1) {
+    QV3ScenePrim p;
+    p.tex = tex;
+    p.transformNum = n;
+    p.verts = qv3SceneQuad(x0, -20, x1, 20, 0);
+    return p;
+}
+
 // One scene whose single quad covers the view, with the given local textures and selector.
 QV3ArcWriter oneQuadArchive(std::vector<QV3TexImage> textures, QV3SceneTexSelect select,
                             std::optional<int32_t> renderFlag2 = std::nullopt) {
@@ -116,16 +130,8 @@ TEST_F(SceneRender, SwitchStatesShowTheTransformsTheParityRuleSelects) {
     scene.localTextures = {qv3UniformTexture32(2, 2, 0, 255, 0, 255), qv3UniformTexture32(2, 2, 0, 0, 255, 255)};
     // Both quads cover the left half; transform 3 moves its quad to the right half.
     scene.transforms = {qv3SceneTranslation(2, 0, 0, 0), qv3SceneTranslation(3, 10, 0, 0)};
-    for (int32_t n : {2, 3}) {
-        QV3ScenePrim p;
-        p.tex = QV3SceneTexSelect{3, n - 2, 1};
-        p.transformNum = n;
-        p.verts = qv3SceneQuad(-10, -10, 0, 10, 0);
-        scene.prims.push_back(p);
-    }
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
-    ASSERT_TRUE(writeFileBytes("bgtest.arc", arc.bytes()));
+    for (int32_t n : {2, 3}) scene.prims.push_back(transformedQuad(n, QV3SceneTexSelect{3, n - 2, 1}, -10, 0));
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     SceneMap map;
     ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
     struct State {
@@ -196,4 +202,125 @@ TEST_F(SceneRender, EquallyNearTextureItemsKeepTheLowerRecord) {
     draw(arc, 1);
     EXPECT_EQ(pixel(32, 32), (Rgb{255, 0, 0}));
     EXPECT_TRUE(qv3test::logHas("NOTE: Index 2"));
+}
+
+using qv3test::occurrences;
+
+TEST_F(SceneRender, AMissingTransformIsReportedOncePerPrimitiveAndLoad) {
+    QV3Scene scene;
+    scene.localTextures = {qv3UniformTexture32(2, 2, 0, 255, 0, 255)};
+    scene.transforms = {qv3SceneTranslation(2, 0, 0, 0)};
+    for (int32_t n : {4, 6, 2}) scene.prims.push_back(transformedQuad(n, {}, -20, 20));   // 4 and 6 name none
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
+    drawVarPrims = 1;
+    drawStaticPrims = 0;
+    SceneMap map;
+    for (int load = 1; load <= 2; ++load) {
+        ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
+        for (int f = 0; f < 3; ++f) frame(map);
+        // Drawn all the same, under the base matrix.
+        EXPECT_EQ(pixel(32, 32), (Rgb{0, 255, 0}));
+        const std::string log = qv3test::errorLog();
+        EXPECT_EQ(occurrences(log, "RENDER ERROR: Couldn't find scene transform"), static_cast<size_t>(2 * load)) << log;
+        EXPECT_EQ(occurrences(log, "RENDER ERROR: Couldn't find scene transform for primitive 1 with transform num 6"),
+                  static_cast<size_t>(load));
+    }
+    // What the draw checks runs without GL: the switches, then the transform each is drawn under.
+    std::vector<std::pair<int32_t, bool>> drawn;
+    map.forEachDrawn([&](const scenePrimitive& p, const float* transform) {
+        drawn.emplace_back(p.transformNum, transform != nullptr);
+        EXPECT_EQ(p.drawnVertices(), 4u);
+    });
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, bool>>{{4, false}, {6, false}, {2, true}}));
+    drawStaticPrims = 1;
+    drawn.clear();
+    map.forEachDrawn([&](const scenePrimitive& p, const float*) { drawn.emplace_back(p.transformNum, false); });
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(SceneRender, ARefusedUploadIsLoggedWithItsCodeAndLeavesNoTexture) {
+    qv3_tex_sub_header sub{};
+    sub.width = 65535;   // beyond any driver's largest side
+    sub.height = 1;
+    std::vector<uint8_t> bgra(static_cast<size_t>(sub.width) * 4, 7);
+    EXPECT_EQ(uploadTexture(bgra, sub, {}), 0u);
+    EXPECT_TRUE(qv3test::logHas("SceneMap::loadTex:ERROR: The 65535 x 1 texture was not uploaded (GL error 0x0501)"))
+        << qv3test::errorLog();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SceneRender, AnErrorPendingBeforeAnUploadIsNotDrainedUnseen) {
+    glEnable(0x7FFF);   // not a capability: GL_INVALID_ENUM, left pending by someone else
+    qv3_tex_sub_header sub{};
+    sub.width = sub.height = 2;
+    std::vector<uint8_t> bgra(16, 9);
+    const GLuint id = uploadTexture(bgra, sub, {});
+    // Read right after the upload, the code is logged rather than swallowed; the texture is
+    // given up as not known to be whole.
+    EXPECT_EQ(id, 0u);
+    EXPECT_TRUE(qv3test::logHas("(GL error 0x0500)")) << qv3test::errorLog();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SceneRender, DecodedTexturesOfALoadAreBoundedByTheArchiveAndAnAllowance) {
+    // 24 selectors of new names and no stored pixels, each a 1024 x 1024 placeholder (4 MiB
+    // decoded): the allowance takes 8 of them.
+    QV3Scene scene;
+    QV3TexImage big;
+    big.width = big.height = 1024;
+    scene.localTextures = {big};
+    scene.localTexBase = 50;
+    for (int i = 0; i < 24; ++i) {
+        QV3ScenePrim p;
+        p.tex = QV3SceneTexSelect{3, 50 - i, 0};   // below the base: texture 0 each time
+        p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
+        scene.prims.push_back(p);
+    }
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
+    SceneMap map;
+    {
+        qvtest::DriverAllocations driver;
+        ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
+    }
+    const int64_t bound = 2 * static_cast<int64_t>(qvtest::readFile("bgtest.arc").size()) + (int64_t{32} << 20);
+    EXPECT_EQ(static_cast<int64_t>(g_texMgr.textures.size()), bound / (int64_t{4} << 20));
+    EXPECT_EQ(map.numPrims, 24);
+    EXPECT_EQ(occurrences(qv3test::errorLog(), "The decoded textures of this load would pass "), 1u);
+    EXPECT_TRUE(qv3test::logHas("SceneMap::loadTex:ERROR: The decoded textures of this load would pass " +
+                                std::to_string(bound) + " bytes - no further texture is decoded"));
+}
+
+TEST_F(SceneRender, DebugTracesOfALoadAndAFrame) {
+    QV3Scene scene;
+    scene.localTextures = {qv3UniformTexture16(2, 2, qv3Pixel16(0, 0, 255, true))};
+    scene.transforms = {qv3SceneTranslation(3, 0, 0, 0)};
+    scene.transSet = true;
+    QV3ScenePrim p;
+    p.tex = QV3SceneTexSelect{};
+    p.renderFlag2 = 0x20000;
+    p.shaderNum = 1;
+    p.verts = qv3SceneQuad(-20, -20, 20, 20, 0);
+    scene.prims = {p, p};
+    ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
+    o_debug = 1;
+    {
+        SceneMap map;
+        ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
+        frame(map);
+        EXPECT_EQ(pixel(32, 32), (Rgb{0, 0, 248}));
+    }
+    o_debug = 0;
+    const std::string log = qv3test::errorLog();
+    for (const char* line :
+         {"loadScene - Start Offset is 32", "S C E N E   T R A N S F O R M   H E A D E R (size: 224)",
+          "T R A N S   S E T   H E A D E R (size: 256)", "*******************\nPrimitive: 1\tOffset: ",
+          "]==---==[ T E X   H E A D E R (size: 48)]==---==[", "R E N D E R   H E A D E R (size: 48)",
+          "S H A D E R   H E A D E R (size: 48)", "P R I M I T I V E   H E A D E R (size: 64)",
+          "T E X T U R E   B A T C H   H E A D E R (size: 32)", "T E X T U R E   S U B   H E A D E R (size: 96)",
+          "sceneMap::loadTex - Converting texture w/ 16 bpp", "loadScene - CurTexID is ",
+          "--------------------------\nnextSceneOffset: ", "loadScene - Done load, copying data",
+          "loadScene - Finished", "~SceneMap - Start", "~SceneMap - verts [1]", "~SceneMap - Finish"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // The second primitive's texture is found by name: one CurTexID line per decoded texture.
+    EXPECT_EQ(occurrences(log, "loadScene - CurTexID is "), 1u);
 }

@@ -1,38 +1,128 @@
-// The batch layout the writer produces, read back through the records: segment distances and the
-// two places pixel data can start.
+// Texture batches as the writer lays them out, read back through the loader's segment walk and
+// pixel decoding: segment distances, the two places pixel data can start, and the refusals and
+// repairs of damaged sub headers; the TGA dump of a decoded texture.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3TextureBatchWriter.h"
 
+namespace {
+
+bool logHas(const std::string& text) { return qvtest::readFile("Error.txt").find(text) != std::string::npos; }
+
+struct Batch {
+    explicit Batch(std::vector<uint8_t> b) : bytes(std::move(b)) { in.openMemory(bytes.data(), bytes.size()); }
+    std::vector<uint8_t> bytes;
+    RecordReader in;
+};
+
+// Texture k of the batch at 0, decoded as the scene decoder does.
+std::vector<uint8_t> decoded(Batch& batch, int32_t k, qv3_tex_sub_header* subOut = nullptr) {
+    qv3_tex_sub_header sub{};
+    int64_t pixelPos = 0;
+    std::vector<uint8_t> bgra;
+    if (!readTexSegment(batch.in, 0, k, sub, pixelPos)) return {};
+    if (!decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, true, bgra)) return {};
+    if (subOut) *subOut = sub;
+    return bgra;
+}
+
+std::vector<uint8_t> repeated(std::vector<uint8_t> pixel, int n) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), pixel.begin(), pixel.end());
+    return out;
+}
+
+} // namespace
+
 TEST(TextureBatchLayout, SegmentsFollowTheirSizesAndPixelsStartBehindTheHeaderOrTheGap) {
+    qvtest::ScopedTempCwd cwd;
     QV3TexImage plain = qv3UniformTexture32(4, 2, 1, 2, 3, 4);
     plain.endFiller = 12;
     QV3TexImage gapped = qv3UniformTexture16(2, 2, 0x7C00);
     gapped.gapBeforePixels = true;
-    const std::vector<uint8_t> bytes = qv3TexBatchBytes({plain, gapped});
+    QV3TexImage last = qv3UniformTexture16(1, 3, 0xFFFF);
+    Batch batch(qv3TexBatchBytes({plain, gapped, last}));
 
-    qv3_tex_batch_header batch;
-    std::memcpy(&batch, bytes.data(), sizeof batch);
-    EXPECT_EQ(batch.texBatchSegMarker, -1);
-    EXPECT_EQ(batch.texBatchHeaderSize, 32);
-    EXPECT_EQ(batch.numBatchedTex, 2);
-    EXPECT_EQ(batch.texBatchSize, static_cast<int32_t>(bytes.size()));
+    qv3_tex_sub_header sub{};
+    EXPECT_EQ(decoded(batch, 0, &sub), repeated({1, 2, 3, 4}, 8));
+    EXPECT_EQ(sub.width, 4);
+    EXPECT_EQ(sub.texHeaderSegSize, 96 + 32 + 12);
+    // Behind a 32-byte gap; red without the alpha bit.
+    EXPECT_EQ(decoded(batch, 1, &sub), repeated({0, 0, 248, 0}, 4));
+    EXPECT_EQ(sub.texHeaderSegSize - sub.texSize, kTexGapSegmentExtra);
+    EXPECT_EQ(decoded(batch, 2, &sub), repeated({248, 248, 248, 255}, 3));
+    EXPECT_EQ(sub.height, 3);
+    // Past the last segment there is no sub header.
+    EXPECT_TRUE(decoded(batch, 3).empty());
+    EXPECT_TRUE(logHas("Couldn't read enough bytes for actual used texture header (0 of 96)"));
+}
 
-    qv3_tex_sub_header first, second;
-    std::memcpy(&first, bytes.data() + 32, sizeof first);
-    EXPECT_EQ(first.width, 4);
-    EXPECT_EQ(first.bpp, 32);
-    EXPECT_EQ(first.texSize, 32);
-    EXPECT_EQ(first.texHeaderSegSize, 96 + 32 + 12);
-    EXPECT_EQ(bytes[32 + 96], 1);   // blue of pixel 0, right behind the sub header
+TEST(TextureBatchLayout, ASegmentSmallerThanItsSubHeaderEndsTheWalk) {
+    qvtest::ScopedTempCwd cwd;
+    const QV3TexImage t = qv3UniformTexture32(2, 2, 9, 9, 9, 9);
+    ByteWriter bytes;
+    bytes.bytes(qv3TexBatchBytes({t, t, t}));
+    bytes.patchI32(32 + 20, 95);   // texHeaderSegSize of segment 0
+    Batch batch(bytes.data());
+    EXPECT_TRUE(decoded(batch, 2).empty());
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture segment #0 has an invalid size (95) - walk stopped"));
+    // Texture 0 itself is no walk: it still decodes.
+    EXPECT_EQ(decoded(batch, 0), repeated({9, 9, 9, 9}, 4));
+}
 
-    const size_t second_at = 32 + static_cast<size_t>(first.texHeaderSegSize);
-    std::memcpy(&second, bytes.data() + second_at, sizeof second);
-    EXPECT_EQ(second.bpp, 16);
-    EXPECT_EQ(second.texHeaderSegSize - second.texSize, kTexGapSegmentExtra);
-    EXPECT_EQ(bytes[second_at + 128 + 1], 0x7C);
-    EXPECT_EQ(bytes.size(), second_at + static_cast<size_t>(second.texHeaderSegSize));
+TEST(TextureBatchLayout, DepthsAboveThirtyTwoAndSidesBeyondTheBoundAreRefusedUnallocated) {
+    qvtest::ScopedTempCwd cwd;
+    Batch batch(qv3TexBatchBytes({qv3UniformTexture32(2, 2, 1, 1, 1, 1)}));
+    qv3_tex_sub_header sub{};
+    int64_t pixelPos = 0;
+    ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
+    std::vector<uint8_t> bgra(7, 1);
+    EXPECT_FALSE(decodeTexPixels(batch.in, sub, pixelPos, 40, TexConversion::Scene, true, bgra));
+    EXPECT_TRUE(bgra.empty());
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture depth of 40 bits is not supported"));
+    sub.width = kMaxTexSide + 1;
+    EXPECT_FALSE(decodeTexPixels(batch.in, sub, pixelPos, 32, TexConversion::Scene, false, bgra));
+    EXPECT_TRUE(bgra.empty());
+    EXPECT_TRUE(logHas("Texture size 4097 x 2 is beyond 4096 - not loaded"));
+    sub.width = kMaxTexSide;
+    EXPECT_TRUE(texDecodable(sub, 32));
+    EXPECT_EQ(decodedTexBytes(sub), int64_t{4096} * 2 * 4);
+}
+
+TEST(TextureBatchLayout, AShortPixelReadKeepsWhatWasReadAndZeroFillsTheRest) {
+    qvtest::ScopedTempCwd cwd;
+    // 4 x 4 pixels of 32 bits are 64 bytes; the batch ends after 20 of them.
+    std::vector<uint8_t> bytes = qv3TexBatchBytes({qv3UniformTexture32(4, 4, 5, 6, 7, 8)});
+    bytes.resize(32 + 96 + 20);
+    Batch batch(bytes);
+    std::vector<uint8_t> expected = repeated({5, 6, 7, 8}, 5);
+    expected.resize(64, 0);
+    EXPECT_EQ(decoded(batch, 0), expected);
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Only read 20 of 64 bytes of texture pixels - the rest is zero"));
+}
+
+TEST(TextureBatchLayout, ADumpHoldsTheDecodedFourBytesAPixelWhateverTheStoredDepth) {
+    qvtest::ScopedTempCwd cwd;
+    Batch batch(qv3TexBatchBytes({qv3UniformTexture16(3, 2, 0x83E0)}));
+    qv3_tex_sub_header sub{};
+    std::vector<uint8_t> bgra = decoded(batch, 0, &sub);
+    ASSERT_EQ(sub.bpp, 16);
+    ASSERT_EQ(bgra.size(), 24u);
+    EXPECT_EQ(saveTexture(sub, bgra.data(), "dump.tga"), 1);
+    const std::string file = qvtest::readFile("dump.tga");
+    ASSERT_EQ(file.size(), 18u + 24u);
+    EXPECT_EQ(static_cast<uint8_t>(file[2]), 2);    // uncompressed true colour
+    EXPECT_EQ(static_cast<uint8_t>(file[12]), 3);   // width
+    EXPECT_EQ(static_cast<uint8_t>(file[14]), 2);   // height
+    EXPECT_EQ(static_cast<uint8_t>(file[16]), 32);  // pixel depth of what the file holds
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 18, file.end()), repeated({0, 248, 0, 255}, 6));
+    EXPECT_TRUE(logHas("saveTexture:\n----------------------------------------------------------------------------"
+                       "\tTexData: W:3 H:2  bytes:24  pixelDepth:32  components:4"));
 }

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/writers/ByteWriter.h"
+
+bool writeQV3SceneSamples(const std::string& editionDir);
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -114,8 +117,7 @@ TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
     EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin", "d.bin", "a.bin"}));
 
     input_->tap(XK_Escape);
-    const qvviewertest::ViewerExit exit = viewer.wait(20s);
-    EXPECT_TRUE(exit.exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
     EXPECT_EQ(qvtest::readFile(cwd_.path() / "Error.txt").find("openGL ERROR"), std::string::npos);
 }
 
@@ -125,13 +127,41 @@ TEST_F(QV4Keys, ASingleFileThatFailsIsTriedTwiceAndNothingIsShown) {
     ASSERT_TRUE(viewer.waitForLog("Error.txt", "ERROR: No Files Found In Directory", 30s));
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(loads(), (std::vector<std::string>{"only.bin", "only.bin"}));
-    // The search stopped past the end of the list: there is no next file, and the previous one
-    // fails once more, each later search ending at once since the list has wrapped already.
-    hold({XK_Shift_R}, 0);
-    EXPECT_EQ(loads().size(), 2u);
-    hold({XK_Shift_L}, 1);                  // that search stops before the list's start
-    hold({XK_Shift_R}, 1);                  // from there the next file is the first again
+    // The search ended back on the file: the next file is that one again, tried once since the
+    // list has wrapped already; there is no previous file.
+    hold({XK_Shift_R}, 1);
+    EXPECT_EQ(loads().size(), 3u);
+    hold({XK_Shift_L}, 0);
+    hold({XK_Shift_R}, 1);
     EXPECT_EQ(loads().size(), 4u);
     input_->tap(XK_Escape);
-    EXPECT_TRUE(viewer.wait(20s).exited);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+}
+
+// A search that runs off the start of the list leaves the index on the file the status line
+// shows, so F11 loads that file (it read the entry before the list's first). F11 acts only when
+// edition 4 was not the start, so the viewer starts on the edition-3 levels.
+TEST_F(QV4Keys, F11AfterASearchPastTheListsStartLoadsTheFileShown) {
+    ASSERT_TRUE(writeQV3SceneSamples(data_.string() + "/"));
+    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4OneBoxModel());
+    writeModel("a.bin", brokenModel());
+    writeModel("b.bin", good);
+    writeModel("c.bin", brokenModel());
+    qvviewertest::ViewerProcess viewer(cwd_.path(), "");
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", "viewCam [", 30s));
+    std::this_thread::sleep_for(500ms);
+    hold({XK_F11}, 2);         // a fails, b loads
+    hold({XK_Shift_R}, 3);     // c fails, the list wraps, a fails, b loads
+    hold({XK_Shift_L}, 1);     // a fails and the wrapped list ends the search before the start
+    hold({XK_F11}, 1);
+    std::vector<std::string> seen = loads();
+    seen.resize(std::min<size_t>(seen.size(), 7));   // F11 held a moment longer may load b again
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "a.bin", "b.bin", "a.bin", "b.bin"}));
+
+    input_->tap(XK_Escape);
+    const qvviewertest::ViewerExit exit = viewer.wait(20s);
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.code, 0) << exit.errorOutput;
+    EXPECT_EQ(exit.errorOutput.find("Sanitizer"), std::string::npos) << exit.errorOutput;
+    EXPECT_EQ(exit.errorOutput.find("runtime error"), std::string::npos) << exit.errorOutput;
 }

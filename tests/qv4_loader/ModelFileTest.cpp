@@ -2,7 +2,9 @@
 // of the primitive list, the reorder lengths, textures checked before upload and damaged files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -104,7 +106,10 @@ TEST(QV4ModelFile, ThePrimitiveBoundKeepsThePrimitivesReadSoFar) {
         EXPECT_EQ(bounded.prims[3].numVertSet, 0);
         EXPECT_TRUE(bounded.prims[4].vertSets.empty());
         EXPECT_EQ(logged("expected " + std::to_string(f.offsetAltVertSects) + " bytes at prim 3 of 5"), slack < 0);
-        bounded.render();   // the empty primitives draw nothing (no GL call is reached without sets)
+        // The draw hands over the sets of the three primitives read; the empty ones give none.
+        std::vector<const qv4_vertex_prim*> drawn;
+        bounded.skinDrawableSets([&](const QV4SkinnedSet& s) { drawn.push_back(&s.prim); });
+        EXPECT_EQ(drawn, (std::vector<const qv4_vertex_prim*>{&bounded.prims[0], &bounded.prims[1], &bounded.prims[2]}));
     }
 }
 
@@ -216,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TexDamageCase{"ZeroWidth", [](auto& b, const auto& l) { patchI32(b, l.type3[0] + 32, 0); },
                       "is 0 x 2 pixels - kept without an image", 1, false},
+        TexDamageCase{"SidesNear2Pow31",
+                      [](auto& b, const auto& l) {
+                          patchI32(b, l.type3[0] + 32, 0x7ffffff0);
+                          patchI32(b, l.type3[0] + 36, 0x7ffffff0);
+                      },
+                      "is 2147483632 x 2147483632 pixels - kept without an image", 1, false},
         TexDamageCase{"TooFewPixels", [](auto& b, const auto& l) { patchI32(b, l.type3[0] + 36, 3); },
                       "holds 16 bytes, 2 x 3 pixels need 24 - kept without an image", 1, false},
         TexDamageCase{"TooFewBlocks",
@@ -276,6 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Could not read seq1 data - ERROR"},
         DamageCase{"NegativeSeq2", [](auto& b, const auto& l) { patchI32(b, l.primStarts[0] + 36, -3); },
                    "Could not read seq2 data - ERROR: -3 records"},
+        // The file holds the million joint numbers; the palette the draw builds of them does not fit.
+        DamageCase{"PaletteBeyondTheLoadsBudget",
+                   [](auto& b, const auto& l) {
+                       const size_t at = b.size();
+                       b.resize(at + (size_t{2} << 20), 0);
+                       patchI32(b, l.primStarts[0] + 28, 1 << 20);
+                       patchI32(b, l.primStarts[0] + 32, static_cast<int32_t>(at - l.primStarts[0]));
+                   },
+                   "Couldn't hold the palette of seq1 and seq2 data - ERROR: 1048576 records of 192 bytes pass the"},
         DamageCase{"HugeSetCount",
                    [](auto& b, const auto& l) { patchI32(b, typeHeader(b, l.primStarts[0]) + 16, 1 << 28); },
                    "Could not read vertex set headers"},
@@ -295,3 +315,76 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& b, const auto& l) { patchI32(b, l.modelSection + 12, 1 << 20); },
                    "Could not load model dynamic header"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.what); });
+
+struct SparseCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&, const QV4FileLayout&)> damage;
+    const char* logLine;
+};
+
+class QV4SparseFile : public ::testing::TestWithParam<SparseCase> {};
+
+// Counts that a 140 GiB sparse file really holds, so only the load's own bound can refuse them.
+TEST_P(QV4SparseFile, CannotMakeALoadAllocateGigabytes) {
+    qvtest::ScopedTempCwd cwd;
+    const SparseCase& c = GetParam();
+    QV4ModelFile f = qv4OneBoxModel();
+    f.skeleton.assemblies = {std::vector<uint8_t>(8, 1)};
+    QV4FileLayout layout;
+    std::vector<uint8_t> bytes = qv4ModelFileBytes(f, &layout);
+    c.damage(bytes, layout);
+    ASSERT_TRUE(writeFileBytes("sparse.bin", bytes));
+    std::filesystem::resize_file("sparse.bin", uint64_t{140} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    qv4_model model;
+    model.uploadTextures = false;
+    EXPECT_EQ(model.loadData("sparse.bin"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(logged(c.logLine)) << errorLog();
+    EXPECT_TRUE(logged("bytes this load may still allocate")) << errorLog();
+    EXPECT_FALSE(model.primsLoaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QV4SparseFile,
+    ::testing::Values(
+        SparseCase{"JointMatrices",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.modelSection + 8, 1 << 30);
+                       patchI32(b, l.modelSection + 12, 0x7fffffff);
+                   },
+                   "Could not read first matrix set - ERROR: 2147483647 records of 64 bytes"},
+        SparseCase{"AssemblyOf2Pow28",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.header.assemblyRecords, 1 << 28);
+                       patchI32(b, l.header.assemblyRecords + 4, 1 << 30);
+                   },
+                   "Could not read build data - ERROR: 268435456 records of 8 bytes"},
+        SparseCase{"Vertices",
+                   [](auto& b, const auto& l) {
+                       patchI32(b, l.setHeaders[0] + 68, 0x7fffffff);
+                       patchI32(b, l.setHeaders[0] + 84, 1 << 30);
+                   },
+                   "Could not read vertex data - ERROR: 2147483647 records of 64 bytes"}),
+    [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.what); });
+
+TEST(QV4Textures, SaveTextureWritesOnlyWhatThePixelsHold) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    qv4_tex_type3 t3{};
+    t3.xRes = 2;
+    t3.yRes = 1;
+    t3.texDataSize = 8;
+    EXPECT_EQ(saveTexture(t3, pixels.data(), "two.tga"), 1);
+    EXPECT_TRUE(logged("\tTexData: W:2 H:1  bytes:8  pixelDepth:32  components:4"));
+    EXPECT_EQ(std::filesystem::file_size("two.tga"), 18u + 8u);
+    // Sides a TGA header cannot hold, or more bytes a pixel than a pixel has, write nothing.
+    const int32_t bad[][3] = {{40000, 1, 8}, {1, 1, 1 << 30}, {-2, -1, 8}};
+    for (const auto& b : bad) {
+        t3.xRes = b[0];
+        t3.yRes = b[1];
+        t3.texDataSize = b[2];
+        EXPECT_EQ(saveTexture(t3, pixels.data(), "bad.tga"), 0) << b[0];
+        EXPECT_FALSE(std::filesystem::exists("bad.tga"));
+    }
+}

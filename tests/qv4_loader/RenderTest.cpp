@@ -55,6 +55,21 @@ std::vector<uint8_t> readBack(int w, int h) {
     return pixels;
 }
 
+// One frame of the model on black, looking along -z at [-half, half] on both axes.
+void drawOnBlack(qv4_model& model, float half) {
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-half, half, -half, half, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    model.render();
+    glFinish();
+}
+
 QV4Image pattern(QV4TexFormat format, int w, int h) {
     return qv4Picture(format, w, h, [](int x, int y) {
         return std::array<uint8_t, 4>{static_cast<uint8_t>(x * 30), static_cast<uint8_t>(y * 30),
@@ -148,17 +163,7 @@ TEST_F(QV4Gl, DrawsTheSkinnedBoxInItsTexturesColourWhereItsJointPutsIt) {
     qv4_model model;
     ASSERT_NE(loadWithUpload(model, qv4ModelFileBytes(f)), 0);
 
-    glViewport(0, 0, 64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    model.render();
-    glFinish();
+    drawOnBlack(model, 2.0f);
     auto pixel = [](float x, float y) {
         uint8_t rgba[4];
         glReadPixels(static_cast<int>((x + 2) / 4 * 64), static_cast<int>((y + 2) / 4 * 64), 1, 1, GL_RGBA,
@@ -189,4 +194,34 @@ TEST_F(QV4Gl, EverySampleModelDrawsWithoutAGLError) {
     }
     EXPECT_EQ(loaded, 3);
     EXPECT_EQ(qv4test::errorLog().find("openGL ERROR"), std::string::npos);
+}
+
+TEST_F(QV4Gl, AModelWhoseSetsFailTheChecksDrawsNothing) {
+    auto litPixels = [](qv4_model& model) {
+        drawOnBlack(model, 8.0f);
+        std::vector<uint8_t> rgba(64 * 64 * 4);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int lit = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) lit += rgba[i] + rgba[i + 1] + rgba[i + 2] > 0;
+        return lit;
+    };
+    QV4ModelFile f = qv4OneBoxModel();
+    f.skeleton.joints = {qv4Identity()};
+    qv4_model good;
+    ASSERT_NE(loadWithUpload(good, qv4ModelFileBytes(f)), 0);
+    EXPECT_GT(litPixels(good), 50);   // the same box where its checks pass
+    good.release();
+
+    f.prims[0].seq1 = {7};   // joint 7 of 1
+    qv4_model bad;
+    ASSERT_NE(loadWithUpload(bad, qv4ModelFileBytes(f), "bad.bin"), 0);
+    EXPECT_EQ(litPixels(bad), 0);
+    EXPECT_EQ(litPixels(bad), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string log = qv4test::errorLog();
+    const std::string line = "vertex set 1 of 1 in prim 1 of 1 is not drawn";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);   // once, at the load
+    EXPECT_EQ(log.find("openGL ERROR"), std::string::npos);
+    bad.release();
 }

@@ -3,6 +3,8 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "QV_initial_loader/QV4_Loader/QV4Render.h"
@@ -60,4 +62,27 @@ TEST(QV4Skinning, WeightsAreUsedAsStoredAndSlotsTruncateTowardZero) {
     EXPECT_EQ(qv4SelectorSlot(33.0f), 0);
     EXPECT_EQ(qv4SelectorSlot(37.0f), 1);
     EXPECT_EQ(qv4SelectorSlot(40.0f), 2);
+}
+
+TEST(QV4Skinning, SelectorsOutsideThePaletteAddNothing) {
+    Matrix4 palette[2];
+    palette[0].m[3] = 1.0f;   // translation x
+    palette[1].m[7] = 2.0f;   // translation y
+    qv4_vertex verts[2]{};
+    for (qv4_vertex& v : verts) {
+        v.position[0] = 5.0f;
+        for (float& w : v.weights) w = 1.0f;
+    }
+    // All four inside: slots 0, 1, 0, 1. Then slot 0 with three outside: slot 2 of 2, NaN, below 0.
+    const float inside[4] = {34.0f, 37.5f, 35.0f, 39.9f};
+    const float outside[4] = {34.0f, 40.0f, std::nanf(""), 30.0f};
+    std::copy(inside, inside + 4, verts[0].selectors);
+    std::copy(outside, outside + 4, verts[1].selectors);
+    Vector4 out[2];
+    qv4SkinVertices(palette, 2, verts, 2, out);
+    EXPECT_FLOAT_EQ(out[0].x, 2 * 6.0f + 2 * 5.0f);
+    EXPECT_FLOAT_EQ(out[0].y, 2 * 2.0f);
+    EXPECT_FLOAT_EQ(out[1].x, 6.0f);
+    EXPECT_FLOAT_EQ(out[1].y, 0.0f);
+    EXPECT_FLOAT_EQ(out[1].z, 0.0f);
 }

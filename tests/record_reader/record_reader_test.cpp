@@ -119,6 +119,45 @@ TEST(RecordReader, FilesReadLikeMemoryAndDirectoriesAreRefused) {
     EXPECT_STREQ(in.lastErrorText(), "Is a directory");
 }
 
+// Reads through the file's window give the file's bytes wherever they fall: across the window's
+// edge, back before it, and in one large read that bypasses it.
+TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
+    qvtest::ScopedTempCwd cwd;
+    std::string bytes(200000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
+    qvtest::writeFile("walk.map", bytes);
+    RecordReader in;
+    ASSERT_TRUE(in.open("walk.map"));
+    struct Step {
+        int64_t at, count;
+    };
+    const Step steps[] = {{65530, 12}, {10, 7}, {30, 5}, {20, 3}, {65540, 12}, {131070, 4},
+                          {1000, 100000}, {65536, 1}, {199990, 10}, {0, 200000}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at);
+        std::string got(static_cast<size_t>(step.count), '\0');
+        ASSERT_TRUE(in.seek(step.at));
+        ASSERT_TRUE(in.readExact(got.data(), step.count));
+        EXPECT_EQ(got, bytes.substr(static_cast<size_t>(step.at), static_cast<size_t>(step.count)));
+        EXPECT_EQ(in.tell(), step.at + step.count);
+    }
+}
+
+// A file cut after it was opened reads what is left, and says the data ended first.
+TEST(RecordReader, AFileCutAfterItsOpenReadsWhatIsLeft) {
+    qvtest::ScopedTempCwd cwd;
+    qvtest::writeFile("cut.map", std::string(5000, 'x'));
+    RecordReader in;
+    ASSERT_TRUE(in.open("cut.map"));
+    ASSERT_EQ(truncate("cut.map", 1000), 0);
+    char buffer[20];
+    ASSERT_TRUE(in.seek(990));
+    EXPECT_EQ(in.readBytes(buffer, 20), 10);
+    EXPECT_EQ(in.lastCount(), 10);
+    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
+    EXPECT_EQ(in.tell(), 1000);
+}
+
 // A failed step reports its own count, never the previous read's.
 TEST(RecordReader, AFailedSeekLeavesNoCountOfTheReadBefore) {
     RecordReader in;
@@ -183,7 +222,7 @@ TEST(RecordReader, TextStreamsWriteRegularFilesAndRefuseDirectories) {
     EXPECT_EQ(error, ENOENT);
 }
 
-// A sparse file far larger than memory opens and reads what it holds: nothing is copied up front.
+// A sparse file far larger than memory opens and reads what it holds: nothing is read up front.
 TEST(RecordReader, AHugeSparseFileCostsOnlyThePagesRead) {
     qvtest::ScopedTempCwd cwd;
     const int64_t size = int64_t(1) << 40;

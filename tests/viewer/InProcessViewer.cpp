@@ -5,7 +5,7 @@
 #include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "platform/win32.h"
 

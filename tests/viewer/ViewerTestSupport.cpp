@@ -1,5 +1,7 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -158,6 +160,18 @@ ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
     }
     result.errorOutput = qvtest::readFile(dir_ / "stderr.txt");
     return result;
+}
+
+testing::AssertionResult endedWith(const ViewerExit& end, int code) {
+    if (!end.exited) return testing::AssertionFailure() << "the viewer did not end by itself; stderr:\n" << end.errorOutput;
+    if (end.code != code) {
+        return testing::AssertionFailure() << "exit code " << end.code << ", not " << code << "; stderr:\n" << end.errorOutput;
+    }
+    for (const char* report : {"Sanitizer", "runtime error"}) {
+        if (end.errorOutput.find(report) != std::string::npos)
+            return testing::AssertionFailure() << "a sanitizer report on stderr:\n" << end.errorOutput;
+    }
+    return testing::AssertionSuccess();
 }
 
 std::string testConfig(const std::filesystem::path& dataDir, const std::string& extraLines) {

@@ -10,6 +10,11 @@
 
 #include "tests/support/FakeInput.h"
 
+// Not included here: X11's macros, which some includers bring in first, break gtest's header.
+namespace testing {
+class AssertionResult;
+}
+
 namespace qvviewertest {
 
 // Starts Xvfb on a display of its own at 1024 x 768 and points DISPLAY at it; the server ends
@@ -33,6 +38,10 @@ struct ViewerExit {
     int signal = 0;       // the signal that ended it on its own (SIGABRT, SIGSEGV, ...)
     std::string errorOutput;
 };
+
+// Success when the viewer ended by itself with the exit code and its stderr holds no sanitizer
+// report; else what went wrong, with its stderr.
+testing::AssertionResult endedWith(const ViewerExit& end, int code);
 
 // The viewer program, started in dir with stdinText as its whole standard input.
 class ViewerProcess {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "QV_initial_loader/Viewer/FileLists.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "tests/support/TempDir.h"
 
 namespace {

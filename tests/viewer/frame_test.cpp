@@ -4,22 +4,27 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
-#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
-#include "QV_initial_loader/Viewer/KeyThrottle.h"
+#include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
@@ -29,35 +34,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(KeyThrottleLength, QuotientOfFrameRateAndPollsPerSecond) {
+TEST(KeyThrottleTime, RunsOutAfterOnePeriodOfTheCounter) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int64_t kHz = 1000000000;
     struct Case {
-        float frameRate;
+        int64_t ticks;
+        int64_t ticksPerSecond;
         float polls;
-        int32_t frames;
+        bool runOut;
     };
     const Case cases[] = {
-        {60.0f, 4.0f, 15}, {59.9f, 4.0f, 14}, {3.0f, 4.0f, 1},  {60.0f, 0.0f, 1},  {60.0f, -4.0f, 1},
-        {inf, 4.0f, 1},    {nan, 4.0f, 1},    {60.0f, nan, 1},  {1e30f, 1e-30f, std::numeric_limits<int32_t>::max()},
+        {kHz / 4 - 1, kHz, 4.0f, false},  {kHz / 4, kHz, 4.0f, true},   {0, kHz, 4.0f, false},
+        {kHz / 2, kHz, 2.0f, true},       {kHz / 2 - 1, kHz, 2.0f, false},
+        {0, kHz, 0.0f, true},             {0, kHz, -4.0f, true},        {0, kHz, nan, true},
+        {0, kHz, inf, true},              {1000000 * kHz, kHz, 1e-30f, false},
+        {1, 0, 4.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.frameRate << " / " << c.polls);
-        EXPECT_EQ(throttleFramesFor(c.frameRate, c.polls), c.frames);
+        SCOPED_TRACE(testing::Message() << c.ticks << " of " << c.ticksPerSecond << " at " << c.polls << "/s");
+        EXPECT_EQ(keyThrottleRunOut(c.ticks, c.ticksPerSecond, c.polls), c.runOut);
     }
-}
-
-TEST(KeyThrottleLength, RunsForItsFramesThenPollsAgain) {
-    SetKeyThrottleFrames(0);
-    EXPECT_EQ(keyThrottleFrames, 1);
-    SetKeyThrottleFrames(3);
-    StartKeyThrottle();
-    int idleAt = 0;
-    for (int frame = 1; frame <= 5 && idleAt == 0; ++frame) {
-        TickKeyThrottle();
-        if (!keyThrottleActive) idleAt = frame;
-    }
-    EXPECT_EQ(idleAt, 3);
 }
 
 TEST(StatusLine, KeepsAtMost131Characters) {
@@ -83,7 +80,6 @@ protected:
         o_test_mode = false;
         qv4Mode = 1;   // an edition with nothing loaded: its keys and draw do nothing
         keyThrottleActive = 0;
-        keyThrottleCounter = 0;
     }
 
     template <typename After>
@@ -114,7 +110,6 @@ TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
         SCOPED_TRACE(c.name);
         o_throttle_keys = c.pollsPerSecond;
         keyThrottleActive = 0;
-        keyThrottleCounter = 0;
         input_->press(XK_F7);
         uint8_t previous = drawStaticPrims;
         int toggles = 0;
@@ -128,46 +123,104 @@ TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
     o_throttle_keys = 4.0f;
 }
 
-TEST_F(ViewerWindow, ThrottleAtARealFrameRateSpacesTheToggles) {
-    o_throttle_keys = 4.0f;
-    input_->press(XK_F7);
-    struct Toggle {
-        int frame;
-        int32_t throttleFrames;   // the length the toggle started
-    };
-    std::vector<Toggle> toggles;
-    uint8_t previous = drawStaticPrims;
-    int frame = 0;
-    runFrames(60, [&] {
-        ++frame;
-        if (drawStaticPrims != previous) toggles.push_back({frame, keyThrottleFrames});
-        previous = drawStaticPrims;
-    });
-    input_->release(XK_F7);
-    ASSERT_GE(toggles.size(), 1u);
-    // The next poll comes exactly when the throttle started by the last toggle has run out.
-    for (size_t i = 1; i < toggles.size(); ++i) {
-        EXPECT_EQ(toggles[i].frame - toggles[i - 1].frame, toggles[i - 1].throttleFrames);
+int64_t counterNow() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// One frame as the held key met it: the frame's counter value, whether F7 acted in it, and the
+// throttle's start after it.
+struct HeldFrame {
+    int64_t start;
+    bool acted;
+    int64_t throttleStart;
+};
+
+// Runs frames with F7 held until `seconds` have passed since the press, pausing after each frame
+// by the next entry of pausesMs (a slow load, a busy machine), then releases F7.
+std::vector<HeldFrame> framesWithF7Held(qvtest::FakeInput& input, double seconds, const std::vector<int>& pausesMs,
+                                        size_t& nextPause) {
+    std::vector<HeldFrame> frames;
+    input.press(XK_F7);
+    const int64_t pressed = counterNow();
+    while (static_cast<double>(counterNow() - pressed) < seconds * static_cast<double>(perfFrequency)) {
+        const uint8_t before = drawStaticPrims;
+        qvviewertest::InProcessViewer::runFrames(1);
+        frames.push_back({lastFrameTime, drawStaticPrims != before, keyThrottleStart});
+        const int pause = pausesMs[nextPause++ % pausesMs.size()];
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
-    EXPECT_LT(toggles.size(), 60u);
+    input.release(XK_F7);
+    return frames;
+}
+
+int actions(const std::vector<HeldFrame>& frames) {
+    int n = 0;
+    for (const HeldFrame& f : frames) n += f.acted ? 1 : 0;
+    return n;
+}
+
+// Frames of very uneven length: a held key acts in the first frame that starts a whole period after
+// the throttle the last action started, and in no frame before it.
+TEST_F(ViewerWindow, HeldKeyActsOncePerPeriodWhenFramesVary) {
+    o_throttle_keys = 4.0f;
+    const double period = 0.25 * static_cast<double>(perfFrequency);
+    size_t nextPause = 0;
+    const std::vector<HeldFrame> frames = framesWithF7Held(*input_, 2.5, {0, 0, 30, 0, 120, 5, 0, 300, 10, 60, 0, 2}, nextPause);
+    ASSERT_TRUE(frames.front().acted);   // the throttle was idle
+    int64_t throttleStart = frames.front().throttleStart;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const bool due = static_cast<double>(frames[i].start - throttleStart) >= period;
+        EXPECT_EQ(frames[i].acted, due);
+        if (frames[i].acted) throttleStart = frames[i].throttleStart;
+    }
+    const double heldSeconds = static_cast<double>(frames.back().start - frames.front().start) /
+                               static_cast<double>(perfFrequency);
+    EXPECT_LE(actions(frames), static_cast<int>(heldSeconds / 0.25) + 1);
+    std::printf("held F7 %.2f s over %zu uneven frames: %d actions\n", heldSeconds, frames.size(), actions(frames));
+}
+
+// A short hold, as a user gives one, eight times at frame lengths that vary: it never acts more
+// than the two throttle periods it can span.
+TEST_F(ViewerWindow, ShortHoldsActAtMostOncePerPeriod) {
+    o_throttle_keys = 4.0f;
+    const std::vector<int> pauses = {0, 10, 40, 0, 80, 20, 0, 5};
+    size_t nextPause = 0;
+    std::string counts;
+    int total = 0;
+    for (int hold = 0; hold < 8; ++hold) {
+        const int n = actions(framesWithF7Held(*input_, 0.3, pauses, nextPause));
+        EXPECT_LE(n, 2);
+        total += n;
+        counts += ' ';
+        counts += std::to_string(n);
+        // Released for a while that moves the next press to another point of the poll cycle.
+        const int64_t released = counterNow();
+        while (static_cast<double>(counterNow() - released) < (0.4 + 0.03 * hold) * static_cast<double>(perfFrequency)) {
+            runFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauses[nextPause++ % pauses.size()]));
+        }
+    }
+    std::printf("F7 held 0.3 s eight times, actions per hold:%s (%d in all)\n", counts.c_str(), total);
 }
 
 // One frame with the key held, the throttle idle before and long after, so the key acts once.
 void frameWithKeyHeld(qvtest::FakeInput& input, unsigned long keysym, void (*runOneFrame)()) {
     o_throttle_keys = 1e-30f;
     keyThrottleActive = 0;
-    keyThrottleCounter = 0;
     input.press(keysym);
     runOneFrame();
     input.release(keysym);
     o_throttle_keys = 4.0f;
 }
 
-TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
-    // The sample data: every switch below loads a real file.
-    const fs::path data = viewer_->cwd() / "switch-data";
-    ASSERT_EQ(std::system((std::string(QV_SAMPLE_DATA_PROGRAM) + " " + data.string()).c_str()), 0);
-    const std::string qv2 = (data / "qv2/").string(), qv3 = (data / "qv3/").string(), qv4 = (data / "qv4/").string();
+// The sample data written into dir and listed as the start lists it, without the edition-2 model
+// directories.
+void listSampleData(const fs::path& dir) {
+    ASSERT_EQ(std::system((std::string(QV_SAMPLE_DATA_PROGRAM) + " " + dir.string()).c_str()), 0);
+    const std::string qv2 = (dir / "qv2/").string(), qv3 = (dir / "qv3/").string(), qv4 = (dir / "qv4/").string();
     numQV3SceneFiles = GetDirectoryFilelist(qv3.c_str(), "bg*.arc", &qv3SceneFiles);
     numQV3ModelFiles = GetDirectoryFilelist(qv3.c_str(), "chr*.arc", &qv3ModelFiles);
     numQV4Files = GetDirectoryFilelist(qv4.c_str(), "*.bin", &qv4Files);
@@ -176,6 +229,12 @@ TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     ASSERT_GE(numQV3SceneFiles, 1);
     ASSERT_GE(numQV3ModelFiles, 1);
     ASSERT_GE(numQV4Files, 1);
+}
+
+TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
+    // The sample data: every switch below loads a real file.
+    listSampleData(viewer_->cwd() / "switch-data");
+    if (HasFatalFailure()) return;
 
     // As after an edition-4 start: no view flag, and F11 refused while auxModeModel is set.
     qv2Mode = qv3Mode = 0;
@@ -231,6 +290,40 @@ TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     DeleteAllData();
     DeleteAllFileLists();
     qv2Mode = qv3Mode = sceneMode = modelMode = auxModeModel = 0;
+}
+
+// The throttle a key starts runs from the end of the load the key asked for: the whole period is
+// left after it, however long the load took.
+TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
+    listSampleData(viewer_->cwd() / "throttle-data");
+    if (HasFatalFailure()) return;
+    // The multi-level archive: four scenes make a load far longer than a poll without one.
+    for (LONG i = 0; i < numQV3SceneFiles; ++i)
+        if (std::string(qv3SceneFiles[i]).ends_with("/bgcc.arc")) curQV3SceneFile = i;
+    const int64_t before = counterNow();
+    Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
+    const double loadSeconds = static_cast<double>(counterNow() - before) / static_cast<double>(perfFrequency);
+    DeleteAllData();
+
+    qv2Mode = 1;
+    qv4Mode = 0;
+    sceneMode = 1;
+    o_throttle_keys = 4.0f;
+    keyThrottleActive = 0;
+    input_->press(XK_F10);
+    runFrames(1);
+    input_->release(XK_F10);
+    EXPECT_EQ(qv3Mode, 1);
+    const double startAfterFrame = static_cast<double>(keyThrottleStart - lastFrameTime) / static_cast<double>(perfFrequency);
+    std::printf("the four-scene load took %.1f ms alone; in the frame of F10 the throttle started %.1f ms in\n",
+                loadSeconds * 1e3, startAfterFrame * 1e3);
+    // A busy machine can only make the load in the frame take longer than the one measured alone.
+    EXPECT_GE(startAfterFrame, std::min(loadSeconds / 2, 0.002));
+
+    DeleteAllData();
+    DeleteAllFileLists();
+    curQV3SceneFile = 0;
+    qv2Mode = qv3Mode = sceneMode = 0;
 }
 
 TEST_F(ViewerWindow, DigitCharactersChooseTheFrameComposition) {

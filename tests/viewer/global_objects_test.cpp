@@ -15,10 +15,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
-
 std::string sampleConfig(const fs::path& data, const std::string& extraLines) {
     return "d_dispmode 2\nd_fullscreen 1\nd_refresh 60\nd_colordepth 32\n"
            "o_qv2_data_dir " + (data / "qv2/").string() + "\no_qv3_data_dir " + (data / "qv3/").string() +
@@ -52,10 +48,6 @@ TEST(GlobalObjects, DestroyedCleanlyWhenTheProgramEndsWithItsDataLoaded) {
         ASSERT_TRUE(viewer.waitForLog("Error.txt", c.firstFrame, 30s));
         // ESC leaves everything loaded: no shutdown runs before the destructors.
         input.tap(XK_Escape);
-        const qvviewertest::ViewerExit end = viewer.wait(30s);
-        ASSERT_TRUE(end.exited);
-        EXPECT_EQ(end.code, 0);
-        EXPECT_FALSE(contains(end.errorOutput, "Sanitizer")) << end.errorOutput;
-        EXPECT_FALSE(contains(end.errorOutput, "runtime error")) << end.errorOutput;
+        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(30s), 0));
     }
 }

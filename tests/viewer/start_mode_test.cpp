@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "QV_initial_loader/Viewer/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/Startup.h"
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using qvviewertest::endedWith;
 using qvviewertest::ViewerExit;
 using qvviewertest::ViewerProcess;
 
@@ -65,8 +66,7 @@ TEST_F(ViewerStartup, MissingConfigOffersTheGenericFile) {
         fs::remove(dir / "default.cfg");
         ViewerProcess viewer(dir, c.answer);
         ViewerExit end = viewer.wait(20s);
-        ASSERT_TRUE(end.exited);
-        EXPECT_EQ(end.code, 1);
+        EXPECT_TRUE(endedWith(end, 1));
         EXPECT_TRUE(contains(end.errorOutput, "init( ) - ERROR: Couldn't load default.cfg - REASON: "));
         EXPECT_TRUE(contains(end.errorOutput, "FATAL ERROR: Config"));
         EXPECT_TRUE(contains(end.errorOutput, "Do you want to create a generic 'default.cfg'?"));
@@ -84,8 +84,7 @@ TEST_F(ViewerStartup, SettingsThatNameNoDisplayModeFailInitialisation) {
         SCOPED_TRACE(line);
         ViewerProcess viewer(makeRunDir(line), "");
         ViewerExit end = viewer.wait(20s);
-        ASSERT_TRUE(end.exited);
-        EXPECT_EQ(end.code, 1);
+        EXPECT_TRUE(endedWith(end, 1));
         EXPECT_TRUE(contains(end.errorOutput, "Unable to Initialize the window!!!"));
         EXPECT_TRUE(contains(log("Error.txt"), "Couldn't find correct display mode"));
     }
@@ -94,8 +93,7 @@ TEST_F(ViewerStartup, SettingsThatNameNoDisplayModeFailInitialisation) {
 TEST_F(ViewerStartup, NoDataAtAllCannotContinue) {
     ViewerProcess viewer(makeRunDir("o_debug 1\n"), "");
     ViewerExit end = viewer.wait(20s);
-    ASSERT_TRUE(end.exited);
-    EXPECT_EQ(end.code, 1);
+    EXPECT_TRUE(endedWith(end, 1));
     EXPECT_TRUE(contains(end.errorOutput, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue"));
     EXPECT_FALSE(contains(end.errorOutput, "Model Mode Not Available"));
     EXPECT_TRUE(contains(log("Error.txt"), kShutdownTrace));
@@ -131,8 +129,7 @@ TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
         c.end(input);
         ViewerExit end = viewer.wait(20s);
         input.release(XK_F1);
-        ASSERT_TRUE(end.exited);
-        EXPECT_EQ(end.code, 0);
+        EXPECT_TRUE(endedWith(end, 0));
         EXPECT_FALSE(contains(end.errorOutput, "Not Available"));
         EXPECT_EQ(contains(log("Error.txt"), kShutdownTrace), c.shutdownRuns);
         EXPECT_TRUE(contains(log("Test.txt"), " QUAT VALS:"));

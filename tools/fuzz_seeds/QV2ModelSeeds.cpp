@@ -2,6 +2,19 @@
 #include "tools/writers/QV2ModelFigureWriter.h"
 #include "tools/writers/QV2ModelTextureWriter.h"
 
+namespace {
+
+// The target's input: an option byte, the model's length, the model, then its animation.
+std::vector<uint8_t> modelInput(uint8_t options, const std::vector<uint8_t>& model, const std::vector<uint8_t>& animation) {
+    std::vector<uint8_t> input{options};
+    for (int i = 0; i < 4; ++i) input.push_back(static_cast<uint8_t>(model.size() >> (8 * i)));
+    input.insert(input.end(), model.begin(), model.end());
+    input.insert(input.end(), animation.begin(), animation.end());
+    return input;
+}
+
+} // namespace
+
 FuzzSeedList qv2ModelFuzzSeeds() {
     QV2FigureOptions plain;
     plain.texSetIDs = {1, 2};
@@ -24,9 +37,12 @@ FuzzSeedList qv2ModelFuzzSeeds() {
     small.numIndex = 4;
     small.texID = 1;
     withSmall.smallPrims = {small};
+    const std::vector<uint8_t> walk = qv2FigureAnimation(qv2FigureWalk(3, 30.0f));
+    // Option bits: trace, render trace, animation trace, skeleton overlay, inverse test toggle.
     return {
-        qv2ModelFileBytes(qv2FigureModel(plain)),
-        qv2ModelFileBytes(qv2FigureModel(textured)),
-        qv2ModelFileBytes(withSmall),
+        modelInput(0, qv2ModelFileBytes(qv2FigureModel(plain)), walk),
+        modelInput(0x0f, qv2ModelFileBytes(qv2FigureModel(textured)), walk),
+        modelInput(0x13, qv2ModelFileBytes(withSmall), {}),
+        modelInput(0x0b, qv2ModelFileBytes(withSmall), walk),
     };
 }

@@ -1,5 +1,8 @@
 // Seeds for the edition-2 readers: maps of both layouts with every primitive kind, and texture
-// sections of the three DXT formats with extra headers.
+// sections of the three DXT formats with extra headers; each behind the option byte its target
+// reads first, once with the traces off and once with them on.
+#include <initializer_list>
+
 #include "tools/fuzz_seeds/FuzzSeeds.h"
 #include "tools/writers/QV2MapWriter.h"
 
@@ -50,11 +53,25 @@ QV2Map seedMap(bool textures) {
     return map;
 }
 
+// Every file behind each option byte.
+FuzzSeedList withOptions(const FuzzSeedList& files, std::initializer_list<uint8_t> options) {
+    FuzzSeedList seeds;
+    for (uint8_t option : options)
+        for (const std::vector<uint8_t>& file : files) {
+            std::vector<uint8_t> seed{option};
+            seed.insert(seed.end(), file.begin(), file.end());
+            seeds.push_back(seed);
+        }
+    return seeds;
+}
+
 } // namespace
 
-FuzzSeedList qv2MapFuzzSeeds() { return {qv2MapBytes(seedMap(false)), qv2MapBytes(seedMap(true))}; }
+// Option bits: trace, variable groups, static groups.
+FuzzSeedList qv2MapFuzzSeeds() { return withOptions({qv2MapBytes(seedMap(false)), qv2MapBytes(seedMap(true))}, {6, 7}); }
 
 FuzzSeedList qv2TexSectionFuzzSeeds() {
-    return {qv2TexSectionBytes({batch(1, 1, 4, 0), batch(2, 3, 8, 2), batch(3, 5, 4, 1)}),
-            qv2TexSectionBytes({batch(9, 0, 16, 0)})};
+    return withOptions({qv2TexSectionBytes({batch(1, 1, 4, 0), batch(2, 3, 8, 2), batch(3, 5, 4, 1)}),
+                        qv2TexSectionBytes({batch(9, 0, 16, 0)})},
+                       {0, 1});
 }

@@ -2,7 +2,8 @@
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 
-// Small archives: a figure with one animation, one with the model first, and a dense model.
+// Small archives: a figure with one animation, one with the model first, and a dense model; each
+// behind the options byte of the target: without options, with the trace option, with the probes.
 FuzzSeedList qv3ActorFuzzSeeds() {
     QV3ArcWriter a;
     a.addItem(qv3ActorItemBytes(qv3FigureModel(5)));
@@ -10,5 +11,13 @@ FuzzSeedList qv3ActorFuzzSeeds() {
     QV3ArcWriter b;
     b.addItem(qv3FigureAnimItem(9, 1, 0.3f));
     b.addItem(qv3ActorItemBytes(qv3DenseModel(9, 12, 96)));
-    return {a.bytes(), b.bytes()};
+    FuzzSeedList seeds;
+    for (uint8_t options : {0, 1, 2}) {
+        for (const std::vector<uint8_t>& archive : {a.bytes(), b.bytes()}) {
+            std::vector<uint8_t> seed{options};
+            seed.insert(seed.end(), archive.begin(), archive.end());
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
 }

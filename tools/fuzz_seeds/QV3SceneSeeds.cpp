@@ -1,4 +1,6 @@
 // Seeds for the edition-3 archive index, scene and archive directory targets.
+#include <initializer_list>
+
 #include "tools/fuzz_seeds/FuzzSeeds.h"
 #include "tools/writers/QV3ArcDirectoryWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -38,7 +40,22 @@ QV3ArcWriter seedArchive() {
     arc.addItem(qv3SceneBytes(seedScene()));
     arc.addItem(qv3TexBatchBytes({qv3UniformTexture32(2, 2, 5, 5, 5, 255)}));
     arc.setRecord(0, static_cast<int32_t>(arc.itemOffset(0)), 0x10000);
+    // Declared above 1 MiB, as the smallest-scene scan wants; the file ends with its bytes.
+    arc.setRecord(1, static_cast<int32_t>(arc.itemOffset(1)), 0x100010);
     return arc;
+}
+
+// The targets read an options byte (o_debug, the draw switches) in front of the file.
+FuzzSeedList withOptions(const FuzzSeedList& files, std::initializer_list<uint8_t> options) {
+    FuzzSeedList seeds;
+    for (uint8_t option : options) {
+        for (const std::vector<uint8_t>& file : files) {
+            std::vector<uint8_t> seed = {option};
+            seed.insert(seed.end(), file.begin(), file.end());
+            seeds.push_back(std::move(seed));
+        }
+    }
+    return seeds;
 }
 
 } // namespace
@@ -48,7 +65,7 @@ FuzzSeedList qv3ArcIndexFuzzSeeds() {
     arc.addItem(std::vector<uint8_t>(8, 1));
     arc.addEmpty();
     arc.addItem(std::vector<uint8_t>(4, 2));
-    return {arc.bytes(), seedArchive().indexBytes()};
+    return withOptions({arc.bytes(), seedArchive().indexBytes()}, {0});
 }
 
 FuzzSeedList qv3SceneFuzzSeeds() {
@@ -56,11 +73,12 @@ FuzzSeedList qv3SceneFuzzSeeds() {
     start.countBy = QV3TransformCount::SceneStart;
     QV3ArcWriter second;
     second.addItem(qv3SceneBytes(start));
-    return {seedArchive().bytes(), second.bytes()};
+    // Both switches on, each alone, and the debug traces.
+    return withOptions({seedArchive().bytes(), second.bytes()}, {6, 2, 4, 7});
 }
 
 FuzzSeedList qv3ArcDirectoryFuzzSeeds() {
     const std::vector<QV3ArcDirSection> sections = {{"bg", {{"bgaa.arc", 1, 2}, {"bgcc.arc", 3, 4}}},
                                                     {"chr", {{"chrpl.arc", 5, 6}}}};
-    return {gzipBytes(qv3ArcDirectoryBytes(sections)), qv3ArcDirectoryBytes(sections)};
+    return withOptions({gzipBytes(qv3ArcDirectoryBytes(sections)), qv3ArcDirectoryBytes(sections)}, {0});
 }

@@ -29,10 +29,18 @@ QV4ModelFile seedModel(bool texturesFirst) {
     return f;
 }
 
+// The target's first byte chooses the debug traces (bit 0: o_debug); the file follows.
+std::vector<uint8_t> withOptions(uint8_t options, const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> bytes{options};
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    return bytes;
+}
+
 } // namespace
 
 FuzzSeedList qv4ModelFuzzSeeds() {
     QV4ModelFile modelOnly = seedModel(false);
     modelOnly.withTextures = false;
-    return {qv4ModelFileBytes(seedModel(false)), qv4ModelFileBytes(seedModel(true)), qv4ModelFileBytes(modelOnly)};
+    return {withOptions(0, qv4ModelFileBytes(seedModel(false))), withOptions(1, qv4ModelFileBytes(seedModel(true))),
+            withOptions(0, qv4ModelFileBytes(modelOnly))};
 }

@@ -125,7 +125,8 @@ QV2Map baseRoom() {
     map.materialIds = {0, 101, 102, 103, 104, 105, 999};
 
     QV2Block room;
-    // The glass pane comes first: its first corner is where the camera starts, looking in.
+    // The glass pane comes first: its first corner is where the camera starts, inside the room by
+    // its open side, looking in.
     QV2VarPrim pane;
     QV2VertexGroup paneVerts;
     paneVerts.stride = 32;
@@ -135,7 +136,7 @@ QV2Map baseRoom() {
     paneRange.texNum = 3;
     paneRange.tris.push_back({4, 1, 1});
     pane.ranges.push_back(paneRange);
-    placeAt(pane.minExtent, {0, 2, -14});
+    placeAt(pane.minExtent, {0, 2, -8});
     placeAt(pane.maxExtent, {3, 3, -2});
     room.mainPrims.push_back(pane);
 

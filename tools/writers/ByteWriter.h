@@ -21,10 +21,12 @@ public:
     }
     void bytes(const void* data, size_t count) {
         const uint8_t* p = static_cast<const uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + count);
+        for (size_t i = 0; i < count; ++i) bytes_.push_back(p[i]);
     }
-    void bytes(const std::vector<uint8_t>& data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
-    void zeros(size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    void bytes(const std::vector<uint8_t>& data) { bytes(data.data(), data.size()); }
+    void zeros(size_t count) {
+        for (size_t i = 0; i < count; ++i) bytes_.push_back(0);
+    }
     // A fixed-size text field: the text, cut to size - 1, then NULs.
     void text(const std::string& s, size_t size) {
         const size_t n = s.size() < size ? s.size() : (size ? size - 1 : 0);

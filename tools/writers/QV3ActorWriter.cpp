@@ -13,6 +13,18 @@ void writeMatrix(ByteWriter& out, const QV3Matrix& m) {
 
 void align(ByteWriter& out, size_t to) { out.padTo((out.size() + to - 1) / to * to); }
 
+// A 48-byte vertex, or with small the 32 bytes without weights and bones.
+void writeVertex(ByteWriter& out, const QV3ActorVertex& v, bool small) {
+    for (float f : v.position) out.f32(f);
+    if (!small) {
+        for (float w : v.weights) out.f32(w);
+        for (uint8_t b : v.bones) out.u8(b);
+    }
+    out.zeros(12);
+    out.f32(v.uv[0]);
+    out.f32(v.uv[1]);
+}
+
 // One primitive at the writer's end; its bytes count from where it starts.
 void writePrimitive(ByteWriter& out, const QV3ActorPrimitive& p) {
     const int64_t start = static_cast<int64_t>(out.size());
@@ -43,18 +55,7 @@ void writePrimitive(ByteWriter& out, const QV3ActorPrimitive& p) {
     out.i32(97);
     out.i32(0);
     out.padTo(static_cast<size_t>(start + vertHeaderSize));
-    for (const QV3ActorVertex& v : p.vertices) {
-        for (float f : v.position) out.f32(f);
-        if (p.smallVertices) {
-            out.zeros(12);
-        } else {
-            for (float w : v.weights) out.f32(w);
-            for (uint8_t b : v.bones) out.u8(b);
-            out.zeros(12);
-        }
-        out.f32(v.uv[0]);
-        out.f32(v.uv[1]);
-    }
+    for (const QV3ActorVertex& v : p.vertices) writeVertex(out, v, p.smallVertices);
     for (uint32_t i : p.indices) out.u32(i);
     out.padTo(static_cast<size_t>(start + segment));
 }
@@ -174,4 +175,46 @@ void qv3AppendBox(QV3ActorPrimitive& p, const float lo[3], const float hi[3], ui
         }
         for (uint32_t k = 0; k < 4; ++k) p.indices.push_back(first + k);
     }
+}
+
+std::vector<uint8_t> qv3EarlyModelFileBytes(const QV3EarlyModel& model, QV3EarlyLayout* layout) {
+    constexpr int64_t kHeader = 32;  // behind records 0 and 1
+    ByteWriter out;
+    out.i32(0);
+    out.i32(1);
+    out.i32(0);
+    out.i32(0);
+    out.i32(static_cast<int32_t>(kHeader));
+    out.zeros(12);
+    const int32_t numVerts = static_cast<int32_t>(model.vertices.size());
+    const int64_t modelBytes = 720 + 48 * static_cast<int64_t>(numVerts) + 4 * static_cast<int64_t>(model.indices.size());
+    const int32_t texOffset = static_cast<int32_t>((modelBytes + 15) / 16 * 16);
+    out.i32(0);
+    out.i32(0);
+    out.i32(1);  // one texture name
+    out.i32(texOffset);
+    out.zeros(192);
+    writeMatrix(out, model.still);
+    writeMatrix(out, model.moved);
+    for (int k = 0; k < 3; ++k) writeMatrix(out, qv3Identity());
+    out.zeros(68);
+    out.i32(numVerts);
+    out.i32(192 + 48 * numVerts);
+    out.i32(static_cast<int32_t>(model.indices.size()));
+    out.zeros(112);
+    for (const QV3ActorVertex& v : model.vertices) writeVertex(out, v, false);
+    for (uint32_t i : model.indices) out.u32(i);
+    out.padTo(static_cast<size_t>(kHeader + texOffset));
+    QV3TexImage image;
+    image.width = model.texWidth;
+    image.height = model.texHeight;
+    image.pixels = model.rgba;
+    writeQV3TexBatchHeader(out, {image});
+    writeQV3TexSubHeader(out, image);
+    out.bytes(model.rgba);
+    if (layout) {
+        layout->header = kHeader;
+        layout->texture = kHeader + texOffset;
+    }
+    return out.data();
 }

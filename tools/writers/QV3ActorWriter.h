@@ -69,12 +69,21 @@ constexpr int64_t kBaseTexOffset = 12;
 constexpr int64_t kBaseHeaderSize = 20;
 constexpr int64_t kBaseAlways1 = 28;
 constexpr int64_t kDataNumMatSet1 = 12;
+constexpr int64_t kDataOffsetMatSeq1 = 16;
 constexpr int64_t kDataNumMatSet2 = 20;
+constexpr int64_t kDataOffsetMatSeq2 = 24;
 constexpr int64_t kDataNumVertexArrays = 32;
+constexpr int64_t kDataOffsetVertHead = 36;
 constexpr int64_t kDataNumTex = 48;
 constexpr int64_t kDataOffsetTexSeq = 60;
+constexpr int64_t kDataOffsetQ5 = 72;
+constexpr int64_t kDataOffsetQ7 = 80;
+constexpr int64_t kDataOffsetQ10 = 92;
+constexpr int64_t kDataOffsetQ11 = 96;
 constexpr int64_t kPrimSegmentSize = 0;
+constexpr int64_t kPrimVertHeaderSize = 8;
 constexpr int64_t kPrimNumIndex = 16;
+constexpr int64_t kPrimNumAltSeq = 20;
 constexpr int64_t kPrimNumSeq1 = 28;
 constexpr int64_t kPrimNumVerts = 68;
 constexpr int64_t kPrimVertSectionSize = 72;
@@ -86,3 +95,31 @@ std::vector<uint8_t> qv3ActorItemBytes(const QV3ActorModel& model, QV3ActorLayou
 // A box from (x0, y0, z0) to (x1, y1, z1) as one strip (with degenerate joins), appended to the
 // primitive, every vertex on palette slot `slot` with full weight.
 void qv3AppendBox(QV3ActorPrimitive& primitive, const float lo[3], const float hi[3], uint8_t slot);
+
+// The early single-model layout: 16-byte records from offset 0 (record 0's second value the model
+// count, record k the offset of model k), then each model as a 720-byte header with two placing
+// matrices, its 48-byte vertices and 32-bit strip indices, and at the header's texture offset a
+// texture batch header, one sub header and width x height x 4 bytes of R, G, B, A.
+struct QV3EarlyModel {
+    QV3Matrix still = qv3Identity();  // places vertices whose bone bytes are all 0
+    QV3Matrix moved = qv3Identity();  // places the others
+    std::vector<QV3ActorVertex> vertices;
+    std::vector<uint32_t> indices;
+    uint16_t texWidth = 1;
+    uint16_t texHeight = 1;
+    std::vector<uint8_t> rgba = {255, 255, 255, 255};
+};
+
+// Where the early file's parts lie, for damaged copies.
+struct QV3EarlyLayout {
+    int64_t header = 0;   // the model's offset
+    int64_t texture = 0;  // its batch header
+};
+
+namespace qv3early_field {
+constexpr int64_t kNumTexNames = 8;
+constexpr int64_t kNumVerts = 596;
+constexpr int64_t kNumIndices = 604;
+}  // namespace qv3early_field
+
+std::vector<uint8_t> qv3EarlyModelFileBytes(const QV3EarlyModel& model, QV3EarlyLayout* layout = nullptr);

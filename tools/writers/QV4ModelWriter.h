@@ -88,7 +88,7 @@ QV4Image qv4Picture(QV4TexFormat format, int32_t width, int32_t height, F colour
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const std::array<uint8_t, 4> p = colour(x, y);
-            image.rgba.insert(image.rgba.end(), p.begin(), p.end());
+            for (uint8_t channel : p) image.rgba.push_back(channel);
         }
     return image;
 }

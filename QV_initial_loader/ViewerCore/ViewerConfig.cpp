@@ -1,4 +1,4 @@
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 #include <algorithm>
 #include <cerrno>

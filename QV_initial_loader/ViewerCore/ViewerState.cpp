@@ -1,4 +1,4 @@
-#include "QV_initial_loader/Viewer/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
 
 HINSTANCE appInstance = nullptr;
 HWND mainWindow = nullptr;
@@ -52,6 +52,5 @@ float animTimeAccum = 0.0f;
 int32_t mouseYaw = 0;
 int32_t mousePitch = 0;
 uint8_t keyThrottleActive = 0;
-int32_t keyThrottleCounter = 0;
-int32_t keyThrottleFrames = 20;
+int64_t keyThrottleStart = 0;
 uint8_t firstFrameTrace = 1;

@@ -66,6 +66,5 @@ extern float animTimeAccum;
 extern int32_t mouseYaw;          // -359..359
 extern int32_t mousePitch;        // -89..89
 extern uint8_t keyThrottleActive;
-extern int32_t keyThrottleCounter;
-extern int32_t keyThrottleFrames;
+extern int64_t keyThrottleStart;   // counter value when the running throttle started
 extern uint8_t firstFrameTrace;

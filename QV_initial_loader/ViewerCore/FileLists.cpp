@@ -1,10 +1,10 @@
-#include "QV_initial_loader/Viewer/FileLists.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
 
 #include <cstring>
 #include <set>
 
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/Viewer/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "platform/win32.h"
 
 bool endsWithSeparator(const char* path) {

@@ -1,0 +1,25 @@
+# The layer check on a planted tree: an edition that includes an application header, and an
+# edition library that links the application, must each be named.
+set(tree "${WORK}/planted")
+file(REMOVE_RECURSE "${tree}")
+file(WRITE "${tree}/Viewer/Overlay.h" "#pragma once\n")
+file(WRITE "${tree}/QV4_Loader/QV4Hooks.cpp" "#include \"QV_initial_loader/Viewer/Overlay.h\"\n")
+file(WRITE "${tree}/QV4_Loader/CMakeLists.txt" "target_link_libraries(qv_qv4_loader PUBLIC qv_viewer_core)\n")
+file(WRITE "${tree}/QV_Model_Anim/CMakeLists.txt" "target_link_libraries(qv_model_anim PUBLIC qv_viewer_app)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${ROOT} -DLAYERS_ROOT=${tree} -P ${CHECK}
+                RESULT_VARIABLE result ERROR_VARIABLE output OUTPUT_VARIABLE output)
+# CMake wraps a message's lines at blanks.
+string(REGEX REPLACE "[ \t\n]+" " " output "${output}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "the layer check passed a tree with upward uses")
+endif()
+foreach(expected "QV4Hooks.cpp: #include \"QV_initial_loader/Viewer/Overlay.h\"" "qv_model_anim links qv_viewer_app")
+  string(FIND "${output}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the layer check did not name ${expected}:\n${output}")
+  endif()
+endforeach()
+string(FIND "${output}" "qv_qv4_loader links" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the layer check named a downward link:\n${output}")
+endif()

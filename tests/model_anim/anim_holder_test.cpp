@@ -1,0 +1,166 @@
+// The holder's search of a character archive for an actor's animations, from archives the
+// writers make: which records match, the step to the next one and back to the first, and the
+// bound on what a record of zero words (a hole in the archive) may decode into.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/QV3ArcWriter.h"
+#include "tools/writers/QVAnimWriter.h"
+
+namespace {
+
+const std::vector<uint8_t> kChain = {0xFF, 0, 1, 2};
+constexpr int32_t kModel = 5;
+
+// An animation of the chain whose frame count tells the record it came from.
+std::vector<uint8_t> anim(int32_t modelID, int frames) {
+    return qv3AnimItemBytes(modelID, qvSwingFrames(kChain, frames, 0.4f, {1}), kChain);
+}
+
+struct Attached {
+    QV3_Actor actor;
+    QV_Anim_Loader holder;
+
+    Attached(const std::string& archive, int32_t modelID, const std::vector<uint8_t>& parents = kChain) {
+        actor.fileName = archive;
+        actor.baseHeader.modelID = modelID;
+        actor.dataHeader.numMatSet1 = static_cast<int32_t>(parents.size());
+        actor.matSet1.assign(parents.size(), Matrix4());
+        actor.matSeq1 = parents;
+        holder.m_pcActor = &actor;
+    }
+    // The record and the frame count of what is loaded.
+    std::pair<int32_t, int32_t> loaded() const { return {holder.m_lAnimIndex, holder.m_lNumFrames}; }
+};
+
+std::string errorLog() { return qvtest::readFile("Error.txt"); }
+
+using Loaded = std::pair<int32_t, int32_t>;
+
+} // namespace
+
+TEST(AnimSearch, FindsTheModelsRecordsInOrderAndWrapsBackToTheFirst) {
+    qvtest::ScopedTempCwd cwd;
+    QV3ArcWriter a;
+    a.addItem({1, 2, 3, 4});                  // 0: a long of 0x04030201, no animation
+    a.addItem(anim(9, 4));                    // 1: another model's
+    a.addItem(anim(0, 5));                    // 2: id 0
+    a.addItem(anim(-1, 6));                   // 3: id -1
+    for (int i = 4; i < 7; ++i) a.addItem(anim(9, 1));
+    a.addItem(anim(kModel, 3));               // 7
+    for (int i = 8; i < 12; ++i) a.addItem({7, 7, 7, 7});
+    a.addItem(anim(kModel, 2));               // 12
+    a.addItem({8, 8, 8, 8});                  // 13
+    ASSERT_TRUE(a.writeSparse("chra.arc"));
+
+    Attached m("chra.arc", kModel);
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), 3);
+    EXPECT_EQ(m.loaded(), Loaded(7, 3));
+    EXPECT_TRUE(m.holder.loadNextAnim(nullptr));
+    EXPECT_EQ(m.loaded(), Loaded(12, 2));
+    EXPECT_TRUE(m.holder.loadNextAnim(nullptr));   // nothing behind 12: back to the first
+    EXPECT_EQ(m.loaded(), Loaded(7, 3));
+    // Behind the last record the search starts at record 0.
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 13), 3);
+    EXPECT_EQ(m.loaded(), Loaded(7, 3));
+    // Records whose first long is 0 or -1 never match, and a failed search keeps what is loaded.
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, 0, 0), 0);
+    EXPECT_EQ(m.loaded(), Loaded(7, 3));
+    Attached minusOne("chra.arc", -1);
+    EXPECT_EQ(minusOne.holder.LoadAnim(nullptr, -1, 0), 0);
+    EXPECT_EQ(minusOne.holder.m_bLoaded, 0);
+}
+
+TEST(AnimSearch, AnAnimationInRecordZeroIsFoundAgain) {
+    qvtest::ScopedTempCwd cwd;
+    QV3ArcWriter a;
+    a.addItem(anim(kModel, 3));   // 0
+    a.addItem({1, 1, 1, 1});
+    a.addItem({2, 2, 2, 2});
+    a.addItem(anim(kModel, 2));   // 3
+    ASSERT_TRUE(a.writeSparse("chrb.arc"));
+    Attached m("chrb.arc", kModel);
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), 3);
+    EXPECT_EQ(m.loaded(), Loaded(0, 3));
+    // Record 0 as the previous record starts the search at record 0 again, as -1 does.
+    EXPECT_TRUE(m.holder.loadNextAnim(nullptr));
+    EXPECT_EQ(m.loaded(), Loaded(0, 3));
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, -1), 3);
+    EXPECT_EQ(m.loaded(), Loaded(0, 3));
+    // From record 1 on the next one is 3.
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 1), 2);
+    EXPECT_EQ(m.loaded(), Loaded(3, 2));
+}
+
+TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameMemoryBound) {
+    struct Case {
+        size_t joints;
+        int64_t zeros;
+    } cases[] = {{1, int64_t{1} << 20}, {40, int64_t{4} << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joints);
+        qvtest::ScopedTempCwd cwd;
+        QV3ArcWriter a;
+        a.addItem({kModel, 0, 0, 0}, 4 + c.zeros);   // the model id, then a hole of zeros
+        ASSERT_TRUE(a.writeSparse("chrz.arc"));
+        std::vector<uint8_t> parents(c.joints, 0);
+        parents[0] = 0xFF;
+        Attached m("chrz.arc", kModel, parents);
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t frames = m.holder.LoadAnim(nullptr, -1, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Each four-byte frame of identities is kept until the bound, and the load says so once.
+        int64_t held = 0;
+        for (const QV_AnimSet& f : m.holder.m_pcFrames)
+            held += static_cast<int64_t>(sizeof(QV_AnimSet) + 4 + (64 + sizeof(JointPose)) * f.m_pcSet1Mat.size());
+        EXPECT_GT(frames, 1000);
+        EXPECT_LT(frames, c.zeros / 4);
+        EXPECT_LE(held, kAnimFramesMemoryCap);
+        EXPECT_GT(held, kAnimFramesMemoryCap / 4);
+        const std::string log = errorLog();
+        const std::string line = "anim frames fill the 33554432 bytes one animation may hold";
+        ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
+        EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+        EXPECT_LT(seconds, 10.0);   // about 0.2 s in the optimised build
+    }
+}
+
+TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
+    qvtest::ScopedTempCwd cwd;
+    // For a 300-joint actor: frames that cover every joint are refused, one of flag word 0 (its
+    // first block ends it) is kept.
+    ByteWriter refused;
+    refused.i32(kModel);
+    for (int block = 0; block < 38; ++block) {
+        refused.u32(0x00010000);   // joint 4 of the block: one rotation
+        refused.zeros(6);
+    }
+    ByteWriter kept;
+    kept.i32(kModel);
+    kept.zeros(8);
+    QV3ArcWriter a;
+    for (int i = 0; i < 200; ++i) a.addItem(refused.data());
+    a.addItem(kept.data());
+    ASSERT_TRUE(a.writeSparse("chrf.arc"));
+    std::vector<uint8_t> parents(300, 0);
+    parents[0] = 0xFF;
+    Attached m("chrf.arc", kModel, parents);
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), 2);
+    EXPECT_EQ(m.holder.m_lAnimIndex, 200);
+    const std::string log = errorLog();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("LoadAnimSet - ERROR: Invalid Animation Format - CANNOT LOAD"), 64u);
+    EXPECT_EQ(count("ERROR: Read NO matricies for 0 anim frame."), 64u);
+    EXPECT_EQ(count("ERROR: Unable to load animation data at offset"), 64u);
+    EXPECT_EQ(count("QV_Anim_Loader::LoadAnim( ) - NOTE: the lines of 136 further records that failed are not logged"), 1u);
+}

@@ -1,0 +1,219 @@
+// The edition-3 level loader and keys inside the viewer's own window: the camera placed from a
+// scene (and not from a position that is not finite), the status line, one key poll giving one
+// step in single- and multi-level mode, and the textures a dropped scene takes along.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Renderer/TexMgr.h"
+#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/Viewer/DataRelease.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/Viewer/Overlay.h"
+#include "QV_initial_loader/Viewer/Startup.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "platform/win32.h"
+#include "tests/support/TempDir.h"
+#include "tests/viewer/InProcessViewer.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
+#include "tools/writers/QV3SceneWriter.h"
+
+namespace {
+
+constexpr int64_t kSceneItem = 0x100000 + 0x10;
+
+// Scene number n: its base matrix moved by (n, 2n, 3n), its second primitive's box corner at
+// (10n, 20, -5), one local texture.
+QV3Scene numberedScene(int n) {
+    QV3Scene scene;
+    scene.baseMatrix[12] = static_cast<float>(n);
+    scene.baseMatrix[13] = static_cast<float>(2 * n);
+    scene.baseMatrix[14] = static_cast<float>(3 * n);
+    scene.localTextures = {qv3UniformTexture32(2, 2, 1, 2, static_cast<uint8_t>(n), 255)};
+    QV3ScenePrim first;
+    first.tex = QV3SceneTexSelect{};
+    first.verts = qv3SceneQuad(0, 0, 1, 1, 0);
+    QV3ScenePrim second;
+    second.verts = qv3SceneQuad(10.0f * n, 20, 10.0f * n + 4, 24, -5);
+    scene.prims = {first, second};
+    return scene;
+}
+
+class SceneHooks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        viewer_ = new qvviewertest::InProcessViewer;
+        const std::string failure = viewer_->start("d_fullscreen 0\n");
+        ASSERT_TRUE(failure.empty()) << failure;
+    }
+    static void TearDownTestSuite() {
+        viewer_->stop();
+        delete viewer_;
+    }
+    void TearDown() override {
+        releaseQV3SceneSlots();
+        for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+        DeleteAllFileLists();
+    }
+
+    // Writes the archive into the data directory and lists it as the start does; its path.
+    std::string listArchive(const char* name, const QV3ArcWriter& arc) {
+        const std::string path = (viewer_->dataDir() / name).string();
+        EXPECT_TRUE(arc.writeSparse(path));
+        DeleteAllFileLists();
+        buildStartupLists();
+        for (LONG i = 0; i < numQV3SceneFiles; ++i)
+            if (path == qv3SceneFiles[i]) curQV3SceneFile = i;
+        EXPECT_EQ(path, qv3SceneFiles[curQV3SceneFile]);
+        return path;
+    }
+
+    // One poll of the key handler with the key held: what a single throttled poll does.
+    static void pollWith(unsigned long key) {
+        viewer_->input().press(key);
+        MSG message;
+        PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+        Process_QV3_SceneKeyInput();
+        viewer_->input().release(key);
+        PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+
+    static std::string log() { return qvtest::readFile(viewer_->cwd() / "Error.txt"); }
+
+    static qvviewertest::InProcessViewer* viewer_;
+};
+
+qvviewertest::InProcessViewer* SceneHooks::viewer_ = nullptr;
+
+GLuint textureNamed(const std::string& name) {
+    for (const TexRecord& r : g_texMgr.textures)
+        if (r.name == name) return r.id;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SceneHooks, CameraAndStatusLineFollowTheSceneAndOnePollIsOneStep) {
+    QV3ArcWriter arc;
+    arc.addItem(std::vector<uint8_t>(64, 0), kSceneItem);   // record 0 holds no scene
+    for (int n = 1; n <= 3; ++n) arc.addItem(qv3SceneBytes(numberedScene(n)), kSceneItem);
+    const std::string path = listArchive("bgaa.arc", arc);
+
+    Load_QV3_SceneFile(path.c_str());
+    ASSERT_EQ(numSceneSlots, 1);
+    ASSERT_NE(qv3SceneSlots[0], nullptr);
+    EXPECT_EQ(curQV3Scene, 1);
+    // The eye is (0.1 (B.x + T.x), -0.1 (B.y + T.y), -0.1 (B.z + T.z)).
+    EXPECT_FLOAT_EQ(viewCam.eye.x, 0.1f * (10 + 1));
+    EXPECT_FLOAT_EQ(viewCam.eye.y, -0.1f * (20 + 2));
+    EXPECT_FLOAT_EQ(viewCam.eye.z, -0.1f * (-5 + 3));
+    EXPECT_NE(log().find("viewCam [1.100000 -2.200000 0.200000]"), std::string::npos) << log();
+    Process_QV3_SceneKeyInput();
+    EXPECT_EQ(std::string(statusLine), "FILE: " + path + "  SCENE: 1 of [1 - 3]");
+
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 2);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(2));
+    EXPECT_FLOAT_EQ(viewCam.eye.x, 0.1f * (20 + 2));
+    EXPECT_EQ(std::string(statusLine), "FILE: " + path + "  SCENE: 2 of [1 - 3]");
+    pollWith(XK_Shift_L);
+    EXPECT_EQ(curQV3Scene, 1);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(1));
+    // Single-level mode: the dropped scene took every texture along, the new one brought its own.
+    ASSERT_EQ(g_texMgr.textures.size(), 1u);
+    EXPECT_EQ(g_texMgr.textures[0].name, std::to_string(arc.itemOffset(1)) + "_3_0");
+}
+
+TEST_F(SceneHooks, APositionThatIsNotFiniteLeavesTheCameraWhereItWas) {
+    QV3Scene nan = numberedScene(1);
+    nan.prims[1].verts[0].x = std::numeric_limits<float>::quiet_NaN();
+    QV3Scene inf = numberedScene(2);
+    inf.baseMatrix[14] = std::numeric_limits<float>::infinity();
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(nan), kSceneItem);
+    arc.addItem(qv3SceneBytes(inf), kSceneItem);
+    arc.addItem(qv3SceneBytes(numberedScene(3)), kSceneItem);
+    const std::string path = listArchive("bgnf.arc", arc);
+
+    viewCam.eye = Vector3(7, 8, 9);
+    Load_QV3_SceneFile(path.c_str());
+    ASSERT_NE(qv3SceneSlots[0], nullptr);
+    EXPECT_EQ(viewCam.eye.x, 7);
+    EXPECT_EQ(viewCam.eye.y, 8);
+    EXPECT_EQ(viewCam.eye.z, 9);
+    EXPECT_NE(log().find("viewCam - NOTE: The scene's position is not finite - the camera stays where it was"),
+              std::string::npos);
+    pollWith(XK_Shift_R);
+    ASSERT_EQ(curQV3Scene, 1);
+    EXPECT_EQ(viewCam.eye.z, 9);
+    pollWith(XK_Shift_R);
+    ASSERT_EQ(curQV3Scene, 2);
+    EXPECT_FLOAT_EQ(viewCam.eye.x, 0.1f * (30 + 3));
+}
+
+TEST_F(SceneHooks, MultiLevelStepMovesEverySlotByOneAndDropsTexturesByPrefix) {
+    // Three scenes; the first one's offset is a prefix of the second's ("80", "8000000"), so
+    // dropping the first takes the second's textures too; the third's stay.
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
+    arc.addItem({}, 8000000 - (80 + ((kSceneItem + 15) & ~15)));
+    arc.addItem(qv3SceneBytes(numberedScene(2)), kSceneItem);
+    arc.addItem(qv3SceneBytes(numberedScene(3)), kSceneItem);
+    ASSERT_EQ(arc.itemOffset(0), 80);
+    ASSERT_EQ(arc.itemOffset(2), 8000000);
+    const std::string path = listArchive("bgcc.arc", arc);
+    const int32_t savedSlots = o_num_scenes;
+    o_num_scenes = 3;
+    Load_QV3_SceneFile(path.c_str());
+    o_num_scenes = savedSlots;
+    ASSERT_EQ(numSceneSlots, 3);
+    ASSERT_TRUE(qv3SceneSlots[0] && qv3SceneSlots[1] && qv3SceneSlots[2]);
+    EXPECT_EQ(qv3SceneSlots[1]->sceneOffset, 8000000);   // record 1 holds no scene: skipped
+    const std::string third = std::to_string(arc.itemOffset(3)) + "_3_0";
+    const GLuint thirdTexture = textureNamed(third);
+    ASSERT_NE(thirdTexture, 0u);
+    ASSERT_NE(textureNamed("8000000_3_0"), 0u);
+
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 1);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, 8000000);
+    EXPECT_EQ(qv3SceneSlots[1]->sceneOffset, arc.itemOffset(3));
+    // The last slot tried scene 1 + 3 - 1 = 3 once.
+    ASSERT_NE(qv3SceneSlots[2], nullptr);
+    EXPECT_EQ(qv3SceneSlots[2]->sceneOffset, arc.itemOffset(3));
+    EXPECT_EQ(textureNamed("80_3_0"), 0u);
+    EXPECT_EQ(textureNamed("8000000_3_0"), 0u);
+    EXPECT_EQ(textureNamed(third), thirdTexture);
+    EXPECT_EQ(std::string(statusLine), "FILE: " + path + "  SCENE: 1 of [0 - 3]");
+}
+
+TEST_F(SceneHooks, AKeyStopsTryingAfterTwoHundredAndFiftySixNumbersThatDidNotLoad) {
+    // A scene, 300 records that hold none, a scene.
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
+    const int32_t nothing = arc.addItem(std::vector<uint8_t>(400, 0));
+    for (int i = 1; i < 300; ++i) arc.addEmpty();
+    for (int i = 1; i < 300; ++i) arc.setRecord(nothing + i, static_cast<int32_t>(arc.itemOffset(nothing)), 400);
+    arc.addItem(qv3SceneBytes(numberedScene(2)), kSceneItem);
+    const std::string path = listArchive("bgfar.arc", arc);
+    Load_QV3_SceneFile(path.c_str());
+    ASSERT_EQ(curQV3Scene, 0);
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 256);
+    EXPECT_EQ(qv3SceneSlots[0], nullptr);
+    EXPECT_NE(log().find("MessagePump::Paint - NOTE: 256 scene numbers did not load - no further one is tried"),
+              std::string::npos);
+    // The next poll goes on from there.
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 301);
+    ASSERT_NE(qv3SceneSlots[0], nullptr);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(301));
+}

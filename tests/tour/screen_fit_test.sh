@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# run.sh's default.cfg for a screen opens the viewer on it: on private Xvfb screens of several
+# sizes, among them 1280 x 1024, which has no 1024 x 768 mode, the viewer started with what
+# qv_screen_fit writes shows a window of the expected size and ends on ESC with exit code 0 and
+# no sanitizer report.
+# Usage: screen_fit_test.sh <repository> <viewer> <sample-data program> <qv_keys> <qv_screen_fit> <run dir>
+set -euo pipefail
+root="$1" viewer="$2" samples="$3" keys="$4" fit="$5" dir="$6"
+source "$root/scripts/setup.sh"
+source "$root/scripts/tour.sh"
+export LP_NUM_THREADS=0
+qv_write_sample_data "$dir" "$samples"
+trap qv_stop_xvfb EXIT
+
+failed=0
+problem() { echo "screen fit: $1"; failed=1; }
+
+# screen size | the window's size | d_fullscreen
+cases=(
+  "1280x1024|1280x1024|1"
+  "1920x1080|1280x1024|0"
+  "1024x768|1024x768|1"
+  "700x500|640x480|0"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r screen window fullscreen <<<"$case"
+  qv_start_xvfb "$screen"
+  lines=$("$fit")
+  qv_sample_config "$dir/data" "$lines" >"$dir/default.cfg"
+  rm -f "$dir/Error.txt"
+  grep -qx "d_fullscreen $fullscreen" "$dir/default.cfg" || problem "$screen: not d_fullscreen $fullscreen: $lines"
+  (cd "$dir" && exec "$viewer" </dev/null 2>"$dir/stderr.txt") &
+  pid=$!
+  geometry=""
+  for _ in $(seq 600); do
+    info=$(xwininfo -name "Quorvale 3 - Level Viewer" 2>/dev/null || true)
+    if grep -q IsViewable <<<"$info"; then
+      geometry="$(awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }' <<<"$info")"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$geometry" = "$window" ] || problem "$screen: the window is '${geometry:-not shown}', not $window"
+  # A few frames, then ESC.
+  sleep 1
+  "$keys" tap Escape 0.1 || true
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && kill "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || problem "$screen: the viewer ended with exit code $status: $(cat "$dir/stderr.txt")"
+  if grep -qE "Sanitizer|runtime error" "$dir/stderr.txt"; then
+    problem "$screen: a sanitizer report on stderr:"
+    cat "$dir/stderr.txt"
+  fi
+  echo "screen fit: $screen: $(echo "$lines" | grep -v '^#' | tr '\n' ' ')-> window $geometry, exit code $status"
+  qv_stop_xvfb
+done
+exit "$failed"
