@@ -141,7 +141,7 @@ TEST_F(Qv2SceneSlots, NoSlotsConfiguredStillShowOneLevel) {
 TEST_F(Qv2SceneSlots, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTheStack) {
     // Each directory holds one map that fails: given up at once, twice round the list.
     constexpr int kDirs = 1500;
-    for (int d = 0; d < kDirs; ++d) writeDir("d" + std::to_string(10000 + d), 1, {0});
+    for (int d = 0; d < kDirs; ++d) writeDir(std::string("d").append(std::to_string(10000 + d)), 1, {0});
     listDirs();
     ASSERT_EQ(numQV2SceneDirs, kDirs);
     qv2DirStep = +1;

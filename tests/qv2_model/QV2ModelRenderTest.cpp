@@ -321,7 +321,7 @@ TEST_F(QV2ModelRender, ASmallPrimitiveIsDrawnRightAfterTheLargeOneItNames) {
     for (const Case& c : {Case{0, 0, 0, 255}, Case{1, 0, 255, 0}, Case{5, 0, 0, 255}}) {
         SCOPED_TRACE(c.after);
         desc.smallPrims[0].afterLarge = c.after;
-        loadModel(cwd_.path() / ("m" + std::to_string(c.after)), desc);
+        loadModel(cwd_.path() / std::string("m").append(std::to_string(c.after)), desc);
         const std::vector<uint8_t> pixels = frame();
         const auto [x, y] = windowOf(0, 0, -50);
         EXPECT_TRUE(isColour(at(pixels, x, y), c.r, c.g, c.b))

@@ -6,11 +6,8 @@ namespace {
 
 // The target's input: an option byte, the model's length, the model, then its animation.
 std::vector<uint8_t> modelInput(uint8_t options, const std::vector<uint8_t>& model, const std::vector<uint8_t>& animation) {
-    std::vector<uint8_t> input{options};
-    for (int i = 0; i < 4; ++i) input.push_back(static_cast<uint8_t>(model.size() >> (8 * i)));
-    input.insert(input.end(), model.begin(), model.end());
-    input.insert(input.end(), animation.begin(), animation.end());
-    return input;
+    const auto lengthByte = [&](int i) { return static_cast<uint8_t>(model.size() >> (8 * i)); };
+    return fuzzInput({options, lengthByte(0), lengthByte(1), lengthByte(2), lengthByte(3)}, {&model, &animation});
 }
 
 } // namespace

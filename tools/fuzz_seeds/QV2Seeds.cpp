@@ -57,11 +57,7 @@ QV2Map seedMap(bool textures) {
 FuzzSeedList withOptions(const FuzzSeedList& files, std::initializer_list<uint8_t> options) {
     FuzzSeedList seeds;
     for (uint8_t option : options)
-        for (const std::vector<uint8_t>& file : files) {
-            std::vector<uint8_t> seed{option};
-            seed.insert(seed.end(), file.begin(), file.end());
-            seeds.push_back(seed);
-        }
+        for (const std::vector<uint8_t>& file : files) seeds.push_back(fuzzInput({option}, {&file}));
     return seeds;
 }
 

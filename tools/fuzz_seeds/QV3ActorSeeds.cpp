@@ -12,12 +12,8 @@ FuzzSeedList qv3ActorFuzzSeeds() {
     b.addItem(qv3FigureAnimItem(9, 1, 0.3f));
     b.addItem(qv3ActorItemBytes(qv3DenseModel(9, 12, 96)));
     FuzzSeedList seeds;
-    for (uint8_t options : {0, 1, 2}) {
-        for (const std::vector<uint8_t>& archive : {a.bytes(), b.bytes()}) {
-            std::vector<uint8_t> seed{options};
-            seed.insert(seed.end(), archive.begin(), archive.end());
-            seeds.push_back(seed);
-        }
-    }
+    for (uint8_t options : {0, 1, 2})
+        for (const std::vector<uint8_t>& archive : {a.bytes(), b.bytes()})
+            seeds.push_back(fuzzInput({options}, {&archive}));
     return seeds;
 }

@@ -31,9 +31,7 @@ QV4ModelFile seedModel(bool texturesFirst) {
 
 // The target's first byte chooses the debug traces (bit 0: o_debug); the file follows.
 std::vector<uint8_t> withOptions(uint8_t options, const std::vector<uint8_t>& file) {
-    std::vector<uint8_t> bytes{options};
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    return bytes;
+    return fuzzInput({options}, {&file});
 }
 
 } // namespace

@@ -10,8 +10,6 @@ namespace {
 // or an edition-2 ".anm" file.
 std::vector<uint8_t> seed(uint8_t options, const std::vector<uint8_t>& parents, const std::vector<uint32_t>& codes,
                           int frames) {
-    std::vector<uint8_t> bytes{options, static_cast<uint8_t>(parents.size())};
-    bytes.insert(bytes.end(), parents.begin(), parents.end());
     const std::vector<QVAnimFrame> swing = qvSwingFrames(parents, frames, 0.6f, codes);
     std::vector<uint8_t> body;
     if (options & 0x80) {
@@ -24,8 +22,7 @@ std::vector<uint8_t> seed(uint8_t options, const std::vector<uint8_t>& parents, 
         archive.addItem(qv3AnimItemBytes(1, {swing[0]}, parents));
         body = archive.bytes();
     }
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
+    return fuzzInput({options, static_cast<uint8_t>(parents.size())}, {&parents, &body});
 }
 
 } // namespace
