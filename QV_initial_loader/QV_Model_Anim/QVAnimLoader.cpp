@@ -95,10 +95,11 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             break;
         }
         const int64_t bytes = heldBytes(buffer);
-        if (held + bytes > kAnimFramesMemoryCap) {
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld bytes one animation may "
-                       "hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
-                       static_cast<long>(kAnimFramesMemoryCap), static_cast<long>(file.tell()));
+        const int64_t allowed = animFramesMemoryAllowed(file.tell() - start);
+        if (held + bytes > allowed) {
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld bytes an animation of "
+                       "%ld bytes may hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
+                       static_cast<long>(allowed), static_cast<long>(file.tell() - start), static_cast<long>(file.tell()));
             break;
         }
         held += bytes;

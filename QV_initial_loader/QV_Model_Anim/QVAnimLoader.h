@@ -13,10 +13,16 @@
 class QV3_Actor;
 class qv2_model;
 
-// The heap one load may fill with decoded frames: their matrices, poses and flag words. A 60-joint
-// model takes about 5.8 KB a frame, so this holds some 5,700 frames, minutes of animation, where a
-// real record holds seconds; a record of zero words, each a frame of identities, stops here.
+// The heap one load may fill with decoded frames (their matrices, poses and flag words): a fixed
+// allowance and so many bytes for every byte of frames read. A packed 60-joint frame of 404 bytes
+// decodes to about 5.8 KB, within its 6.4 KB, so a record of real frames is read whole at any
+// length; a record of zero words, each four bytes decoding to a frame of identities, stops once the
+// fixed 32 MiB are spent: some 5,700 frames of 60 joints, minutes of animation.
 constexpr int64_t kAnimFramesMemoryCap = int64_t{32} << 20;
+constexpr int64_t kAnimFramesMemoryPerByteRead = 16;
+constexpr int64_t animFramesMemoryAllowed(int64_t bytesRead) {
+    return kAnimFramesMemoryCap + kAnimFramesMemoryPerByteRead * bytesRead;
+}
 // The trace lines of a load are written for its first frames, and the lines of a search's failing
 // records for its first records; one line counts the rest.
 constexpr int64_t kAnimTracedFrames = 64;
@@ -59,7 +65,7 @@ public:
     // Edition 2: the ".anm" file of the attached model (null: named after the model's file).
     int32_t LoadAnimQV2(const char* name, int32_t index);
     // Consecutive frames from the reader's position within byteBudget, and within
-    // kAnimFramesMemoryCap; installed when at least one was read. Frames, or 0. Without `logged`
+    // animFramesMemoryAllowed of the bytes they were read from; installed when at least one was read. Frames, or 0. Without `logged`
     // a failure writes no lines (a search past its first failing records).
     int32_t loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints, int64_t byteBudget,
                            bool edition2, bool logged = true);

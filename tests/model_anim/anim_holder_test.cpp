@@ -41,6 +41,16 @@ struct Attached {
 
 std::string errorLog() { return qvtest::readFile("Error.txt"); }
 
+// What the frame memory bound counts of the holder's frames, less the allocator's share.
+int64_t heldByFrames(const QV_Anim_Loader& holder) {
+    int64_t held = 0;
+    for (const QV_AnimSet& f : holder.m_pcFrames)
+        held += static_cast<int64_t>(sizeof(QV_AnimSet) + 4 + (64 + sizeof(JointPose)) * f.m_pcSet1Mat.size());
+    return held;
+}
+
+const char kFramesBoundLine[] = "anim frames fill the ";
+
 using Loaded = std::pair<int32_t, int32_t>;
 
 } // namespace
@@ -116,19 +126,34 @@ TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameMemoryBound) {
         const int32_t frames = m.holder.LoadAnim(nullptr, -1, 0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Each four-byte frame of identities is kept until the bound, and the load says so once.
-        int64_t held = 0;
-        for (const QV_AnimSet& f : m.holder.m_pcFrames)
-            held += static_cast<int64_t>(sizeof(QV_AnimSet) + 4 + (64 + sizeof(JointPose)) * f.m_pcSet1Mat.size());
+        const int64_t held = heldByFrames(m.holder);
         EXPECT_GT(frames, 1000);
         EXPECT_LT(frames, c.zeros / 4);
-        EXPECT_LE(held, kAnimFramesMemoryCap);
+        EXPECT_LE(held, animFramesMemoryAllowed(4 * (int64_t{frames} + 1)));
         EXPECT_GT(held, kAnimFramesMemoryCap / 4);
         const std::string log = errorLog();
-        const std::string line = "anim frames fill the 33554432 bytes one animation may hold";
+        const std::string line = " bytes an animation of " + std::to_string(4 * (int64_t{frames} + 1)) + " bytes may hold";
         ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
-        EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+        EXPECT_EQ(log.find(kFramesBoundLine, log.find(kFramesBoundLine) + 1), std::string::npos);
         EXPECT_LT(seconds, 10.0);   // about 0.2 s in the optimised build
     }
+}
+
+// Real frames decode to some 14 times their packed bytes: a long record passes the fixed
+// allowance and is still read whole.
+TEST(AnimSearch, ALongRecordOfRealFramesIsReadWholePastTheFixedAllowance) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<uint8_t> parents(60);
+    parents[0] = 0xFF;
+    for (size_t j = 1; j < parents.size(); ++j) parents[j] = static_cast<uint8_t>(j - 1);
+    constexpr int kFrames = 6000;
+    QV3ArcWriter a;
+    a.addItem(qv3AnimItemBytes(kModel, qvSwingFrames(parents, kFrames, 0.6f, {1}), parents));
+    ASSERT_TRUE(a.writeSparse("chrl.arc"));
+    Attached m("chrl.arc", kModel, parents);
+    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), kFrames);
+    EXPECT_GT(heldByFrames(m.holder), kAnimFramesMemoryCap);
+    EXPECT_EQ(errorLog().find(kFramesBoundLine), std::string::npos);
 }
 
 TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
