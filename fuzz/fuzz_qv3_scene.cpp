@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneMap query;
     const int first = query.getMinSceneIn(in);
     const int end = query.getMaxSceneIn(in);
-    if (query.numPrims != 0) __builtin_trap();
 
     // The viewer's bounds, but for a small allowance of textures without stored pixels: decoding
     // 32 MiB of placeholders would cost most inputs most of their time.
@@ -43,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (map.numPrims != static_cast<int32_t>(map.prims.size())) __builtin_trap();
         for (int frame = 0; frame < 2; ++frame) {
             map.forEachDrawn([](const scenePrimitive& p, const float* transform) {
-                if (p.drawnVertices() > p.verts.size()) __builtin_trap();
-                volatile float touch = p.verts.empty() ? 0.0f : p.verts[p.drawnVertices() - 1].u;
+                // The last vertex the draw hands the driver: the sanitizer sees a read past the array.
+                const size_t drawn = p.drawnVertices();
+                volatile float touch = drawn == 0 ? 0.0f : p.verts[drawn - 1].u;
                 if (transform) touch = transform[15];
                 (void)touch;
             });

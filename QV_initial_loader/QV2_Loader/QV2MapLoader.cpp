@@ -1,11 +1,9 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "Kestrun/Renderer/TexMgr.h"
@@ -146,31 +144,21 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
 
 namespace {
 
-// A map up to this size is read whole with one read: faulting in the pages of a fresh mapping
-// costs many times more than the copy. Larger files (a real map is far smaller) are mapped, so
-// that a sparse file costs only the pages the walk reads.
+// A map up to this size is read whole with one read before it is parsed: the walk then costs no
+// system call per record. Larger files (a real map is far smaller) are read through the reader's
+// window, so that a sparse file costs only what the walk reads.
 constexpr int64_t kWholeReadLimit = int64_t{64} << 20;
 
-// Opens a map file into in: read into bytes when small, mapped otherwise.
+// Opens a map file into in: read into bytes when small and the memory is there, else left to
+// the reader.
 bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordReader& in) {
-    int64_t size = 0;
-    int error = 0;
-    const int fd = openRegularFile(path, &size, &error);
-    if (fd < 0) return false;
-    if (size > kWholeReadLimit) {
-        ::close(fd);
-        return in.open(path);
-    }
-    bytes.reset(new uint8_t[static_cast<size_t>(size) + 1]);   // not cleared: every byte is read
-    size_t got = 0;
-    while (got < static_cast<size_t>(size)) {
-        const ssize_t n = ::read(fd, bytes.get() + got, static_cast<size_t>(size) - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;   // a file cut meanwhile ends where it ends now
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return in.openMemory(bytes.get(), got);
+    if (!in.open(path)) return false;
+    if (in.size() > kWholeReadLimit) return true;
+    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(in.size()) + 1]);   // not cleared: every byte is read
+    if (!bytes) return true;
+    // A file cut meanwhile ends where it ends now.
+    const int64_t got = in.readBytes(bytes.get(), in.size());
+    return in.openMemory(bytes.get(), static_cast<size_t>(got));
 }
 
 } // namespace

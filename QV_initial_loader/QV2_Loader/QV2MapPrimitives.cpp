@@ -242,7 +242,14 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
     size_t run = 0;
     for (int64_t at = 0; at < n; at += kPiece) {
         const int64_t count = n - at < kPiece ? n - at : kPiece;
-        in.readExact(narrow, 2 * count);   // readable() saw them all in the data
+        // readable() saw them all in the data; a file cut since then ends the load here.
+        if (!in.readExact(narrow, 2 * count)) {
+            QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
+                          who, off, static_cast<long>(2 * at + in.lastCount()), static_cast<long>(2 * n),
+                          static_cast<long>(m_primHeader.sizeIndexData));
+            m_plIndices.clear();
+            return false;
+        }
         std::copy(narrow, narrow + count, m_plIndices.begin() + at);
         const int64_t end = at + count;
         for (; run < runs.size(); ++run) {

@@ -15,7 +15,6 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 class RecordReader;
-class QV_Anim_Loader;
 
 // One large primitive: a triangle strip over the large set with its matrix palette.
 class qv2_vertex_data_long {

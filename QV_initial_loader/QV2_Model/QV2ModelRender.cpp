@@ -346,6 +346,21 @@ void drawModel(qv2_model& model, QV2DrawKind kind, bool translationOnly, Sink& s
     model.m_bFirstRender = 0;
 }
 
+// A draw no exception leaves: the first failure is logged under who, and no later draw traces.
+void drawOnGL(qv2_model& model, QV2DrawKind kind, bool translationOnly, const char* who) {
+    GlModelCalls gl;
+    const bool debug = o_debug;
+    try {
+        drawModel(model, kind, translationOnly, gl);
+    } catch (const std::exception& error) {
+        o_debug = debug;
+        if (!model.m_bDrawFailed)
+            logMessage(1, "qv2_model::%s( ) - ERROR: Drawing '%s' failed: %s", who, model.m_sFileName.c_str(), error.what());
+        model.m_bDrawFailed = 1;
+        model.m_bFirstRender = 0;
+    }
+}
+
 } // namespace
 
 void QV2CheckedModelDraws::skeleton(const qv2_model& model, const QV2Pose& pose) {
@@ -384,28 +399,13 @@ void qv2DrawChecked(qv2_model& model, QV2DrawKind kind, QV2CheckedModelDraws& dr
     drawModel(model, kind, translationOnly, draws);
 }
 
-void qv2_model::render() {
-    GlModelCalls gl;
-    const bool debug = o_debug;
-    try {
-        drawModel(*this, QV2DrawKind::Posed, false, gl);
-    } catch (const std::exception& error) {
-        o_debug = debug;
-        if (!m_bDrawFailed) logMessage(1, "qv2_model::render( ) - ERROR: Drawing '%s' failed: %s", m_sFileName.c_str(), error.what());
-        m_bDrawFailed = 1;
-        m_bFirstRender = 0;
-    }
-}
+void qv2_model::render() { drawOnGL(*this, QV2DrawKind::Posed, false, "render"); }
 
 void qv2_model::renderAnimated(bool translationOnly) {
-    GlModelCalls gl;
-    drawModel(*this, QV2DrawKind::Animated, translationOnly, gl);
+    drawOnGL(*this, QV2DrawKind::Animated, translationOnly, "renderAnimated");
 }
 
-void qv2_model::renderBindPose() {
-    GlModelCalls gl;
-    drawModel(*this, QV2DrawKind::Bind, false, gl);
-}
+void qv2_model::renderBindPose() { drawOnGL(*this, QV2DrawKind::Bind, false, "renderBindPose"); }
 
 void qv2_model::renderSmallBindPose() {
     if (!m_bLoaded) return;

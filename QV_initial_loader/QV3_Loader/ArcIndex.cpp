@@ -38,17 +38,11 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
                    static_cast<long>(header.count), static_cast<long>(kMaxArcIndexRecords));
         return 0;
     }
-    // Records are sized only when they are all there; a cut table is read as far as it goes (at
-    // most the bound's 16 MiB), so the line reports what was read.
+    // Records are sized only when they are all there; of a cut table the line reports what a
+    // read would deliver, the bytes left in the file.
     const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
     if (!file.fitsHere(header.count, kRecordSize)) {
-        std::vector<uint8_t> there;
-        try {
-            there.resize(static_cast<size_t>(std::max<int64_t>(file.remaining(), 0)));
-            got = file.readBytes(there.data(), static_cast<int64_t>(there.size()));
-        } catch (const std::bad_alloc&) {
-            got = 0;
-        }
+        got = std::max<int64_t>(file.remaining(), 0);
         logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
                    static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
                    static_cast<long>(header.count));

@@ -124,15 +124,6 @@ bool QV3_Actor::claimLoadBytes(const char* operation, const char* what, int64_t 
     return false;
 }
 
-bool QV3_Actor::repeatedLine() {
-    if (repeatedLinesLeft_ > 0) {
-        --repeatedLinesLeft_;
-        return true;
-    }
-    ++repeatedLinesHeld_;
-    return false;
-}
-
 bool QV3_Actor::isModel(const model_base_header& h) {
     if (h.numTex > 5) return false;
     if (h.always1_1 != 1) return false;
@@ -191,15 +182,12 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
     release();
     textures_ = textures;
-    loadBytesLeft_ = std::min(kMaxLoadBytes, kLoadBytesPerFileByte * file.size());
+    loadBytesLeft_ = std::min(file.size(), kMaxLoadBytes / kLoadBytesPerFileByte) * kLoadBytesPerFileByte;
     textureTriesLeft_ = kMaxTextureTries;
-    repeatedLinesLeft_ = kRepeatedLines;
-    repeatedLinesHeld_ = 0;
+    repeatedLines_ = RepeatedLines();
     const int loaded = loadModelBody(file, path, number);
-    if (repeatedLinesHeld_ > 0) {
-        logMessage(1, "QV3_Actor::loadModel - NOTE: %ld more lines like the last ones were not written",
-                   static_cast<long>(repeatedLinesHeld_));
-    }
+    if (repeatedLines_.held() > 0)
+        logMessage(1, "QV3_Actor::loadModel - NOTE: %ld more lines like the last ones were not written", repeatedLines_.held());
     return loaded;
 }
 

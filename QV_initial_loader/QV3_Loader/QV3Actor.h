@@ -10,6 +10,7 @@
 #include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
+#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 
 struct model_primitive {
@@ -115,10 +116,6 @@ public:
     // and each try may walk the whole batch, so more tries would make the load's time grow with
     // the square of the file.
     static constexpr int32_t kMaxTextureTries = 64;
-    // Lines a load writes per record of a table (a sequence value folded, a primitive whose
-    // texture or strip is unusable) before it only counts them: one line with the count ends the
-    // load.
-    static constexpr int32_t kRepeatedLines = 20;
 
 private:
     enum class TableRead { Whole, Short, Refused };
@@ -135,16 +132,16 @@ private:
     int loadModelBody(RecordReader& file, const char* path, int32_t number);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
-    // True while the load may still write one more of its repeated lines; counts the rest.
-    bool repeatedLine();
     // Takes count x each bytes from the load's allowance; false, after a line naming the bound,
     // when they are not left.
     bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
     ActorTextures textures_ = ActorTextures::Upload;
     int64_t loadBytesLeft_ = 0;
     int32_t textureTriesLeft_ = 0;
-    int32_t repeatedLinesLeft_ = 0;
-    int64_t repeatedLinesHeld_ = 0;
+    // The lines a load writes per record of a table (a sequence value folded, a primitive whose
+    // texture or strip is unusable): the first are written, one line with the count of the rest
+    // ends the load.
+    RepeatedLines repeatedLines_;
 };
 
 template <class T>

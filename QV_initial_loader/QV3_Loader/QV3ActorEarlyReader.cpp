@@ -19,8 +19,6 @@ constexpr int32_t kMaxModels = 32768;
 constexpr int32_t kMaxTexNames = 1024;
 // Vertices and indices together: a single model of this layout holds some thousand vertices.
 constexpr int64_t kMaxArrayBytes = int64_t{256} << 20;
-// The texture (4096 x 4096).
-constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 Matrix4 headerMatrix(const qv3_early_model_header& h, int k) {
     Matrix4 m;

@@ -44,7 +44,7 @@ bool QV3_Actor::foldSequence(std::vector<int16_t>& values, int32_t count, int se
             return false;
         }
         const int folded = v % count;
-        if (repeatedLine()) {
+        if (repeatedLines_.allow()) {
             logMessage(1, "******\n** WARNING: Seq Set %d, Index %d out of range (%d of %d) - Setting to %d\n******", set,
                        static_cast<int>(k), v, static_cast<int>(count), folded);
         }
@@ -143,7 +143,7 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
         return fail();
     }
     prim.indicesInRange = indicesInRange(prim);
-    if (!prim.indicesInRange && repeatedLine()) {
+    if (!prim.indicesInRange && repeatedLines_.allow()) {
         logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: Strip indices reach past the %d vertices - the primitive is not drawn",
                    static_cast<int>(h.numVerts));
     }
@@ -166,7 +166,7 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
 // names it too. False only when the model cannot name a texture at all (no texture count).
 bool QV3_Actor::obtainTexture(model_primitive& prim, RecordReader& file) {
     if (prim.texNum < 0 || static_cast<size_t>(prim.texNum) >= texSeqData.size()) {
-        if (repeatedLine()) {
+        if (repeatedLines_.allow()) {
             logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: Texture number %d is outside the %d texture pairs - no texture",
                        static_cast<int>(prim.texNum), static_cast<int>(texSeqData.size()));
         }

@@ -10,13 +10,6 @@
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
-namespace {
-
-// A decoded texture larger than this is refused (4096 x 4096); either side may be up to 65535,
-// and the driver refuses what it cannot hold.
-constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
-
-} // namespace
 
 bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& file, qv3_tex_sub_header& sub,
                               std::vector<uint8_t>& bgra) {

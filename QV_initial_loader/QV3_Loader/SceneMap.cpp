@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Kestrun/Log/LogMessage.h"
@@ -179,10 +180,13 @@ void SceneMap::readTransforms(RecordReader& file, int64_t itemEnd) {
     // allocates nothing; the first one beyond is read as far as it goes and reported.
     const int64_t first = static_cast<int64_t>(sceneOffset) + kSceneMainHeaderSize;
     const int64_t fit = itemEnd > first ? (itemEnd - first) / kSceneTransformSize : 0;
+    if (std::min(wanted, fit) > kMaxSceneTransforms)
+        logMessage(1, "SceneMap::loadScene ERROR: The scene names %ld transforms - only the first %ld are read",
+                   static_cast<long>(std::min(wanted, fit)), static_cast<long>(kMaxSceneTransforms));
     qv3_scene_transform_header identity{};
     const Matrix4 unit;
     std::memcpy(identity.transMat, unit.m, sizeof unit.m);
-    transforms.assign(static_cast<size_t>(std::min(wanted, fit)), identity);
+    transforms.assign(static_cast<size_t>(std::min({wanted, fit, kMaxSceneTransforms})), identity);
     numTransforms = static_cast<int32_t>(transforms.size());
     const float* base = mainHeader.defaultTransform.transMat;
     for (int32_t n = 0; n < numTransforms; ++n) {
@@ -323,16 +327,17 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
 }
 
 void SceneMap::resolveTransforms() {
+    // The first transform of each id, looked up once: a scan per primitive would make the load's
+    // time grow with primitives times transforms.
+    std::unordered_map<int32_t, int32_t> firstOfId;
+    for (size_t t = 0; t < transforms.size(); ++t)
+        firstOfId.emplace(transforms[t].transSectSubID, static_cast<int32_t>(t));
     for (scenePrimitive& p : prims) {
         p.transformIndex = -1;
         p.missingTransformReported = false;
         if (p.transformNum == 0) continue;
-        for (size_t t = 0; t < transforms.size(); ++t) {
-            if (transforms[t].transSectSubID == p.transformNum) {
-                p.transformIndex = static_cast<int32_t>(t);
-                break;
-            }
-        }
+        const auto found = firstOfId.find(p.transformNum);
+        if (found != firstOfId.end()) p.transformIndex = found->second;
     }
 }
 

@@ -81,6 +81,9 @@ public:
     bool takeVertexBytes(int64_t n);
     bool takeTextureBytes(int64_t n);
     bool takeSearchReads(int64_t n);
+    // Once a search was refused the next is refused before its index is read: every search of
+    // the action reads the same index.
+    bool searchesRefused() const { return searchReads_.reported; }
 
 private:
     struct Bound {
@@ -131,9 +134,6 @@ public:
     // The kind of the segment header in the 64 bytes at header.
     static int classifyHeader(const uint8_t* header);
 
-    // Finds and decodes the texture the selector names; its new GL texture name, or 0.
-    GLuint loadTex(RecordReader& file, const qv3_scene_tex_header& texHeader);
-
     void render() const;
     // The part of a frame's draw that needs no GL: each primitive the switches let through, in
     // order, with the transform it is drawn under (null: the base matrix alone). A primitive
@@ -162,8 +162,13 @@ public:
 
 private:
     struct Walk;
+    // Finds and decodes the texture the selector names; its new GL texture name, or 0. Only
+    // within a load: it spends the load's budget.
+    GLuint loadTex(RecordReader& file, const qv3_scene_tex_header& texHeader);
     int loadWithin(RecordReader& file, int32_t offset, int64_t itemSize);
     void resolveTransforms();
+    // A sparse item may hold millions of transform headers; a real scene has tens.
+    static constexpr int64_t kMaxSceneTransforms = 65536;
     int countTransforms();
     void readTransforms(RecordReader& file, int64_t itemEnd);
     bool walkStep(Walk& walk);

@@ -52,6 +52,7 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
     record = -1;
     if (tex.texNumLoc != kLocalTextures) {
         k = tex.texNum;
+        if (budget_->searchesRefused()) return false;
         qv3_arc_index index;
         readArcIndex(file, &index);
         int32_t n = 0;

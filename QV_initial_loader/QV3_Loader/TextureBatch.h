@@ -15,6 +15,9 @@
 // Sides beyond this are refused before any pixel buffer is sized (the stored width and height
 // are 16-bit, so a damaged header could otherwise ask for 16 GiB).
 constexpr int32_t kMaxTexSide = 4096;
+// An actor's decoded texture larger than this is refused (4096 x 4096): its sides are checked
+// only against 65535, and the driver refuses what it cannot hold.
+constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 // Reads the sub header of texture k of the batch at batchPos, walking the k segments before it,
 // and where its pixels start. False after logging (the sub header read so far is dumped).

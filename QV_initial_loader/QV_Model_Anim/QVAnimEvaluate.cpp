@@ -70,7 +70,7 @@ void QV3BindCache::build(const QV3_Actor& actor, int32_t jointCount) {
     parentBytes = actor.matSeq1;
     set2Bytes = actor.matSeq2;
     const size_t n = static_cast<size_t>(jointCount);
-    inverse.resize(n);
+    std::vector<Matrix4> inverse(n);   // inverse(B[k]), needed only to build the offsets
     forward.resize(n);
     parents.resize(n);
     bool badParentLogged = false;

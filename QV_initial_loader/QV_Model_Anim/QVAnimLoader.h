@@ -37,7 +37,6 @@ struct QV3BindCache {
     std::vector<Matrix4> bind;          // the actor's bind matrices it was built from
     std::vector<uint8_t> parentBytes;   // the actor's matSeq1 it was built from
     std::vector<uint8_t> set2Bytes;     // the actor's matSeq2 it was built from
-    std::vector<Matrix4> inverse;       // inverse(B[k]) for every joint
     std::vector<Matrix4> forward;       // F[k]: the joint's offset from its parent's bind frame
     std::vector<int32_t> parents;       // p(k); -1 for a root and for a byte that names no joint
     std::vector<int32_t> set2Joints;    // the joint each set-2 matrix hangs on; -1 for none

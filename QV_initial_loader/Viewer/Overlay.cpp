@@ -1,11 +1,9 @@
 #include "QV_initial_loader/Viewer/Overlay.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"

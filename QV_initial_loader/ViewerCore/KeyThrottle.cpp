@@ -1,7 +1,5 @@
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 
-#include <cmath>
-#include <limits>
 
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"

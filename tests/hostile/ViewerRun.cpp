@@ -18,6 +18,7 @@
 #include "tests/support/FakeInput.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tools/x_keys/LogWatch.h"
 
 namespace qvhostile {
 
@@ -29,10 +30,6 @@ namespace {
 
 constexpr int64_t kMiB = 1024 * 1024;
 const char* const kLogs[] = {"Error.txt", "Data.txt", "Test.txt"};
-// What a sanitizer, the C++ runtime or the C library writes when it stops the program.
-const char* const kFaultReports[] = {"AddressSanitizer",  "UndefinedBehaviorSanitizer", "LeakSanitizer",
-                                     "runtime error",     "terminate called",           "std::bad_alloc",
-                                     "Assertion",         "stack smashing",             "double free"};
 
 using LogSizes = std::array<int64_t, 3>;
 
@@ -69,40 +66,7 @@ bool resetPeak(pid_t pid) {
 
 bool alive(pid_t pid) { return pid > 0 && statusKiB(pid, "VmRSS:") >= 0; }
 
-int countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 std::string errorLog(const fs::path& dir) { return qvtest::readFile(dir / "Error.txt"); }
-
-// The occurrences of a text in a growing log, reading only what was added since the last look:
-// the key is released the moment its step shows, before the frame that runs it can end.
-class LogWatch {
-public:
-    LogWatch(fs::path file, std::string text) : file_(std::move(file)), text_(std::move(text)) {}
-
-    int count() {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) return count_;
-        in.seekg(offset_);
-        std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        offset_ += static_cast<int64_t>(added.size());
-        const std::string window = carry_ + added;
-        count_ += countOf(window, text_);
-        const size_t keep = text_.size() > 1 ? text_.size() - 1 : 0;
-        carry_ = window.size() > keep ? window.substr(window.size() - keep) : window;
-        return count_;
-    }
-
-private:
-    fs::path file_;
-    std::string text_;
-    int64_t offset_ = 0;
-    std::string carry_;
-    int count_ = 0;
-};
 
 // The viewer started with the case's stack limit; the test program's own is back afterwards.
 qvviewertest::ViewerProcess launch(const std::string& program, const fs::path& dir, const HostileCase& c) {
@@ -204,8 +168,8 @@ public:
     }
 
     bool pressUntilLogged(const KeyStep& step) {
-        LogWatch watch(dir_ / "Error.txt", step.marker);
-        const int before = watch.count();
+        LogWatch watch((dir_ / "Error.txt").string(), step.marker);
+        const long before = watch.count();
         input_.press(step.keysym);
         const auto end = Clock::now() + std::chrono::seconds(limits_.keySeconds);
         bool seen = false;
@@ -245,13 +209,10 @@ public:
         } else if (end.code != case_.exitCode) {
             fail("exit code " + std::to_string(end.code) + ", expected " + std::to_string(case_.exitCode));
         }
-        for (const char* report : kFaultReports) {
+        if (const char* report = qvviewertest::faultReportIn(end.errorOutput)) {
             const size_t at = end.errorOutput.find(report);
-            if (at != std::string::npos) {
-                fail(std::string("stderr holds a fault report (\"") + report + "\"):\n" +
-                     end.errorOutput.substr(at > 200 ? at - 200 : 0, 3000));
-                break;
-            }
+            fail(std::string("stderr holds a fault report (\"") + report + "\"):\n" +
+                 end.errorOutput.substr(at > 200 ? at - 200 : 0, 3000));
         }
     }
 
@@ -309,9 +270,12 @@ public:
         measurePeak();
         if (alive(viewer_.pid())) {
             endWithEscape();
-        } else {
-            checkEnd(viewer_.wait(1s), false);
+            return;
         }
+        // A viewer with a window ends only at ESC: one that left by itself, even with code 0,
+        // stopped answering its keys.
+        checkEnd(viewer_.wait(1s), false);
+        if (!stoppedForMemory_) fail("the viewer ended by itself before ESC");
     }
 
 private:

@@ -16,11 +16,7 @@
 
 namespace {
 
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using qvtest::occurrences;
 
 } // namespace
 
@@ -58,30 +54,30 @@ TEST(AnimDebug, TracesOverALoadAndItsFramesAndDumpsOnlyTheFirstFrame) {
                                     std::string("QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for 3 anim frame."),
                                     std::string("QV_AnimSet::LoadAnim(  ) - DEBUG: Loaded 3 sets for model 5 at index 1"),
                                     std::string("QV_AnimSet::LoadAnim(  ) -----------------[ E N D ]--------------")})
-        EXPECT_EQ(count(errors, line), 1u) << line;
+        EXPECT_EQ(occurrences(errors, line), 1u) << line;
     // Every frame's records: the root's, then a set-2 and a set-1 rotation, then two set-1 ones.
-    EXPECT_EQ(count(errors, "  PosAng -Flag 101   pos: "), 3u);
-    EXPECT_EQ(count(errors, "  Ang    -Flag 102  Ang: "), 3u);
-    EXPECT_EQ(count(errors, "  Ang    -Flag 103  Ang: "), 9u);
-    EXPECT_EQ(count(errors, "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset"), 3u);   // a block a frame
-    EXPECT_EQ(count(tests, "QV_AnimSet # 000 - FLAGS: [ "), 3u);
-    EXPECT_EQ(count(tests, " QV_AnimSet::LoadAnim - Looking for animation in 'chra.arc' for model 5 at index 1"), 1u);
-    EXPECT_EQ(count(tests, "Loaded 4 set 1 matricies, and 1 set 2 matricies\n"), 3u);
-    EXPECT_EQ(count(tests, "QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for"), 3u);
+    EXPECT_EQ(occurrences(errors, "  PosAng -Flag 101   pos: "), 3u);
+    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 102  Ang: "), 3u);
+    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 103  Ang: "), 9u);
+    EXPECT_EQ(occurrences(errors, "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset"), 3u);   // a block a frame
+    EXPECT_EQ(occurrences(tests, "QV_AnimSet # 000 - FLAGS: [ "), 3u);
+    EXPECT_EQ(occurrences(tests, " QV_AnimSet::LoadAnim - Looking for animation in 'chra.arc' for model 5 at index 1"), 1u);
+    EXPECT_EQ(occurrences(tests, "Loaded 4 set 1 matricies, and 1 set 2 matricies\n"), 3u);
+    EXPECT_EQ(occurrences(tests, "QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for"), 3u);
 
     // The first decoded frame dumps its five rotations, four set-1 and one set-2 matrix; the
     // later frames dump nothing.
-    EXPECT_EQ(count(errors, "AXIS ANGLES: x: "), 5u);
-    EXPECT_EQ(count(errors, "\ttempMat: \n"), 4u);
-    EXPECT_EQ(count(errors, "---- Alt Mat --------"), 1u);
-    EXPECT_EQ(count(errors, "\ttempMat2: \n"), 1u);
+    EXPECT_EQ(occurrences(errors, "AXIS ANGLES: x: "), 5u);
+    EXPECT_EQ(occurrences(errors, "\ttempMat: \n"), 4u);
+    EXPECT_EQ(occurrences(errors, "---- Alt Mat --------"), 1u);
+    EXPECT_EQ(occurrences(errors, "\ttempMat2: \n"), 1u);
     // The first evaluation (frame 0, at the load) dumps every joint's matrices; frames 1 and 2 not.
-    EXPECT_EQ(count(errors, ". Base Animation Matrix\n--------------------------"), 4u);
-    EXPECT_EQ(count(errors, "\tl_pcAnimMat[ 3 ]: \n"), 1u);
-    EXPECT_EQ(count(errors, ". Joint Position Matrix\n--------------------------"), 4u);
-    EXPECT_EQ(count(errors, ". Final Animation Matrix\n---------------------------"), 4u);
-    EXPECT_EQ(count(errors, "\tm_pcDispMat[ 0 ]: \n"), 1u);
-    EXPECT_EQ(count(errors, "Got In TestMode 5"), 1u);
+    EXPECT_EQ(occurrences(errors, ". Base Animation Matrix\n--------------------------"), 4u);
+    EXPECT_EQ(occurrences(errors, "\tl_pcAnimMat[ 3 ]: \n"), 1u);
+    EXPECT_EQ(occurrences(errors, ". Joint Position Matrix\n--------------------------"), 4u);
+    EXPECT_EQ(occurrences(errors, ". Final Animation Matrix\n---------------------------"), 4u);
+    EXPECT_EQ(occurrences(errors, "\tm_pcDispMat[ 0 ]: \n"), 1u);
+    EXPECT_EQ(occurrences(errors, "Got In TestMode 5"), 1u);
 
     // Without the options a further load writes none of the traces.
     animTestMode = 4;

@@ -266,12 +266,7 @@ TEST(AnimEval, BadParentIsReportedOncePerModel) {
     Chain chain(3);
     chain.actor.matSeq1 = {0xFF, 9, 1, 2};
     const std::string line = "Joint 1 names no parent joint of 4";
-    auto reports = [&] {
-        const std::string log = qvtest::readFile(cwd.path() / "Error.txt");
-        size_t count = 0;
-        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
-        return count;
-    };
+    auto reports = [&] { return qvtest::occurrences(qvtest::readFile(cwd.path() / "Error.txt"), line); };
     for (int32_t f = 0; f < 3; ++f) chain.holder.setFrame(f);
     EXPECT_EQ(reports(), 1u);
     QV_AnimSet frame = chain.holder.m_pcFrames[0];

@@ -179,11 +179,7 @@ TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
     EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), 2);
     EXPECT_EQ(m.holder.m_lAnimIndex, 200);
     const std::string log = errorLog();
-    auto count = [&](const std::string& what) {
-        size_t n = 0;
-        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-        return n;
-    };
+    auto count = [&](const std::string& what) { return qvtest::occurrences(log, what); };
     EXPECT_EQ(count("LoadAnimSet - ERROR: Invalid Animation Format - CANNOT LOAD"), 64u);
     EXPECT_EQ(count("ERROR: Read NO matricies for 0 anim frame."), 64u);
     EXPECT_EQ(count("ERROR: Unable to load animation data at offset"), 64u);

@@ -71,9 +71,5 @@ TEST(AnimKeys, F3LoadsTheNextAnimationAndWrapsToTheFirst) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0 ? 2 : 4) << i;
 
     input.tap(XK_Escape);
-    const qvviewertest::ViewerExit exit = viewer.wait(20s);
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.code, 0) << exit.errorOutput;
-    EXPECT_EQ(exit.errorOutput.find("Sanitizer"), std::string::npos) << exit.errorOutput;
-    EXPECT_EQ(exit.errorOutput.find("runtime error"), std::string::npos) << exit.errorOutput;
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
 }

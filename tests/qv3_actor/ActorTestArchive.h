@@ -53,9 +53,7 @@ inline std::string testLog() { return qvtest::readFile("Test.txt"); }
 
 // How often text occurs in log.
 inline int occurrences(const std::string& log, const std::string& text) {
-    int n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
-    return n;
+    return static_cast<int>(qvtest::occurrences(log, text));
 }
 
 } // namespace qv3actortest

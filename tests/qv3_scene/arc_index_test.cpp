@@ -162,9 +162,7 @@ TEST(ArcIndex, WarningsOfAManyRecordTableAreBounded) {
     EXPECT_EQ(index.count(), 101);
     EXPECT_FALSE(qv3_arc_index::isEmpty(index.records[100]));
     const std::string log = errorLog();
-    size_t warnings = 0;
-    for (size_t at = log.find("WARNING: "); at != std::string::npos; at = log.find("WARNING: ", at + 1)) ++warnings;
-    EXPECT_EQ(warnings, 20u);
+    EXPECT_EQ(qvtest::occurrences(log, "WARNING: "), 20u);
     EXPECT_NE(log.find("WARNING: Size of offset 4 is invalid (-1)"), std::string::npos);
     EXPECT_NE(log.find("WARNING: Offset 19 is invalid (0)"), std::string::npos);
     EXPECT_NE(log.find("NOTE: 80 further lines of invalid index records were not written"), std::string::npos) << log;

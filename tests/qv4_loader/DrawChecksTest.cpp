@@ -243,11 +243,7 @@ TEST(QV4DrawChecks, LinesRepeatedPerRecordStopAfterTheFirst64) {
     ASSERT_NE(loadBytes(model, qv4ModelFileBytes(qv4test::manyPrimModel(100))), 0);
     EXPECT_EQ(drawnSets(model).sets.size(), 100u);
     const std::string log = errorLog();
-    size_t dumps = 0;
-    for (size_t at = log.find("QV4   V E R T   H E A D E R"); at != std::string::npos;
-         at = log.find("QV4   V E R T   H E A D E R", at + 1))
-        ++dumps;
-    EXPECT_EQ(dumps, 64u);
+    EXPECT_EQ(qvtest::occurrences(log, "QV4   V E R T   H E A D E R"), 64u);
     EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further primitives are not logged"));
     EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further vertex sets are not logged"));
     EXPECT_TRUE(logged("Reading 1 vert header of 1"));

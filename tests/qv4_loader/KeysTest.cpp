@@ -159,9 +159,5 @@ TEST_F(QV4Keys, F11AfterASearchPastTheListsStartLoadsTheFileShown) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "a.bin", "b.bin", "a.bin", "b.bin"}));
 
     input_->tap(XK_Escape);
-    const qvviewertest::ViewerExit exit = viewer.wait(20s);
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.code, 0) << exit.errorOutput;
-    EXPECT_EQ(exit.errorOutput.find("Sanitizer"), std::string::npos) << exit.errorOutput;
-    EXPECT_EQ(exit.errorOutput.find("runtime error"), std::string::npos) << exit.errorOutput;
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
 }

@@ -21,9 +21,9 @@ public:
     void movePointer(int x, int y);
     // A checksum of the root window's rectangle: it changes when what is drawn there changes.
     unsigned long long regionChecksum(int x, int y, int width, int height) const;
-    // Counts the pixels of the root window's rectangle whose colour is within tolerance of rgb.
     // Whether any window on the root is mapped and viewable (a program's window is up).
     bool windowShown() const;
+    // Counts the pixels of the root window's rectangle whose colour is within tolerance of rgb.
     int countPixels(int x, int y, int width, int height, unsigned char r, unsigned char g, unsigned char b,
                     int tolerance) const;
 

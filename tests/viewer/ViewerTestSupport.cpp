@@ -162,15 +162,22 @@ ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
     return result;
 }
 
+const char* faultReportIn(const std::string& errorOutput) {
+    static const char* const kFaultReports[] = {"AddressSanitizer", "UndefinedBehaviorSanitizer", "LeakSanitizer",
+                                                "runtime error",    "terminate called",           "std::bad_alloc",
+                                                "Assertion",        "stack smashing",             "double free"};
+    for (const char* report : kFaultReports)
+        if (errorOutput.find(report) != std::string::npos) return report;
+    return nullptr;
+}
+
 testing::AssertionResult endedWith(const ViewerExit& end, int code) {
     if (!end.exited) return testing::AssertionFailure() << "the viewer did not end by itself; stderr:\n" << end.errorOutput;
     if (end.code != code) {
         return testing::AssertionFailure() << "exit code " << end.code << ", not " << code << "; stderr:\n" << end.errorOutput;
     }
-    for (const char* report : {"Sanitizer", "runtime error"}) {
-        if (end.errorOutput.find(report) != std::string::npos)
-            return testing::AssertionFailure() << "a sanitizer report on stderr:\n" << end.errorOutput;
-    }
+    if (const char* report = faultReportIn(end.errorOutput))
+        return testing::AssertionFailure() << "a fault report (\"" << report << "\") on stderr:\n" << end.errorOutput;
     return testing::AssertionSuccess();
 }
 

@@ -39,7 +39,11 @@ struct ViewerExit {
     std::string errorOutput;
 };
 
-// Success when the viewer ended by itself with the exit code and its stderr holds no sanitizer
+// The first report in stderr of a sanitizer, the C++ runtime or the C library stopping the
+// program, or null.
+const char* faultReportIn(const std::string& errorOutput);
+
+// Success when the viewer ended by itself with the exit code and its stderr holds no fault
 // report; else what went wrong, with its stderr.
 testing::AssertionResult endedWith(const ViewerExit& end, int code);
 

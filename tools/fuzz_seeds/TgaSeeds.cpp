@@ -5,9 +5,8 @@ namespace {
 
 // The target's first byte chooses its options (bit 0 tracing, bits 1 and 2 the greyscale choice);
 // the file follows.
-std::vector<uint8_t> withOptions(uint8_t options, std::vector<uint8_t> file) {
-    file.insert(file.begin(), options);
-    return file;
+std::vector<uint8_t> withOptions(uint8_t options, const std::vector<uint8_t>& file) {
+    return fuzzInput({options}, {&file});
 }
 
 } // namespace

@@ -12,9 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
+
+#include "tools/x_keys/LogWatch.h"
 
 namespace {
 
@@ -24,34 +25,6 @@ int usage() {
     std::fprintf(stderr, "usage: qv_keys down|up <key> | tap <key> <seconds> | hold <key> <file> <text> <seconds>\n");
     return 2;
 }
-
-// Counts the occurrences of a text in a file that only grows, reading each byte once.
-class LogWatch {
-public:
-    LogWatch(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {}
-
-    long count() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) return count_;
-        in.seekg(offset_);
-        std::string fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (fresh.empty()) return count_;
-        offset_ += static_cast<std::streamoff>(fresh.size());
-        // The tail of the last read may begin an occurrence that this read completes.
-        std::string window = tail_ + fresh;
-        for (size_t at = window.find(text_); at != std::string::npos; at = window.find(text_, at + text_.size()))
-            ++count_;
-        const size_t keep = text_.size() > 1 ? text_.size() - 1 : 0;
-        // Shorter than the text: it never holds a whole occurrence counted already.
-        tail_ = window.size() > keep ? window.substr(window.size() - keep) : window;
-        return count_;
-    }
-
-private:
-    std::string path_, text_, tail_;
-    std::streamoff offset_ = 0;
-    long count_ = 0;
-};
 
 class Keyboard {
 public:
