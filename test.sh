@@ -17,10 +17,17 @@ export LSAN_OPTIONS="suppressions=$QV_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cd "$QV_BUILD"
-# The end-to-end tests press real keys against the real program on a shared machine; one that a
-# busy moment made miss (or double) a key press gets one more run.
-ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
-(cd "$QV_RELEASE_BUILD" && ctest --output-on-failure -R '^load_release_cycle_tests$')
+first_run=0
+ctest --output-on-failure -j "$(nproc)" "$@" || first_run=$?
+if [ "$first_run" -ne 0 ]; then
+  qv_retry_end_to_end "$QV_BUILD" "$@"
+fi
+(cd "$QV_RELEASE_BUILD" && ctest --output-on-failure -R '^load_release_cycle_tests$') ||
+  qv_retry_end_to_end "$QV_RELEASE_BUILD" -R '^load_release_cycle_tests$'
 
 # Every reader of game files, fuzzed briefly from the writers' seeds; any finding fails the run.
 "$QV_ROOT/scripts/fuzz.sh"
+
+if [ ${#QV_PASSED_ON_SECOND_RUN[@]} -gt 0 ]; then
+  echo "test: all passed; these end-to-end tests passed only on their second run: ${QV_PASSED_ON_SECOND_RUN[*]}"
+fi

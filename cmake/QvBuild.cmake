@@ -30,3 +30,10 @@ function(qv_log_module target module)
   target_compile_definitions(${target} PRIVATE QV_LOG_MODULE=${module})
   target_link_libraries(${target} PUBLIC kestrun_log)
 endfunction()
+
+# qv_end_to_end(<test>...): tests that drive a real program through real key presses on the shared
+# X server. test.sh runs such a test a second time when it fails, and names it when that passes;
+# every other test gets one run.
+function(qv_end_to_end)
+  set_tests_properties(${ARGN} PROPERTIES LABELS end_to_end)
+endfunction()

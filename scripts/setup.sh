@@ -94,3 +94,51 @@ qv_stop_xvfb() {
     QV_XVFB_PID=""
   fi
 }
+
+# qv_retry_end_to_end <build dir> [ctest arguments]: after a ctest run in <build dir> that failed.
+# The end-to-end tests press real keys against the real program on a shared machine, so one that a
+# busy moment made miss (or double) a key press gets one more run; any other failure is final. The
+# tests that pass only then are named, so an intermittent fault stays in sight.
+QV_PASSED_ON_SECOND_RUN=()
+qv_retry_end_to_end() {
+  local build="$1"
+  shift
+  local failed_log="$build/Testing/Temporary/LastTestsFailed.log"
+  local -a failed=() end_to_end=() final=() retried=()
+  mapfile -t failed < <(sed 's/^[0-9]*://' "$failed_log" 2>/dev/null)
+  mapfile -t end_to_end < <(cd "$build" && ctest -N -L '^end_to_end$' | sed -n 's/^ *Test *#[0-9]*: //p')
+  local name e2e e2e_name other
+  for name in "${failed[@]}"; do
+    e2e=0
+    for e2e_name in "${end_to_end[@]}"; do [ "$name" = "$e2e_name" ] && e2e=1 && break; done
+    if [ "$e2e" -eq 1 ]; then retried+=("$name"); else final+=("$name"); fi
+  done
+  if [ ${#failed[@]} -eq 0 ]; then
+    echo "test: ctest failed without naming a failed test" >&2
+    return 1
+  fi
+  if [ ${#final[@]} -gt 0 ]; then
+    echo "test: failed (not run again: they do not drive the real program): ${final[*]}" >&2
+    return 1
+  fi
+  echo "test: running the failed end-to-end tests a second time: ${retried[*]}"
+  local second=0
+  (cd "$build" && ctest --output-on-failure --rerun-failed "$@") || second=$?
+  local -a still=()
+  [ "$second" -ne 0 ] && mapfile -t still < <(sed 's/^[0-9]*://' "$failed_log" 2>/dev/null)
+  local -a passed_second=()
+  for name in "${retried[@]}"; do
+    local again=0
+    for other in "${still[@]}"; do [ "$name" = "$other" ] && again=1 && break; done
+    [ "$again" -eq 0 ] && passed_second+=("$name")
+  done
+  QV_PASSED_ON_SECOND_RUN+=("${passed_second[@]}")
+  if [ ${#passed_second[@]} -gt 0 ]; then
+    echo "test: passed only on their second run (an intermittent fault or a busy machine): ${passed_second[*]}"
+  fi
+  if [ "$second" -ne 0 ]; then
+    echo "test: failed twice: ${still[*]}" >&2
+    return 1
+  fi
+  return 0
+}

@@ -62,6 +62,13 @@ qv_picture_difference() {
   awk -v p="${pixels%% *}" 'BEGIN { printf "%.4f\n", p / (1024 * 600) }'
 }
 
+# The share of a picture's scene area that is neither the clear colour nor black: what the frame
+# drew. A window whose first frame is still being compiled shows black.
+qv_picture_drawn() {
+  convert "$1" -crop 1024x600+0+100 +repage -fuzz 3% -fill black -opaque "rgb(51,102,51)" \
+    -fill white +opaque black -colorspace gray -format "%[fx:mean]" info:
+}
+
 # qv_tour <run dir> <viewer program> <qv_keys program>: runs the viewer in the run directory,
 # visits every view, saves a picture of each as view-<name>.png and the log lines the view added
 # as view-<name>.log, and ends the viewer with ESC. Returns the viewer's exit code, or 1 with a
@@ -99,19 +106,28 @@ qv_tour() {
     sleep 0.1
   done
 
-  # A view is on the screen once its picture differs from the previous view's and two pictures in
-  # a row agree: the frame that loaded it has been drawn.
+  # A view is on the screen once its picture shows something drawn, differs from the previous
+  # view's, and two pictures in a row agree: the frame that loaded it has been drawn.
   local previous="" logged=0
   shot() {
     local name="$1" picture="$RUN_DIR/view-$1.png" last="" deadline=$((SECONDS + limit))
+    local settled=0 drawn=0
     while :; do
       import -window root "$picture.new.png"
+      settled=0 drawn=0
       if [ -n "$last" ] && awk -v d="$(qv_picture_difference "$last" "$picture.new.png")" 'BEGIN { exit !(d < 0.001) }'; then
-        [ -z "$previous" ] && break
-        awk -v d="$(qv_picture_difference "$previous" "$picture.new.png")" 'BEGIN { exit !(d > 0.01) }' && break
+        settled=1
+        if awk -v s="$(qv_picture_drawn "$picture.new.png")" 'BEGIN { exit !(s > 0.01) }'; then
+          drawn=1
+          [ -z "$previous" ] && break
+          awk -v d="$(qv_picture_difference "$previous" "$picture.new.png")" 'BEGIN { exit !(d > 0.01) }' && break
+        fi
       fi
-      [ "$SECONDS" -lt "$deadline" ] ||
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        [ "$settled" -eq 0 ] && fail "view $name: the screen did not settle within $limit s"
+        [ "$drawn" -eq 0 ] && fail "view $name: nothing but the clear colour or black was drawn within $limit s"
         fail "view $name: the screen did not settle on a picture other than $(basename "$previous") within $limit s"
+      fi
       mv "$picture.new.png" "$picture.last.png"
       last="$picture.last.png"
       sleep 0.3

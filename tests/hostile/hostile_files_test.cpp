@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -38,6 +39,31 @@ std::string programOf(const BuildLimits& build) {
     return &build == &kSanitizerBuild ? QV_VIEWER_PROGRAM : QV_OPTIMISED_VIEWER_PROGRAM;
 }
 
+// Empty when the optimised viewer was built from this source tree after its last change; else why
+// not. Without this a stale viewer from before a fix would run the optimised cases.
+std::string optimisedViewerIsStale(const fs::path& program) {
+    std::error_code error;
+    const fs::path cache = program.parent_path() / "CMakeCache.txt";
+    std::ifstream cacheFile(cache);
+    std::string line, home;
+    while (std::getline(cacheFile, line)) {
+        const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+        if (line.compare(0, key.size(), key) == 0) home = line.substr(key.size());
+    }
+    if (home.empty() || !fs::equivalent(home, QV_SOURCE_DIR, error))
+        return "it was configured from " + (home.empty() ? std::string("an unknown tree") : home) + ", not " + QV_SOURCE_DIR;
+    const fs::file_time_type built = fs::last_write_time(program, error);
+    if (error) return "its time cannot be read";
+    for (const char* folder : {"platform", "Kestrun", "QV_initial_loader", "cmake"}) {
+        for (fs::recursive_directory_iterator it(fs::path(QV_SOURCE_DIR) / folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (it->is_regular_file(error) && it->last_write_time(error) > built)
+                return it->path().string() + " changed after it was built";
+        }
+    }
+    return "";
+}
+
 qvviewertest::PrivateXServer& xServer() {
     static qvviewertest::PrivateXServer server;
     return server;
@@ -58,6 +84,11 @@ TEST_P(HostileFiles, ViewerSurvives) {
     const std::string program = programOf(build);
     ASSERT_TRUE(fs::exists(program)) << "no " << build.name << " viewer at " << program
                                      << ": ./test.sh builds it (scripts/setup.sh, qv_build_release)";
+    if (&build == &kOptimisedBuild) {
+        static const std::string stale = optimisedViewerIsStale(program);
+        ASSERT_EQ(stale, "") << "the optimised viewer at " << program << " is not this tree's: " << stale
+                             << "; ./test.sh builds it (scripts/setup.sh, qv_build_release)";
+    }
     ASSERT_TRUE(xServer().ok());
     if (&build == &kSanitizerBuild) {
         const char* options = std::getenv("ASAN_OPTIONS");

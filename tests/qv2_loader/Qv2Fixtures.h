@@ -7,20 +7,7 @@
 
 #include "tools/writers/QV2TexSectionWriter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace qv2test {
-
-// Sampling and reading back compressed textures makes the driver keep a few bytes it never frees,
-// from code the leak checker cannot name; the GL tests run under this.
-struct DriverAllocationsScope {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocationsScope() { __lsan_disable(); }
-    ~DriverAllocationsScope() { __lsan_enable(); }
-#endif
-};
 
 // A map file holding only a texture section of the given batches.
 std::vector<uint8_t> texOnlyMapBytes(const std::vector<QV2TexBatch>& batches);

@@ -82,7 +82,6 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    DriverAllocationsScope driver;
     qvtest::ScopedTempCwd cwd;
     qvtest::GlTestContext gl{64, 64};
     QV2_MapLoader loader;

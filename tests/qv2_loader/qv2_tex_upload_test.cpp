@@ -46,7 +46,6 @@ protected:
         ASSERT_GT(index.LoadFileInfo("d/t.map"), 0);
     }
 
-    DriverAllocationsScope driver;
     qvtest::ScopedTempCwd cwd;
     qvtest::GlTestContext gl;
     qv2_tex_index index;

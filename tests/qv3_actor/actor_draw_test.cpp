@@ -17,7 +17,6 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
-#include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 
@@ -29,16 +28,13 @@ constexpr int kSize = 128;
 
 class ActorDraw : public testing::Test {
 protected:
-    // The driver keeps memory it allocates while drawing: untracked while the context lives. It
-    // draws on this thread then, and leaves nothing on threads of its own at exit.
+    // The driver draws on this thread, and leaves nothing on threads of its own at exit.
     static void SetUpTestSuite() {
         setenv("LP_NUM_THREADS", "0", 1);
-        driver_ = std::make_unique<qvtest::DriverAllocations>();
         context_ = std::make_unique<qvtest::GlTestContext>(kSize, kSize);
     }
     static void TearDownTestSuite() {
         context_.reset();
-        driver_.reset();
     }
 
     void SetUp() override {
@@ -118,13 +114,11 @@ protected:
         return rgba[0] > 200 && rgba[1] < 50 && rgba[2] < 50;
     }
 
-    static std::unique_ptr<qvtest::DriverAllocations> driver_;
     static std::unique_ptr<qvtest::GlTestContext> context_;
     GLuint texture_ = 0;
     QV3_Actor actor_;
 };
 
-std::unique_ptr<qvtest::DriverAllocations> ActorDraw::driver_;
 std::unique_ptr<qvtest::GlTestContext> ActorDraw::context_;
 
 // One joint and a primitive of four vertices per texture pair named.

@@ -16,7 +16,6 @@
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv3_scene/SceneFixture.h"
-#include "tests/support/DriverAllocations.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
@@ -53,11 +52,8 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glScalef(0.1f, -0.1f, -0.1f);
-        {
-            qvtest::DriverAllocations driver;
-            map.render();
-            glFinish();
-        }
+        map.render();
+        glFinish();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     Rgb pixel(int x, int y) {
@@ -278,10 +274,7 @@ TEST_F(SceneRender, DecodedTexturesOfALoadAreBoundedByTheArchiveAndAnAllowance) 
     }
     ASSERT_TRUE(qv3test::writeOneSceneArchive("bgtest.arc", scene));
     SceneMap map;
-    {
-        qvtest::DriverAllocations driver;
-        ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
-    }
+    ASSERT_EQ(map.loadArcScene("bgtest.arc", 0), 1);
     const int64_t bound = 2 * static_cast<int64_t>(qvtest::readFile("bgtest.arc").size()) + (int64_t{32} << 20);
     EXPECT_EQ(static_cast<int64_t>(g_texMgr.textures.size()), bound / (int64_t{4} << 20));
     EXPECT_EQ(map.numPrims, 24);

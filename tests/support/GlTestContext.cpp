@@ -2,9 +2,37 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace qvtest {
+
+namespace {
+
+// The leak check suppresses what the GL driver keeps by the name of the library that allocated it.
+// Closing the display unloads the driver before that check runs at exit, and a frame in an unloaded
+// library has no name to match, so every library loaded once a context exists (the driver among
+// them) stays loaded until the process ends.
+void keepLoadedLibrariesUntilExit() {
+    for (const std::string& name : loadedLibraries()) {
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> loadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
 
 struct GlTestContext::Impl {
     Display* display = nullptr;
@@ -34,6 +62,7 @@ GlTestContext::GlTestContext(int width, int height) : impl_(new Impl) {
     s.context = glXCreateContext(s.display, visual, nullptr, True);
     XFree(visual);
     if (s.context) glXMakeCurrent(s.display, s.window, s.context);
+    keepLoadedLibrariesUntilExit();
 }
 
 GlTestContext::~GlTestContext() {

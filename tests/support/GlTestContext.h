@@ -2,8 +2,13 @@
 // A hidden X window with a current GLX context, for tests of GL code that do not need
 // the platform layer's own window. Needs DISPLAY (the test script starts Xvfb).
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qvtest {
+
+// The paths of the shared libraries loaded into this process now.
+std::vector<std::string> loadedLibraries();
 
 class GlTestContext {
 public:
@@ -12,6 +17,8 @@ public:
     GlTestContext(const GlTestContext&) = delete;
     GlTestContext& operator=(const GlTestContext&) = delete;
 
+    // Every library loaded once the context exists (the GL driver among them) stays loaded until
+    // the process ends, whatever closing the display unloads.
     bool ok() const;
     void swap();
 

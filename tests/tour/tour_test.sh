@@ -40,8 +40,7 @@ for view in "${views[@]}"; do
       problem "view $name: view $other_name's load came after it (\"$other_marker\")"
     fi
   done
-  drawn=$(convert "$picture" -crop 1024x600+0+100 +repage -fuzz 3% -fill black -opaque "rgb(51,102,51)" \
-          -fill white +opaque black -colorspace gray -format "%[fx:mean]" info:)
+  drawn=$(qv_picture_drawn "$picture")
   echo "tour: view $name: ${drawn} of the picture is drawn"
   awk -v s="$drawn" 'BEGIN { exit !(s > 0.01) }' || problem "view $name shows only the clear colour"
   if [ -n "$previous" ]; then
