@@ -12,6 +12,10 @@ qv_build_release qv_viewer qv_sample_data load_release_cycle_tests
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
 
+# The software driver draws on as many threads as the machine has cores unless told; on the
+# program's own thread a test draws the same on every machine, and the leak check at exit never
+# meets a driver thread that is still ending.
+export LP_NUM_THREADS=0
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$QV_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -57,6 +57,7 @@ void QV_Anim_Loader::ReleaseData() {
     m_pcSet2DispMat.clear();
     debugLog("QV_Anim_Loader::ReleaseData( ) - Deleted display data");
     m_lCurFrame = 0;
+    renderRefusalLogged_ = false;
 }
 
 namespace {
@@ -77,6 +78,7 @@ int64_t heldBytes(const QV_AnimSet& frame) {
 
 int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints,
                                        int64_t byteBudget, bool edition2, bool logged) {
+    renderRefusalLogged_ = false;
     const int64_t start = file.tell();
     const int64_t end = start + byteBudget;
     QV_AnimSet buffer;

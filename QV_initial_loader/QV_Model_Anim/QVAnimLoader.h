@@ -96,6 +96,9 @@ public:
     int32_t m_lNumAttached = 0;
 
 private:
+    // A draw that cannot go on says why once per load, not in every frame.
+    bool renderRefusalLogged_ = false;
+
     QV3BindCache bindCache_;
 
     // LoadAnim's opening trace and its check for an attached actor.

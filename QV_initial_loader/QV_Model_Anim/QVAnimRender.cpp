@@ -38,12 +38,13 @@ const Matrix4& entryOf(const std::vector<Matrix4>& table, int32_t index, bool& r
 } // namespace
 
 void QV_Anim_Loader::render(int32_t part) {
-    if (m_pcActor == nullptr) {
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: No Model is Attached to this animation to render");
-        return;
-    }
-    if (m_lNumFrames == 0 || m_pcFrames.empty()) {
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: No Animation is loaded for this Model to render");
+    if (m_pcActor == nullptr || m_lNumFrames == 0 || m_pcFrames.empty()) {
+        if (!renderRefusalLogged_) {
+            logMessage(1, m_pcActor == nullptr
+                              ? "QV_Anim_Loader::LoadAnim( ) - ERROR: No Model is Attached to this animation to render"
+                              : "QV_Anim_Loader::LoadAnim( ) - ERROR: No Animation is loaded for this Model to render");
+        }
+        renderRefusalLogged_ = true;
         return;
     }
     const QV3_Actor& actor = *m_pcActor;

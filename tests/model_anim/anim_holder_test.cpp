@@ -185,3 +185,34 @@ TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
     EXPECT_EQ(count("ERROR: Unable to load animation data at offset"), 64u);
     EXPECT_EQ(count("QV_Anim_Loader::LoadAnim( ) - NOTE: the lines of 136 further records that failed are not logged"), 1u);
 }
+
+// The draw runs in every frame; what stops it is said once per load.
+TEST(AnimDraw, ADrawThatCannotGoOnSaysWhyOncePerLoad) {
+    qvtest::ScopedTempCwd cwd;
+    const auto count = [](const std::string& what) {
+        const std::string log = errorLog();
+        int n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    const std::string noModel = "ERROR: No Model is Attached to this animation to render";
+    const std::string noFrames = "ERROR: No Animation is loaded for this Model to render";
+
+    QV3ArcWriter a;
+    a.addItem(anim(kModel, 3));
+    ASSERT_TRUE(a.writeSparse("chra.arc"));
+    Attached m("chra.arc", kModel);
+    m.holder.m_pcActor = nullptr;
+    for (int frame = 0; frame < 5; ++frame) m.holder.render(-1);
+    EXPECT_EQ(count(noModel), 1);
+
+    m.holder.m_pcActor = &m.actor;
+    ASSERT_EQ(m.holder.LoadAnim(nullptr, -1, 0), 3);
+    m.holder.m_pcActor = nullptr;
+    for (int frame = 0; frame < 5; ++frame) m.holder.render(-1);
+    EXPECT_EQ(count(noModel), 2) << "a new load says it again";
+
+    Attached empty("chra.arc", kModel);
+    for (int frame = 0; frame < 5; ++frame) empty.holder.render(-1);
+    EXPECT_EQ(count(noFrames), 1);
+}
