@@ -239,8 +239,12 @@ void skinQV2LargePrimitive(const qv2_model& model, const qv2_vertex_data_long& p
         }
         const SkinPoint p = skinPointOf(vertex.position);
         SkinFloat4 sum = {0, 0, 0, 0};
-        // 255, and any entry the palette does not hold, draws with entry 0.
-        for (int s = 0; s < 4; ++s) sum += skinWeighted(columns[slots[s] < used ? slots[s] : 0], p, vertex.weights[s]);
+        // 255 stands for entry 0, also in a palette that holds an entry 255; so does any entry
+        // the palette does not hold.
+        for (int s = 0; s < 4; ++s) {
+            const uint8_t slot = slots[s] != kQV2PaletteDefault && slots[s] < used ? slots[s] : 0;
+            sum += skinWeighted(columns[slot], p, vertex.weights[s]);
+        }
         skinned[static_cast<size_t>(i)] = skinPosition(sum);
     }
 }

@@ -73,10 +73,10 @@ void previousModel(bool& wrapped) {
         --curQV3Model;
         if (curQV3Model < minQV3Model) {
             if (!wrapped) {
-                // maxQV3Model is an exclusive bound: the search goes on downwards from the top.
+                // The wrap tries the record at the bound first: a model too small for the scan
+                // to count can be stored there.
                 curQV3Model = maxQV3Model;
                 wrapped = true;
-                continue;
             } else {
                 if (!nextArchiveOrQuit(startFile)) return;
                 curQV3Model = maxQV3Model - 1;

@@ -7,6 +7,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FrameCounter.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/ModeRender.h"
@@ -18,17 +19,11 @@
 
 namespace {
 
-int64_t readCounter() {
-    LARGE_INTEGER value{};
-    QueryPerformanceCounter(&value);
-    return value.QuadPart;
-}
-
 void startTiming() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     perfFrequency = frequency.QuadPart;
-    lastFrameTime = readCounter();
+    lastFrameTime = readFrameCounter();
     lastFpsTime = lastFrameTime;
 }
 
@@ -48,15 +43,16 @@ void runFrame() {
         return;
     }
 
-    const int64_t now = readCounter();
-    const float frameSeconds = static_cast<float>(now - lastFrameTime) / static_cast<float>(perfFrequency);
+    const int64_t now = readFrameCounter();
+    const int64_t frameTicks = now - lastFrameTime;
+    const float frameSeconds = static_cast<float>(frameTicks) / static_cast<float>(perfFrequency);
     animTimeAccum += frameSeconds;
     lastFrameTime = now;
 
     const float frameRate = GetFrameRate(&now);
     std::snprintf(fpsText, sizeof fpsText, "FPS %6.2f", frameRate);
 
-    TickKeyThrottle(now);
+    TickKeyThrottle(now, frameTicks);
 
     if (modelMode && animTimeAccum > animInterval) {
         animTimeAccum = 0.0f;
@@ -98,7 +94,7 @@ void handleCharacter(WPARAM code) {
 
 float GetFrameRate(const int64_t* frameCounter) {
     const float seconds = static_cast<float>(*frameCounter - lastFpsTime) / static_cast<float>(perfFrequency);
-    lastFpsTime = readCounter();
+    lastFpsTime = readFrameCounter();
     return 1.0f / seconds;
 }
 

@@ -19,8 +19,9 @@ void readIndexData(const char* path, int32_t wordCount, int32_t offset) {
         return;
     }
     // A count or offset the file cannot hold reads what is there: nothing is sized from the
-    // request itself.
-    const int64_t wanted = wordCount > 0 ? int64_t(wordCount) * 4 : 0;
+    // request itself. The note shows the count's bytes as asked, a negative count's too.
+    const int64_t asked = int64_t(wordCount) * 4;
+    const int64_t wanted = asked > 0 ? asked : 0;
     int64_t got = 0;
     std::vector<uint8_t> bytes;
     if (file.seek(offset)) {
@@ -29,7 +30,7 @@ void readIndexData(const char* path, int32_t wordCount, int32_t offset) {
     }
     file.close();
     logMessage(1, "NOTE: Read %lld of %lld bytes from %s at offset %d", static_cast<long long>(got),
-               static_cast<long long>(wanted), path, static_cast<int>(offset));
+               static_cast<long long>(asked), path, static_cast<int>(offset));
     logMessage(1, ">------===[ D A T A   F R O M   O F F S E T   %d   O F   F I L E ]===------<",
                static_cast<int>(offset));
     for (int64_t position = 0; position + 4 <= got; position += 4) {

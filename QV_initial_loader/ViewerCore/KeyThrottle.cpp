@@ -1,25 +1,31 @@
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 
+#include <algorithm>
+#include <cmath>
 
+#include "QV_initial_loader/ViewerCore/FrameCounter.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
-#include "platform/win32.h"
 
-bool keyThrottleRunOut(int64_t ticks, int64_t ticksPerSecond, float pollsPerSecond) {
-    if (!(pollsPerSecond > 0.0f) || ticksPerSecond <= 0) return true;
+double keyThrottleLength(int64_t frameTicks, int64_t ticksPerSecond, float pollsPerSecond) {
+    if (!(pollsPerSecond > 0.0f) || ticksPerSecond <= 0) return 0.0;
     // In doubles: a tiny rate gives a period far beyond any run, an infinite one a period of 0.
-    return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond) >= 1.0 / static_cast<double>(pollsPerSecond);
+    const double period = static_cast<double>(ticksPerSecond) / static_cast<double>(pollsPerSecond);
+    if (frameTicks <= 0) return period;
+    const double frame = static_cast<double>(frameTicks);
+    const double frames = std::max(1.0, std::floor(period / frame));
+    return std::min((frames - 0.5) * frame, period);
 }
 
 void StartKeyThrottle() {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
     keyThrottleActive = 1;
-    keyThrottleStart = now.QuadPart;
+    keyThrottleStart = readFrameCounter();
+    keyThrottleRunLength = keyThrottleLength(keyThrottleFrameTicks, perfFrequency, o_throttle_keys);
 }
 
-void TickKeyThrottle(int64_t frameCounter) {
-    if (keyThrottleActive && keyThrottleRunOut(frameCounter - keyThrottleStart, perfFrequency, o_throttle_keys)) {
+void TickKeyThrottle(int64_t frameCounter, int64_t frameTicks) {
+    keyThrottleFrameTicks = frameTicks;
+    if (keyThrottleActive && static_cast<double>(frameCounter - keyThrottleStart) >= keyThrottleRunLength) {
         keyThrottleActive = 0;
     }
 }

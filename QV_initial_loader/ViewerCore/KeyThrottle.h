@@ -1,16 +1,22 @@
 #pragma once
-// The key throttle: while it runs, the command keys are not polled, so a held key acts
-// o_throttle_keys times a second whatever the frame rate. It is a time on the performance counter,
-// counted from the moment it starts: the throttled keys start it after the loads they ask for, so
-// a slow load or a frame of uneven length neither shortens nor lengthens it.
+// The key throttle: while it runs, the command keys are not polled. It lasts as many frames as fit
+// in 1 / o_throttle_keys seconds at the rate of the frame that starts it (at least one), so a
+// steady rate polls the keys every max(1, floor(rate / o_throttle_keys)) frames. It is kept as a
+// time on the performance counter, counted from the moment it starts: the throttled keys start it
+// after the loads they ask for, so a slow load does not count into it, and once it runs, frames
+// of uneven length neither shorten nor lengthen it.
 #include <cstdint>
 
-// Whether a throttle that has run for `ticks` of a counter with `ticksPerSecond` has lasted its
-// 1 / pollsPerSecond seconds. Zero, negative or not-a-number polls per second give no throttle at
-// all (every frame polls), as does a counter without a frequency.
-bool keyThrottleRunOut(int64_t ticks, int64_t ticksPerSecond, float pollsPerSecond);
+// The length in ticks of a throttle started in a frame that followed one `frameTicks` long, on a
+// counter with `ticksPerSecond`: the whole frames of that length that fit in 1 / pollsPerSecond
+// seconds (at least one), less half a frame, and never more than those seconds. The throttle starts a moment into its frame, so whole frames would
+// end just after the last of them began and poll a frame late; half a frame less keeps that frame
+// whatever the clock's jitter. Zero, negative or not-a-number polls per second, or a counter
+// without a frequency, give 0 (every frame polls); a frame of no length gives the whole period.
+double keyThrottleLength(int64_t frameTicks, int64_t ticksPerSecond, float pollsPerSecond);
 
-// Runs from now.
+// Runs from now for the length the current frame gives.
 void StartKeyThrottle();
-// Goes idle once the throttle has lasted its time at the frame's counter value.
-void TickKeyThrottle(int64_t frameCounter);
+// At the start of a frame: the length a throttle started in this frame gets, from the frame's
+// length; then idle once the running throttle has lasted its own length.
+void TickKeyThrottle(int64_t frameCounter, int64_t frameTicks);

@@ -53,4 +53,6 @@ int32_t mouseYaw = 0;
 int32_t mousePitch = 0;
 uint8_t keyThrottleActive = 0;
 int64_t keyThrottleStart = 0;
+double keyThrottleRunLength = 0.0;
+int64_t keyThrottleFrameTicks = 0;
 uint8_t firstFrameTrace = 1;

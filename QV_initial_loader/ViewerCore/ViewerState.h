@@ -67,4 +67,6 @@ extern int32_t mouseYaw;          // -359..359
 extern int32_t mousePitch;        // -89..89
 extern uint8_t keyThrottleActive;
 extern int64_t keyThrottleStart;   // counter value when the running throttle started
+extern double keyThrottleRunLength;   // ticks the running throttle lasts
+extern int64_t keyThrottleFrameTicks;  // the last frame's length in ticks, as this frame measured it
 extern uint8_t firstFrameTrace;

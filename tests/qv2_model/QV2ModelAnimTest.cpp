@@ -315,4 +315,37 @@ TEST_F(QV2ModelBinding, PaletteBytesOutsideThePaletteAndEmptyPalettes) {
     }
 }
 
+// Palette byte 255 stands for entry 0 whatever the palette holds, also when it holds an entry 255;
+// any other byte takes its own entry when the palette holds it.
+TEST_F(QV2ModelBinding, PaletteByte255IsEntryZeroInPalettesOfEverySize) {
+    QV2ModelDesc desc = twoJointDesc();
+    desc.largeVerts[0].palette[0] = 255;   // every slot 255, weights as stored
+    desc.largeVerts[0].weights[0] = 0.5f;
+    desc.largeVerts[0].weights[3] = 0.5f;
+    desc.largeVerts[1].palette[0] = 254;   // 254 then three 255s
+    desc.largeVerts[1].weights[0] = 0.5f;
+    desc.largeVerts[1].weights[1] = 0.5f;
+    writeBytes(cwd_.path() / "wide.mdl", qv2ModelFileBytes(desc));
+    qv2_model model((cwd_.path() / "wide.mdl").c_str());
+    ASSERT_TRUE(model.m_bLoaded);
+    const qv2_vertex_data_long& first = model.m_largeSet.m_pPrims[0];
+    const Vector3 stored0(-5.0f, -5.0f, 0.0f), stored1(5.0f, -5.0f, 0.0f);
+    for (size_t entries : {size_t(1), size_t(255), size_t(256), size_t(300)}) {
+        SCOPED_TRACE(testing::Message() << entries << " palette entries");
+        std::vector<Matrix4> palette(entries);
+        for (size_t e = 0; e < entries; ++e) palette[e].m[3] = 1.0f + static_cast<float>(e);   // x moved by e + 1
+        std::vector<qv2_large_vertex> unpacked;
+        std::vector<Vector4> skinned;
+        skinQV2LargePrimitive(model, first, palette, unpacked, skinned, false, false);
+        ASSERT_EQ(skinned.size(), 4u);
+        const Vector3 zero0 = mat4TransformPoint(palette[0], stored0);
+        EXPECT_NEAR(skinned[0].x, zero0.x, 1e-4f);
+        EXPECT_NEAR(skinned[0].y, zero0.y, 1e-4f);
+        const Vector3 zero1 = mat4TransformPoint(palette[0], stored1);
+        const Vector3 own1 = mat4TransformPoint(palette[entries > 254 ? 254 : 0], stored1);
+        EXPECT_NEAR(skinned[1].x, 0.5f * own1.x + 0.5f * zero1.x, 1e-4f);
+        EXPECT_NEAR(skinned[1].y, zero1.y, 1e-4f);
+    }
+}
+
 } // namespace

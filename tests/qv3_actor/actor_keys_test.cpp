@@ -144,9 +144,9 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     EXPECT_TRUE(endedWith(quit(), 0));
 }
 
-// The model numbers run below maxQV3Model: the wrap of left SHIFT goes on from the one below it,
-// never loading the record at the bound, here a model too small for the scan to count.
-TEST_F(ActorKeys, LeftShiftWrapsToTheTopModelBelowTheBound) {
+// The wrap of left SHIFT tries the record at maxQV3Model first: here a model too small for the
+// scan to count, which loads and is shown.
+TEST_F(ActorKeys, LeftShiftWrapsToTheRecordAtTheBoundFirst) {
     QV3ArcWriter a;
     a.addItem({1, 2, 3, 4});
     a.addItem(brokenFigure(101), kModelSize);
@@ -156,10 +156,14 @@ TEST_F(ActorKeys, LeftShiftWrapsToTheTopModelBelowTheBound) {
     start();
     // Model 1 fails to load, so the archive shows model 2; 3 lies at the bound.
     ASSERT_TRUE(waitForStart(loading("chra.arc", 2)));
-    const size_t before = errors().size();
-    ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 1)));
-    EXPECT_TRUE(waitForAfter(loading("chra.arc", 2), before));
     EXPECT_EQ(errors().find(loading("chra.arc", 3)), std::string::npos);
+    const size_t before = errors().size();
+    ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 3)));
+    const std::string log = errors();
+    const size_t one = log.find(loading("chra.arc", 1), before);
+    const size_t three = log.find(loading("chra.arc", 3), before);
+    EXPECT_LT(one, three);
+    EXPECT_EQ(log.find(loading("chra.arc", 2), before), std::string::npos);
     EXPECT_EQ(quit().code, 0);
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -13,13 +12,14 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/FrameCounter.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -34,27 +34,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(KeyThrottleTime, RunsOutAfterOnePeriodOfTheCounter) {
+TEST(KeyThrottleTime, LastsTheFramesThatFitInOnePeriodLessHalfAFrame) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr int64_t kHz = 1000000000;
     struct Case {
-        int64_t ticks;
+        int64_t frameTicks;
         int64_t ticksPerSecond;
         float polls;
-        bool runOut;
+        double length;
     };
     const Case cases[] = {
-        {kHz / 4 - 1, kHz, 4.0f, false},  {kHz / 4, kHz, 4.0f, true},   {0, kHz, 4.0f, false},
-        {kHz / 2, kHz, 2.0f, true},       {kHz / 2 - 1, kHz, 2.0f, false},
-        {0, kHz, 0.0f, true},             {0, kHz, -4.0f, true},        {0, kHz, nan, true},
-        {0, kHz, inf, true},              {1000000 * kHz, kHz, 1e-30f, false},
-        {1, 0, 4.0f, true},
+        {kHz / 60, kHz, 4.0f, 14.5 * (kHz / 60)},   // 15 frames at 60 a second
+        {kHz / 50, kHz, 4.0f, 11.5 * (kHz / 50)},   // 12.5 fit: 12
+        {kHz / 6, kHz, 4.0f, 0.5 * (kHz / 6)},      // 1.5 fit: 1
+        {kHz / 2, kHz, 4.0f, kHz / 4},              // none fits: one frame, at most the period
+        {kHz, kHz, 2.0f, kHz / 2},
+        {0, kHz, 4.0f, kHz / 4},                    // a frame of no length: the period
+        {-5, kHz, 4.0f, kHz / 4},
+        {kHz / 60, kHz, 0.0f, 0.0},                 // every frame polls
+        {kHz / 60, kHz, -4.0f, 0.0},
+        {kHz / 60, kHz, nan, 0.0},
+        {kHz / 60, kHz, inf, 0.0},
+        {kHz / 60, 0, 4.0f, 0.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ticks << " of " << c.ticksPerSecond << " at " << c.polls << "/s");
-        EXPECT_EQ(keyThrottleRunOut(c.ticks, c.ticksPerSecond, c.polls), c.runOut);
+        SCOPED_TRACE(testing::Message() << c.frameTicks << "-tick frames of " << c.ticksPerSecond << " at " << c.polls << "/s");
+        EXPECT_DOUBLE_EQ(keyThrottleLength(c.frameTicks, c.ticksPerSecond, c.polls), c.length);
     }
+    // A tiny rate: a throttle far longer than any run, however short the frames.
+    EXPECT_GT(keyThrottleLength(1, kHz, 1e-30f), 1e30);
 }
 
 TEST(StatusLine, KeepsAtMost131Characters) {
@@ -129,31 +138,57 @@ int64_t counterNow() {
     return now.QuadPart;
 }
 
+// The frames' clock in the paced tests: each read moves it on by a microsecond, as the work of a
+// frame does, and the test sets it to each frame's start.
+constexpr int64_t kPacedRead = 1000;
+int64_t pacedNow = 0;
+int64_t readPacedClock() { return pacedNow += kPacedRead; }
+
 // One frame as the held key met it: the frame's counter value, whether F7 acted in it, and the
-// throttle's start after it.
+// throttle's start and length after it.
 struct HeldFrame {
     int64_t start;
     bool acted;
     int64_t throttleStart;
+    double throttleLength;
 };
 
-// Runs frames with F7 held until `seconds` have passed since the press, pausing after each frame
-// by the next entry of pausesMs (a slow load, a busy machine), then releases F7.
-std::vector<HeldFrame> framesWithF7Held(qvtest::FakeInput& input, double seconds, const std::vector<int>& pausesMs,
-                                        size_t& nextPause) {
-    std::vector<HeldFrame> frames;
-    input.press(XK_F7);
-    const int64_t pressed = counterNow();
-    while (static_cast<double>(counterNow() - pressed) < seconds * static_cast<double>(perfFrequency)) {
-        const uint8_t before = drawStaticPrims;
-        qvviewertest::InProcessViewer::runFrames(1);
-        frames.push_back({lastFrameTime, drawStaticPrims != before, keyThrottleStart});
-        const int pause = pausesMs[nextPause++ % pausesMs.size()];
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+// The viewer's frames on the paced clock, the n-th frame starting the n-th entry of frameMs
+// (repeated as needed) after the one before; the real counter again when it ends.
+class PacedFrames {
+public:
+    explicit PacedFrames(std::vector<double> frameMs) : frameMs_(std::move(frameMs)) {
+        frameCounterSource = readPacedClock;
+        pacedNow = frameStart_;
+        // As a frame's own first read sees it, so the first frame is as long as the next.
+        lastFrameTime = lastFpsTime = frameStart_ + kPacedRead;
     }
-    input.release(XK_F7);
-    return frames;
-}
+    ~PacedFrames() {
+        frameCounterSource = nullptr;
+        lastFrameTime = lastFpsTime = counterNow();
+    }
+
+    // Frames until `seconds` of the paced clock have passed, F7 held through them when `held`.
+    std::vector<HeldFrame> run(qvtest::FakeInput& input, double seconds, bool held) {
+        std::vector<HeldFrame> frames;
+        if (held) input.press(XK_F7);
+        const int64_t end = frameStart_ + static_cast<int64_t>(seconds * static_cast<double>(perfFrequency));
+        while (frameStart_ < end) {
+            frameStart_ += static_cast<int64_t>(frameMs_[next_++ % frameMs_.size()] * 1e-3 * static_cast<double>(perfFrequency));
+            pacedNow = frameStart_;
+            const uint8_t before = drawStaticPrims;
+            qvviewertest::InProcessViewer::runFrames(1);
+            frames.push_back({lastFrameTime, drawStaticPrims != before, keyThrottleStart, keyThrottleRunLength});
+        }
+        if (held) input.release(XK_F7);
+        return frames;
+    }
+
+private:
+    std::vector<double> frameMs_;
+    size_t next_ = 0;
+    int64_t frameStart_ = int64_t(1) << 40;
+};
 
 int actions(const std::vector<HeldFrame>& frames) {
     int n = 0;
@@ -161,47 +196,73 @@ int actions(const std::vector<HeldFrame>& frames) {
     return n;
 }
 
-// Frames of very uneven length: a held key acts in the first frame that starts a whole period after
-// the throttle the last action started, and in no frame before it.
+// At a steady frame rate a held key acts every max(1, floor(rate / o_throttle_keys)) frames.
+TEST_F(ViewerWindow, HeldKeyActsEveryWholeFrameCountOfThePeriodAtASteadyRate) {
+    o_throttle_keys = 4.0f;
+    struct Case {
+        double fps;
+        size_t framesPerAction;
+    };
+    const Case cases[] = {{60, 15}, {50, 12}, {30, 7}, {10, 2}, {6, 1}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " frames a second");
+        keyThrottleActive = 0;
+        const std::vector<HeldFrame> frames = PacedFrames({1000.0 / c.fps}).run(*input_, 3.0, true);
+        std::vector<size_t> acted;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].acted) acted.push_back(i);
+        ASSERT_GE(acted.size(), 3u);
+        EXPECT_EQ(acted.front(), 0u);   // the throttle was idle
+        for (size_t a = 1; a < acted.size(); ++a) EXPECT_EQ(acted[a] - acted[a - 1], c.framesPerAction) << "action " << a;
+    }
+}
+
+// Frames of very uneven length: a held key acts in the first frame that starts once the throttle
+// the last action started has lasted its length, never in a frame before it; that length is the
+// whole frames of the frame it started in that fit in one period, less half a frame.
 TEST_F(ViewerWindow, HeldKeyActsOncePerPeriodWhenFramesVary) {
     o_throttle_keys = 4.0f;
-    const double period = 0.25 * static_cast<double>(perfFrequency);
-    size_t nextPause = 0;
-    const std::vector<HeldFrame> frames = framesWithF7Held(*input_, 2.5, {0, 0, 30, 0, 120, 5, 0, 300, 10, 60, 0, 2}, nextPause);
+    const double hz = static_cast<double>(perfFrequency);
+    const std::vector<double> frameMs = {16, 16, 40, 5, 120, 16, 2, 300, 10, 60, 16, 33, 7, 90, 1, 250, 16};
+    keyThrottleActive = 0;
+    const std::vector<HeldFrame> frames = PacedFrames(frameMs).run(*input_, 6.0, true);
     ASSERT_TRUE(frames.front().acted);   // the throttle was idle
-    int64_t throttleStart = frames.front().throttleStart;
+    size_t last = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
-        const bool due = static_cast<double>(frames[i].start - throttleStart) >= period;
-        EXPECT_EQ(frames[i].acted, due);
-        if (frames[i].acted) throttleStart = frames[i].throttleStart;
+        const HeldFrame& started = frames[last];
+        const double ran = static_cast<double>(frames[i].start - started.throttleStart);
+        EXPECT_EQ(frames[i].acted, ran >= started.throttleLength);
+        if (!frames[i].acted) continue;
+        if (last > 0) {
+            // The length is that of the frame the throttle started in: its whole frames that fit
+            // in a period, less half a frame.
+            const double frame = static_cast<double>(started.start - frames[last - 1].start);
+            const double fit = std::max(1.0, std::floor(0.25 * hz / frame));
+            EXPECT_NEAR(started.throttleLength, std::min((fit - 0.5) * frame, 0.25 * hz), 2.0);
+        }
+        last = i;
     }
-    const double heldSeconds = static_cast<double>(frames.back().start - frames.front().start) /
-                               static_cast<double>(perfFrequency);
-    EXPECT_LE(actions(frames), static_cast<int>(heldSeconds / 0.25) + 1);
-    std::printf("held F7 %.2f s over %zu uneven frames: %d actions\n", heldSeconds, frames.size(), actions(frames));
+    EXPECT_GE(actions(frames), 12);
+    std::printf("held F7 6 s over %zu uneven frames: %d actions\n", frames.size(), actions(frames));
 }
 
 // A short hold, as a user gives one, eight times at frame lengths that vary: it never acts more
 // than the two throttle periods it can span.
 TEST_F(ViewerWindow, ShortHoldsActAtMostOncePerPeriod) {
     o_throttle_keys = 4.0f;
-    const std::vector<int> pauses = {0, 10, 40, 0, 80, 20, 0, 5};
-    size_t nextPause = 0;
+    PacedFrames paced({2, 12, 42, 2, 82, 22, 2, 7});
     std::string counts;
     int total = 0;
     for (int hold = 0; hold < 8; ++hold) {
-        const int n = actions(framesWithF7Held(*input_, 0.3, pauses, nextPause));
+        const int n = actions(paced.run(*input_, 0.3, true));
         EXPECT_LE(n, 2);
+        EXPECT_GE(n, 1);
         total += n;
         counts += ' ';
         counts += std::to_string(n);
         // Released for a while that moves the next press to another point of the poll cycle.
-        const int64_t released = counterNow();
-        while (static_cast<double>(counterNow() - released) < (0.4 + 0.03 * hold) * static_cast<double>(perfFrequency)) {
-            runFrames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauses[nextPause++ % pauses.size()]));
-        }
+        paced.run(*input_, 0.4 + 0.03 * hold, false);
     }
     std::printf("F7 held 0.3 s eight times, actions per hold:%s (%d in all)\n", counts.c_str(), total);
 }

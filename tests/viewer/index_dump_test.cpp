@@ -49,12 +49,14 @@ TEST(IndexDump, ReadsOnlyWhatTheFileHolds) {
                    "     1 - [ 2078ff00 ][ 0.000000 ] [ 544800512 ] [ 65280 8312 ] [ 0 255 120 32 ] [..x.]\n\n"},
         {1, 40, "NOTE: Read 0 of 4 bytes from index.arc at offset 40\n" + heading(40) + "\n"},
         {5, -8, "NOTE: Read 0 of 20 bytes from index.arc at offset -8\n" + heading(-8) + "\n"},
-        {-1, 0, "NOTE: Read 0 of 0 bytes from index.arc at offset 0\n" + heading(0) + "\n"},
+        // A negative count reads nothing; the note shows its bytes as asked.
+        {-1, 0, "NOTE: Read 0 of -4 bytes from index.arc at offset 0\n" + heading(0) + "\n"},
+        {-0x7fffffff - 1, 0, "NOTE: Read 0 of -8589934592 bytes from index.arc at offset 0\n" + heading(0) + "\n"},
         // A count whose byte size passes 32 bits reads the ten bytes there, two whole words.
         {0x7fffffff, 8, "NOTE: Read 2 of 8589934588 bytes from index.arc at offset 8\n" + heading(8) + "\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.offset);
+        SCOPED_TRACE(testing::Message() << c.words << " words at " << c.offset);
         EXPECT_EQ(dump(c.words, c.offset), c.expected);
     }
 }
