@@ -169,11 +169,13 @@ TEST(SceneBounds, LinesOfManyFailedPrimitivesAreBoundedWithACount) {
     const std::string log = errorLog();
     EXPECT_EQ(occurrences(log, "vertices - not loaded"), 20u) << log;
     EXPECT_NE(log.find("TERMINAL ERROR: Primitive 0 has 1 vertices - not loaded"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 1004 further lines of primitives not loaded were not written"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::loadScene - NOTE: 1004 further lines of primitives not loaded were not written"), std::string::npos);
     EXPECT_NE(log.find("TERMINAL ERROR: Breaking load... Only loaded 0 Primitives"), std::string::npos);
 }
 
-TEST(SceneBounds, TextureSearchNotesAreBoundedAndTheNearestStillWins) {
+// Every texture item of the archive is a candidate with its line; records naming one of them
+// again (a damaged index) write theirs for the first 20.
+TEST(SceneBounds, TextureSearchNotesAreWholeForEveryItemAndTheNearestStillWins) {
     qvtest::ScopedTempCwd cwd;
     QV3Scene scene = qv3test::quadScene(1);
     scene.prims[0].tex = QV3SceneTexSelect{1, 0, 1};
@@ -181,14 +183,21 @@ TEST(SceneBounds, TextureSearchNotesAreBoundedAndTheNearestStillWins) {
     arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
     const QV3TexImage texel = qv3UniformTexture32(1, 1, 1, 2, 3, 4);
     for (int i = 0; i < 30; ++i) arc.addItem(qv3TexBatchBytes({texel, texel}), 0x10000);
+    for (int i = 0; i < 30; ++i) arc.addEmpty();
+    for (int32_t i = 31; i < arc.count(); ++i) arc.setRecord(i, static_cast<int32_t>(arc.itemOffset(5)), 0x10000);
     MemoryArchive archive(arc.bytes());
     SceneMap map;
     map.decodeOnly = true;
     EXPECT_EQ(map.loadScene(archive.in, static_cast<int32_t>(arc.itemOffset(0)), qv3test::kSceneItemSize), 1);
     const std::string log = errorLog();
-    EXPECT_EQ(occurrences(log, "fits the correct size for just textures"), 20u);
+    EXPECT_EQ(occurrences(log, "fits the correct size for just textures"), 50u);
     EXPECT_NE(log.find("NOTE: Index 1 - Offset"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 10 further lines of texture candidates were not written"), std::string::npos) << log;
+    EXPECT_NE(log.find("NOTE: Index 30 - Offset"), std::string::npos);
+    EXPECT_NE(log.find("NOTE: Index 50 - Offset"), std::string::npos);
+    EXPECT_EQ(log.find("NOTE: Index 51 - Offset"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::loadTex - NOTE: 10 further lines of records naming a texture item again were not written"),
+              std::string::npos)
+        << log;
 }
 
 TEST(SceneBounds, ASelectorThatFailedIsNotSearchedAgainInTheLoad) {
@@ -274,7 +283,7 @@ TEST(SceneArchiveQueries, UnreadableLargeRecordsAreReportedABoundedNumberOfTimes
     EXPECT_EQ(occurrences(log, "SceneMap::getMinScene:ERROR: Couldn't read enough bytes"), 20u);
     EXPECT_EQ(occurrences(log, "M A I N   H E A D E R"), 20u);
     EXPECT_NE(log.find("index #19 (0 of 304 read)"), std::string::npos) << log;
-    EXPECT_NE(log.find("NOTE: 10 further lines of unreadable scene records were not written"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::getMinScene - NOTE: 10 further lines of unreadable scene records were not written"), std::string::npos);
 }
 
 TEST(SceneArchiveQueries, MultiLevelArchiveIsExactlyAPathEndingInBgccArc) {
