@@ -108,6 +108,26 @@ TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirBudget) {
     EXPECT_EQ(second.loadScene(archive.in, 32, kItem), 1);   // a budget of its own
 }
 
+// The textures an action decodes are bounded by what the archive's pixels decode to, twice its
+// bytes, however many scenes the action loads: 30 scenes of 4.5 MiB of 16-bit local textures each
+// in an archive of 140 MiB decode to 270 MiB.
+TEST(SceneBounds, DecodedTexturesOfAnActionAreBoundedByTheArchive) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    constexpr int64_t kScenes = 30;
+    constexpr int64_t kStored = 4 * kMiB + kMiB / 2;
+    SceneLoadBudget budget;
+    for (int64_t n = 0; n < kScenes; ++n) {
+        budget.startScene(140 * kMiB);
+        EXPECT_TRUE(budget.takeTextureBytes(2 * kStored)) << n;
+    }
+    EXPECT_FALSE(budget.takeTextureBytes(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance - 2 * kScenes * kStored + 1));
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: The decoded textures of this load would pass " +
+                       std::to_string(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance) + " bytes"))
+        << errorLog();
+    EXPECT_FALSE(budget.takeTextureBytes(-1));
+}
+
 TEST(SceneBounds, ShortReadLinesPrintTheirOwnStepsCounts) {
     qvtest::ScopedTempCwd cwd;
     QV3Scene scene = qv3test::quadScene(2);
