@@ -23,12 +23,16 @@ inline int64_t tableBytesLeft(const RecordReader& in, int64_t at) {
 }
 
 // Into out, which is left empty unless the read is whole; a whole read takes its bytes from the
-// allowance when one is given.
+// allowance when one is given and leaves the reader behind the records (at `at` for a count of 0
+// whose offset lies inside the data).
 template <class T>
 TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out, LoadAllowance* allowance = nullptr) {
     out.clear();
     if (count < 0) return TableRead::Negative;
-    if (count == 0) return TableRead::Whole;
+    if (count == 0) {
+        in.seek(at);
+        return TableRead::Whole;
+    }
     const int64_t each = static_cast<int64_t>(sizeof(T));
     if (!in.fits(at, count, each)) return TableRead::PastEnd;
     if (allowance && !allowance->takeRecords(count, each)) return TableRead::OverAllowance;
