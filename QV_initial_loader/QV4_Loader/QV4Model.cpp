@@ -99,7 +99,7 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
             return false;
         }
         logMessage(1, "\tSect %ld\tOff: %ld\tType: 0x%08x\t\ttex detect: [ %d %d ]", static_cast<long>(i),
-                       static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
+                   static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
         return true;
     };
 
