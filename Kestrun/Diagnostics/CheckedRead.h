@@ -8,6 +8,7 @@
 
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/RecordReader/TableRead.h"
 
 // Reads size bytes into dest; the count on success (0 for a size of 0), -1 after logging a null
 // destination or a short read at `level`, headed by `context`.
@@ -34,4 +35,27 @@ static inline int32_t checkedRead(void* dest, uint32_t size, RecordReader& in, c
     logMessage(level, "%s (%ld of %ld read ) - REASON: %s", context, static_cast<long>(n),
                static_cast<long>(size), in.lastErrorText());
     return -1;
+}
+
+// The same at an absolute position; a position outside the data reads nothing.
+static inline int32_t checkedReadAt(void* dest, uint32_t size, RecordReader& in, int64_t at, const char* context,
+                                    int level) {
+    if (!in.seek(at)) {
+        logMessage(level, "%s (%ld of %ld read ) - REASON: %s", context, 0L, static_cast<long>(size), in.lastErrorText());
+        return -1;
+    }
+    return checkedRead(dest, size, in, context, level);
+}
+
+// The line of a guarded table read (readTable) that the data refused or that came back short,
+// headed by `context`; a refusal by an allowance is the caller's own line.
+static inline void logTableRead(TableRead result, const RecordReader& in, int64_t at, int64_t count, int64_t each,
+                                const char* context, int level) {
+    if (result == TableRead::Negative || result == TableRead::PastEnd)
+        logMessage(level, "%s - ERROR: %ld records of %ld bytes at offset %ld pass the %ld bytes left", context,
+                   static_cast<long>(count), static_cast<long>(each), static_cast<long>(at),
+                   static_cast<long>(tableBytesLeft(in, at)));
+    else if (result == TableRead::Short)
+        logMessage(level, "%s (%ld of %ld read ) - REASON: %s", context, static_cast<long>(in.lastCount()),
+                   static_cast<long>(count * each), in.lastErrorText());
 }

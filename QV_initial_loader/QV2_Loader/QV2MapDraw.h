@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Kestrun/Log/FormatText.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
@@ -20,22 +22,16 @@ namespace qv2draw {
 
 // The first-draw lines of one primitive, counted.
 struct FirstDrawLines {
-    int written = 0;
-    long more = 0;
+    RepeatedLines lines{kQV2FirstDrawLines};
 
     template <class... Args>
     void line(const char* format, Args... args) {
-        if (written >= kQV2FirstDrawLines) {
-            ++more;
-            return;
-        }
-        ++written;
-        logMessage(1, format, args...);
+        if (lines.allow()) logMessage(1, format, args...);
     }
     void close(const char* who) const {
-        if (more > 0)
-            logMessage(1, "%s::RenderPrimitive( ) - ERROR: %ld more lines like these for this primitive are not written",
-                       who, more);
+        if (lines.held() > 0)
+            logMessage(1, kRepeatedLinesClosing, formatText("%s::RenderPrimitive( )", who).c_str(), lines.held(),
+                       "this primitive's first draw");
     }
 };
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "Kestrun/RecordReader/TableRead.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
@@ -18,7 +19,7 @@ constexpr size_t kScratchRoom = 10;
 
 template <class Prim>
 void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n, int32_t count, long projected,
-                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, QV2ReadBudget& budget) {
+                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, LoadAllowance& budget) {
     Prim prim;
     const int64_t read = prim.LoadPrimitive(in, projected, &budget);
     budget.spend(in.tell() - at + static_cast<int64_t>(sizeof(Prim)));
@@ -38,7 +39,7 @@ void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n,
 
 } // namespace
 
-int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, QV2ReadBudget* budget) {
+int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, LoadAllowance* budget) {
     if (!index) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: No structure to hold offset indicies was passed in");
         return 0;
@@ -53,22 +54,23 @@ int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_inde
     }
     if (index->numPrimIndex == 0) return 0;
     const int64_t wanted = 4 * static_cast<int64_t>(index->numPrimIndex);
-    const bool allowed = !budget || budget->allows(0, wanted);
-    if (!allowed || !in.readArray(index->pOffsets, index->numPrimIndex)) {
+    const TableRead read = readTable(in, in.tell(), index->numPrimIndex, index->pOffsets, budget);
+    if (read != TableRead::Whole) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%ld of %ld bytes read)",
-                      allowed ? static_cast<long>(in.lastCount()) : 0L, wanted > 0 ? static_cast<long>(wanted) : 0L);
+                      read == TableRead::Short ? static_cast<long>(in.lastCount()) : 0L,
+                      wanted > 0 ? static_cast<long>(wanted) : 0L);
         return 0;
     }
-    if (budget) budget->spend(4 + wanted);
+    if (budget) budget->spend(4);
     return index->numPrimIndex;
 }
 
 bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                                        const qv2_map_offset_index& index, QV2ReadBudget& budget,
+                                        const qv2_map_offset_index& index, LoadAllowance& budget,
                                         std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     const int32_t count = index.numPrimIndex;
     const int64_t blockSize = m_offsetPrims.sizeAllPrims;
-    for (int32_t n = 0; n < count && !budget.exhausted; ++n) {
+    for (int32_t n = 0; n < count && !budget.refused(); ++n) {
         const int64_t at = static_cast<int64_t>(index.lPreOffset) + index.pOffsets[n];
         int64_t end = blockSize;
         if (n + 1 < count) end = index.pOffsets[n + 1];
@@ -86,11 +88,11 @@ bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int 
     return true;
 }
 
-bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, QV2ReadBudget& budget,
+bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, LoadAllowance& budget,
                                std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     int64_t s = firstBlock;
     const int64_t limit = std::min<int64_t>(m_fileHeader.mapFileSize, in.size());
-    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !budget.exhausted; ++k) {
+    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !budget.refused(); ++k) {
         if (in.tell() > s)
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Incorrect file position after reading primitive block %d ( %ld current position, %ld expected position)",
                           path, static_cast<long>(s), k, static_cast<long>(in.tell()), static_cast<long>(s));
@@ -107,12 +109,12 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
         logMessage(3, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         const int32_t offsets[3] = {m_offsetPrims.offsetMainPrim, m_offsetPrims.offsetSubPrim, m_offsetPrims.offsetMultiPrim};
-        for (int j = 0; !budget.exhausted; ++j) {
+        for (int j = 0; !budget.refused(); ++j) {
             const int64_t at = s + offsets[j];
             if (offsets[j] != 0 && at >= 0 && at < limit) {
                 qv2_map_offset_index index;
                 if (!in.seek(at) || LoadPrimOffsetIndex(in, &index, &budget) == 0) {
-                    if (budget.exhausted) break;
+                    if (budget.refused()) break;
                     QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_offset_index  -  Exiting",
                                   path, static_cast<long>(at));
                     return false;
@@ -125,7 +127,7 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
             const bool ascends = j + 1 <= 2 && (offsets[j + 1] > offsets[j] || (j + 1 == 1 && offsets[1] == 0));
             if (!ascends) break;
         }
-        if (budget.exhausted) break;
+        if (budget.refused()) break;
         // A block that does not move the walk forward would be read again and again.
         if (k + 1 < m_offsetUnknown.numMapOffsetPrims && m_offsetPrims.sizeAllPrims <= 0) {
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Primitive block %d of %d has a size of %ld bytes  -  Exiting",
@@ -135,10 +137,10 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
         }
         s += m_offsetPrims.sizeAllPrims;
     }
-    if (budget.exhausted)
+    if (budget.refused())
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: The primitives have read what a file of %ld bytes allows (%ld bytes): the rest of the map is not loaded",
                       path, static_cast<long>(in.tell()), static_cast<long>(in.size()),
-                      static_cast<long>(qv2ReadBudgetFor(in.size())));
+                      static_cast<long>(budget.total()));
     return true;
 }
 
@@ -175,18 +177,17 @@ long QV2_MapLoader::LoadMap(const char* path) {
     return LoadMapFrom(file, path);
 }
 
-bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, QV2ReadBudget& budget) {
+bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, LoadAllowance& budget) {
     const int32_t materials = m_offsetUnknown.numUnknowDataSets;
     if (materials == 0) return true;
     const int64_t at = base + m_offsetUnknown.offsetUnknownData;
     const bool fits = in.fits(at, materials, sizeof(qv2_map_unknown_data));
-    if (!fits || !budget.allows(0, materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data))) || !in.seek(at)) {
+    if (!fits || !budget.take(materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data))) || !in.seek(at)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       path, static_cast<long>(at), 1, materials, 0, 16,
                       fits ? "the map has read as much as its size allows" : "the count does not fit the data");
         return false;
     }
-    budget.spend(materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data)));
     m_pUnknownData.resize(static_cast<size_t>(materials));
     for (int32_t i = 0; i < materials; ++i) {
         qv2_map_unknown_data& m = m_pUnknownData[i];
@@ -275,8 +276,7 @@ long QV2_MapLoader::loadRecords(RecordReader& in, const char* path) {
     }
     const int64_t firstBlock = in.tell();
 
-    QV2ReadBudget budget;
-    budget.left = qv2ReadBudgetFor(in.size());
+    LoadAllowance budget = qv2ReadAllowance(in.size());
     if (!loadMaterials(in, path, base, budget)) return 0;
 
     std::vector<QV2_MapPrimitiveStatic> statics;

@@ -1,8 +1,11 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 
+#include "Kestrun/RecordReader/RepeatedLines.h"
+#include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
@@ -15,13 +18,13 @@ constexpr const char* kBudgetRefused = "the map has read as much as its size all
 
 // Whether count records of `each` bytes lie in the data at the reader's position and within the
 // budget (counted from budgetFrom); otherwise reason names the bound that refused them.
-bool readable(const RecordReader& in, int64_t count, int64_t each, QV2ReadBudget* budget, int64_t budgetFrom,
+bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance* budget, int64_t budgetFrom,
               const char*& reason) {
     if (!in.fitsHere(count, each)) {
         reason = kCountRefused;
         return false;
     }
-    if (budget && !budget->allows(in.tell() - budgetFrom, count * each)) {
+    if (budget && !budget->allows(count * each, in.tell() - budgetFrom)) {
         reason = kBudgetRefused;
         return false;
     }
@@ -31,12 +34,12 @@ bool readable(const RecordReader& in, int64_t count, int64_t each, QV2ReadBudget
 // count records into out when readable; otherwise the reason and the bytes of the read that
 // arrived (none when a bound refused it).
 template <class R>
-bool readRecords(RecordReader& in, std::vector<R>& out, int64_t count, QV2ReadBudget* budget, int64_t budgetFrom,
+bool readRecords(RecordReader& in, std::vector<R>& out, int64_t count, LoadAllowance* budget, int64_t budgetFrom,
                  const char*& reason, long& got) {
     out.clear();
     got = 0;
     if (!readable(in, count, sizeof(R), budget, budgetFrom, reason)) return false;
-    if (in.readArray(out, count)) return true;
+    if (readTable(in, in.tell(), count, out) == TableRead::Whole) return true;
     got = static_cast<long>(in.lastCount());
     reason = in.lastErrorText();
     return false;
@@ -47,7 +50,7 @@ long wantedBytes(int64_t count, int64_t each) { return count > 0 ? static_cast<l
 
 } // namespace
 
-int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
+int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, LoadAllowance* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_map_tri_header header{};
     if (!in.read(header)) {
@@ -75,7 +78,7 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, QV2ReadBudge
     return 12 + 8 * static_cast<int64_t>(numTriRanges);
 }
 
-int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget, int64_t budgetFrom) {
+int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, LoadAllowance* budget, int64_t budgetFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_vertex_size_header header{};
     if (!in.read(header)) {
@@ -119,7 +122,7 @@ void QV2_MapPrimitive<Range>::release() {
 }
 
 template <>
-int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
+int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllowance* budget) {
     if (!in.read(m_lNumTexRanges)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read m_lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
@@ -139,7 +142,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, QV2ReadBu
 }
 
 template <>
-int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, QV2ReadBudget* budget) {
+int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowance* budget) {
     int32_t lSizePrimData = 0;
     if (!in.read(lSizePrimData)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lSizePrimData (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -165,7 +168,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, QV2ReadBudge
         if (read < 0) {
             QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                           off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16,
-                          budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
+                          budget && budget->refused() ? kBudgetRefused : in.lastErrorText());
             return -1;
         }
         bytes += read;
@@ -178,7 +181,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, QV2ReadBudge
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget) {
+bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     for (int32_t i = 0; i < m_vertexSizes.numVertexSizes; ++i) {
         const qv2_vertex_size_data& group = m_vertexSizes.pVertexSizes[i];
@@ -218,7 +221,7 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget,
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget,
                                           std::vector<IndexRun>& runs) {
     const char* who = qv2PrimitiveKindName<Range>();
     if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
@@ -309,7 +312,7 @@ void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
     constexpr bool fixed = std::is_same_v<Range, qv2_map_prim_static_ranges>;
     // A static range has its flag whether the draw reaches it or not; a tri range only when it does.
     m_drawable.assign(fixed ? m_pTexRanges.size() : runs.size(), 0);
-    long reported = 0;
+    RepeatedLines reported(kQV2FirstDrawLines);
     for (size_t u = 0; u < runs.size(); ++u) {
         const IndexRun& run = runs[u];
         const bool inData = run.verts >= 0 && run.count >= 0 && run.first + run.count <= m_lNumIndices &&
@@ -317,7 +320,7 @@ void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
         m_drawable[u] = inData;
         if (inData) continue;
         // The first few say where; a primitive of thousands says how many more.
-        if (++reported > kQV2FirstDrawLines) continue;
+        if (!reported.allow()) continue;
         if constexpr (fixed)
             QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: Range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
                           run.range, static_cast<long>(m_pTexRanges.size()));
@@ -325,13 +328,14 @@ void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
             QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( ) - ERROR: A tri range of range %ld of %ld reaches outside the primitive's vertices or indices - not drawn",
                           run.range, static_cast<long>(m_pTexRanges.size()));
     }
-    if (reported > kQV2FirstDrawLines)
-        QV2_LOG_ERROR("%s::LoadPrimitive( ) - ERROR: %ld more ranges reach outside the primitive's vertices or indices - not drawn",
-                      qv2PrimitiveKindName<Range>(), reported - kQV2FirstDrawLines);
+    if (reported.held() > 0) {
+        const std::string who = std::string(qv2PrimitiveKindName<Range>()) + "::LoadPrimitive( )";
+        QV2_LOG_ERROR(kRepeatedLinesClosing, who.c_str(), reported.held(), "ranges that reach outside the primitive's vertices or indices");
+    }
 }
 
 template <class Range>
-int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, QV2ReadBudget* budget) {
+int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, LoadAllowance* budget) {
     const char* who = qv2PrimitiveKindName<Range>();
     const long off = static_cast<long>(in.tell());
     if (o_debug) logMessage(1, "%s::LoadPrimitive( off: %ld ) -------------- Start --------------", who, off);
@@ -351,7 +355,7 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, QV2ReadBu
     const int64_t sizes = m_vertexSizes.LoadVertexSizes(in, budget, off);
     if (sizes < 0) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't load the vertex size structure  -  Exiting\n\t\tREASON: %s",
-                      who, off, budget && budget->exhausted ? kBudgetRefused : in.lastErrorText());
+                      who, off, budget && budget->refused() ? kBudgetRefused : in.lastErrorText());
         release();
         return 0;
     }

@@ -7,7 +7,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadBudget.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
 
 // One variable range and its tri ranges.
 struct qv2_map_prim_variable_range {
@@ -18,7 +18,7 @@ struct qv2_map_prim_variable_range {
 
     // Bytes read (12 + 8 x numTriRanges); -1 on failure. The budget, when given, bounds what may
     // be read since `budgetFrom` (a position).
-    int64_t LoadTexRange(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
+    int64_t LoadTexRange(RecordReader& in, LoadAllowance* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 // The vertex-size table.
@@ -28,7 +28,7 @@ struct qv2_map_vertex_sizes {
     std::vector<qv2_vertex_size_data> pVertexSizes;
 
     // Bytes read (8 + 12 x numVertexSizes); -1 on failure.
-    int64_t LoadVertexSizes(RecordReader& in, QV2ReadBudget* budget = nullptr, int64_t budgetFrom = 0);
+    int64_t LoadVertexSizes(RecordReader& in, LoadAllowance* budget = nullptr, int64_t budgetFrom = 0);
 };
 
 template <class Range>
@@ -36,7 +36,7 @@ class QV2_MapPrimitive {
 public:
     // Bytes read from the reader's position; 0 on failure. The projected size is only reported;
     // the budget, when given, bounds what the primitive may read.
-    int64_t LoadPrimitive(RecordReader& in, long projectedSize, QV2ReadBudget* budget = nullptr);
+    int64_t LoadPrimitive(RecordReader& in, long projectedSize, LoadAllowance* budget = nullptr);
     // Draws the primitive with the map's material table of materialCount records.
     void RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
     // Frees the ranges, the vertex arrays and the indices; the vertex-size table stays.
@@ -70,9 +70,9 @@ private:
         int32_t largest; // the largest index it takes, found while the indices are read
     };
 
-    int64_t loadRanges(RecordReader& in, long off, QV2ReadBudget* budget);
-    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget);
-    bool loadIndices(RecordReader& in, long off, int64_t& bytes, QV2ReadBudget* budget, std::vector<IndexRun>& runs);
+    int64_t loadRanges(RecordReader& in, long off, LoadAllowance* budget);
+    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget);
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget, std::vector<IndexRun>& runs);
     // Up to the first range that ends the draw.
     std::vector<IndexRun> planRuns() const;
     int32_t vertsOfSet(int32_t vertexSet) const;

@@ -7,6 +7,7 @@
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/RecordReader/TableRead.h"
 #include "Kestrun/Renderer/DxtSize.h"
 #include "Kestrun/Tga/Tga.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
@@ -467,13 +468,12 @@ bool qv2ReadTexPixels(const qv2_tex_data& record, RecordReader& in, int32_t maxT
                       file, name, h.width, h.height, maxTextureSize);
         return false;
     }
-    pixels.clear();
-    if (!in.seek(record.texOffset) || !in.fitsHere(imageBytes, 1) ||
-        (pixels.resize(static_cast<size_t>(imageBytes)), !in.readExact(pixels.data(), imageBytes))) {
+    const TableRead read = readTable(in, record.texOffset, imageBytes, pixels);
+    if (read != TableRead::Whole) {
+        const bool shortRead = read == TableRead::Short;
         QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't read pixel data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
-                      file, name, static_cast<long>(in.lastCount()), static_cast<long>(imageBytes),
-                      in.fitsHere(imageBytes, 1) ? in.lastErrorText() : "the count does not fit the data");
-        pixels.clear();
+                      file, name, shortRead ? static_cast<long>(in.lastCount()) : 0L, static_cast<long>(imageBytes),
+                      shortRead ? in.lastErrorText() : "the count does not fit the data");
         return false;
     }
     return true;

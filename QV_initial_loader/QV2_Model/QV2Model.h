@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Kestrun/Math/Matrix4.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadBudget.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelRecords.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
@@ -30,7 +30,7 @@ public:
 
     // Reads the primitive at the reader's position; the bytes read, 0 on failure. The budget,
     // when given, bounds what its lists may read.
-    int32_t loadDataHeader(RecordReader& in, QV2ReadBudget* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, LoadAllowance* budget = nullptr);
     void clear();
     void releaseData();
     void dump() const;
@@ -46,7 +46,7 @@ public:
     qv2_model_prim_end_marker m_endMarker{};
     std::string m_failure;           // why the last loadDataHeader failed
 
-    int32_t loadDataHeader(RecordReader& in, QV2ReadBudget* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, LoadAllowance* budget = nullptr);
     void clear() {}
     void releaseData() {}
     void dump() const;
@@ -74,9 +74,9 @@ public:
     // count primitives from the reader's position, each following the one before at its
     // headerSize; the bytes read, 0 on failure or for no primitive. The budget, when given,
     // bounds what the set may hold.
-    int32_t loadDataHeader(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
-    int32_t loadDataVerts(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
-    int32_t loadDataIndex(RecordReader& in, int32_t count, QV2ReadBudget* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
+    int32_t loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
+    int32_t loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
     void clear();
     void releaseData();
 

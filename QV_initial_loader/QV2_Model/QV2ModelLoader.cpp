@@ -10,7 +10,6 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
@@ -26,28 +25,23 @@ int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : stati
 // why, the reason: the bound that refused the count, or the reader's error).
 template <class R>
 int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context,
-                    std::string* why = nullptr, QV2ReadBudget* budget = nullptr) {
+                    std::string* why = nullptr, LoadAllowance* budget = nullptr) {
     const int64_t each = static_cast<int64_t>(sizeof(R));
-    if (budget && in.fits(at, count, each) && !budget->allows(0, count * each)) {
-        out.clear();
-        const std::string bound = formatText("%ld records of %ld bytes pass what the model may still read (%ld bytes)",
-                                             static_cast<long>(count), static_cast<long>(each),
-                                             static_cast<long>(budget->left));
-        logMessage(1, "%s - ERROR: %s", context, bound.c_str());
-        if (why) *why = bound;
-        return -1;
+    const TableRead read = readTable(in, at, count, out, budget);
+    if (read == TableRead::Whole) return count * each;
+    std::string reason;
+    if (read == TableRead::OverAllowance) {
+        reason = formatText("%ld records of %ld bytes pass what the model may still read (%ld bytes)",
+                            static_cast<long>(count), static_cast<long>(each), static_cast<long>(budget->left()));
+        logMessage(1, "%s - ERROR: %s", context, reason.c_str());
+    } else {
+        logTableRead(read, in, at, count, each, context, 1);
+        reason = read == TableRead::Short ? std::string(in.lastErrorText())
+                                          : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
+                                                       static_cast<long>(count), static_cast<long>(each),
+                                                       static_cast<long>(at), static_cast<long>(tableBytesLeft(in, at)));
     }
-    if (qv4ReadBlock(in, at, count, out, context)) {
-        if (budget) budget->spend(count * each);
-        return count * each;
-    }
-    if (why) {
-        const int64_t left = at >= 0 && at <= in.size() ? in.size() - at : 0;
-        *why = in.fits(at, count, each) ? in.lastErrorText()
-                                        : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
-                                                     static_cast<long>(count), static_cast<long>(each),
-                                                     static_cast<long>(at), static_cast<long>(left));
-    }
+    if (why) *why = reason;
     return -1;
 }
 
@@ -63,7 +57,7 @@ bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total
 
 // A fixed-size record at an absolute position; why as for readArrayAt.
 bool readFixedAt(RecordReader& in, int64_t at, void* dest, uint32_t size, const char* context, std::string& why) {
-    if (qv4ReadFixed(in, at, dest, size, context)) return true;
+    if (checkedReadAt(dest, size, in, at, context, 1) != -1) return true;
     why = at < 0 || at > in.size() ? formatText("offset %ld lies outside the file of %ld bytes", static_cast<long>(at),
                                                 static_cast<long>(in.size()))
                                    : in.lastErrorText();
@@ -149,7 +143,7 @@ void qv2_vertex_data_long::releaseData() {
     seqData2 = {};
 }
 
-int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, QV2ReadBudget* budget) {
+int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, LoadAllowance* budget) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     releaseData();
@@ -196,7 +190,7 @@ void qv2_vertex_data_long::dump() const {
     dumpEndMarker(m_endMarker);
 }
 
-int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, QV2ReadBudget*) {
+int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, LoadAllowance*) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     int64_t total = 0;
@@ -252,7 +246,7 @@ int64_t qv2_vertex_set<Prim, Vertex, Names>::indexCount() const {
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* budget) {
     if (!in.isOpen()) return 0;
     const int64_t first = in.tell();
     releaseData();
@@ -264,13 +258,12 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
         return 0;
     }
     const int64_t held = count * static_cast<int64_t>(sizeof(Prim));
-    if (budget && !budget->allows(0, held)) {
+    if (budget && !budget->take(held)) {
         logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
                    Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
                    "the primitives pass what the model may still read");
         return 0;
     }
-    if (budget) budget->spend(held);
     m_pPrims.resize(static_cast<size_t>(count));
     int64_t total = 0;
     int64_t start = first;
@@ -309,7 +302,7 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataVerts() - Could not read vertex data";
     const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str(), nullptr, budget);
@@ -319,7 +312,7 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, QV2ReadBudget* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* budget) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataIndex() - Could not read index data";
     const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str(), nullptr, budget);
@@ -470,8 +463,7 @@ int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
     const qv4_model_header& h = m_modelHeader;
     const qv2_vertex_offset_header& v = m_vertexOffsets;
     const int64_t base = kQV2ModelBase;
-    QV2ReadBudget budget;
-    budget.left = qv2ReadBudgetFor(in.size());
+    LoadAllowance budget = qv2ReadAllowance(in.size());
     int64_t bytes = readArrayAt(in, base + h.offsetTexSetIDs, m_plTexSetIDs, h.numTexSetIDs,
                                 "qv2_model::loadData() - Could not read tex set IDs", nullptr, &budget);
     if (bytes < 0) return fail();

@@ -4,7 +4,8 @@
 #include <new>
 
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
+#include "Kestrun/RecordReader/TableRead.h"
 
 int readArcIndex(RecordReader& file, qv3_arc_index* index) {
     if (!index) return 0;
@@ -33,42 +34,35 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
         return 0;
     }
 
-    if (header.count > kMaxArcIndexRecords) {
+    // Of a cut table the line reports what a read would deliver, the bytes left in the file; the
+    // count bound refuses only a table the file really holds.
+    const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
+    if (file.fitsHere(header.count, kRecordSize) && header.count > kMaxArcIndexRecords) {
         logMessage(1, "ERROR: Arc Index Count is incorrect - Value is %ld (at most %ld records are read)",
                    static_cast<long>(header.count), static_cast<long>(kMaxArcIndexRecords));
         return 0;
     }
-    // Records are sized only when they are all there; of a cut table the line reports what a
-    // read would deliver, the bytes left in the file.
-    const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
-    if (!file.fitsHere(header.count, kRecordSize)) {
-        got = std::max<int64_t>(file.remaining(), 0);
-        logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
-                   static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
-                   static_cast<long>(header.count));
-        return 0;
-    }
-    bool read = false;
+    TableRead read = TableRead::Short;
     try {
-        read = file.readArray(index->records, header.count);
+        read = readTable(file, kHeaderSize, header.count, index->records);
     } catch (const std::bad_alloc&) {
         index->records.clear();
     }
-    if (!read) {
-        got = file.lastCount();
+    if (read != TableRead::Whole) {
+        got = read == TableRead::PastEnd ? std::max<int64_t>(file.size() - kHeaderSize, 0) : file.lastCount();
         logMessage(1, "ERROR: Unable to read arc index records (read %ld of %ld bytes, %ld of %ld records)",
                    static_cast<long>(got), static_cast<long>(wanted), static_cast<long>(got / kRecordSize),
                    static_cast<long>(header.count));
         return 0;
     }
 
-    // Every reader reads the index again, so a table of many empty slots would repeat its
-    // warnings on every read.
+    // An empty slot (offset 0) is part of a sound index and writes its line; a negative offset or
+    // size only a damaged one holds, and those lines are counted past the first.
     RepeatedLines warnings;
     for (size_t n = 0; n < index->records.size(); ++n) {
         qv3_arc_index_record& r = index->records[n];
         if (r.offset <= 0) {
-            if (warnings.allow())
+            if (r.offset == 0 || warnings.allow())
                 logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
                            static_cast<long>(r.offset));
             r = {};
@@ -80,7 +74,7 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
             r = {};
         }
     }
-    warnings.finish("invalid index records");
+    if (warnings.held() > 0) logMessage(1, kRepeatedLinesClosing, "readArcIndex", warnings.held(), "invalid index records");
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
@@ -24,10 +25,8 @@ void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
     if (withData) dumpModelDataHeader(actor.dataHeader);
 }
 
-int64_t traced(size_t total) { return dumpedEntries(static_cast<int64_t>(total)); }
-
 void logMatrices(const char* label, const std::vector<Matrix4>& set) {
-    for (int64_t k = 0; k < traced(set.size()); ++k) {
+    for (int64_t k = 0; k < static_cast<int64_t>(set.size()); ++k) {
         char text[48];
         std::snprintf(text, sizeof text, "\t%s[%ld]", label, static_cast<long>(k));
         const float* m = set[static_cast<size_t>(k)].m;
@@ -36,20 +35,18 @@ void logMatrices(const char* label, const std::vector<Matrix4>& set) {
         logMessage(1, "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]", text,
                    d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
     }
-    dumpRest(static_cast<int64_t>(set.size()));
 }
 
 void traceBytes(const std::vector<uint8_t>& bytes) {
-    for (int64_t k = 0; k < traced(bytes.size()); ++k) {
+    for (int64_t k = 0; k < static_cast<int64_t>(bytes.size()); ++k) {
         logMessage(1, "\t%ld:\t%d", static_cast<long>(k), static_cast<int8_t>(bytes[static_cast<size_t>(k)]));
     }
-    dumpRest(static_cast<int64_t>(bytes.size()));
 }
 
 // The opaque section's whole int32 values from the reader's position, as the trace shows them.
 void traceOpaqueValues(RecordReader& file, int64_t count) {
     const int64_t values = count / 4;
-    for (int64_t k = 0; k < dumpedEntries(values); ++k) {
+    for (int64_t k = 0; k < values; ++k) {
         uint32_t v = 0;
         file.readBytes(&v, 4);
         char label[32];
@@ -60,7 +57,6 @@ void traceOpaqueValues(RecordReader& file, int64_t count) {
                    static_cast<int>(v & 0xFFFF), static_cast<int>(v >> 16), static_cast<int>(v & 0xFF),
                    static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF), static_cast<int>(v >> 24));
     }
-    dumpRest(values);
 }
 
 // Reads past an opaque section from the current position; a short read only logs and leaves the
@@ -89,15 +85,21 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
 
 } // namespace
 
-QV3_Actor::TableRead QV3_Actor::checkTable(RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
-                                           const char* operation, const char* what) {
+TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at, int64_t count, int64_t each,
+                                 int64_t& got, const char* operation, const char* what) {
     got = 0;
-    if (count < 0) {
+    switch (read) {
+    case TableRead::Whole:
+        got = count * each;
+        return read;
+    case TableRead::Negative:
         logMessage(1, "%s - ERROR: The %s would end before it starts (%ld bytes) - not read", operation, what,
                    static_cast<long>(count * each));
-        return TableRead::Refused;
-    }
-    if (!file.fits(at, count, each)) {
+        return read;
+    case TableRead::OverAllowance:
+        logOverAllowance(operation, what, count, each);
+        return read;
+    case TableRead::PastEnd:
         // As a plain read: it delivers the rest of the data, if any, and ends there with the
         // reader's error saying why.
         if (file.seek(at)) {
@@ -107,20 +109,21 @@ QV3_Actor::TableRead QV3_Actor::checkTable(RecordReader& file, int64_t at, int64
             file.readBytes(&past, 1);
         }
         return TableRead::Short;
+    case TableRead::Short:
+        got = file.lastCount();
+        return read;
     }
-    if (!claimLoadBytes(operation, what, count, each)) return TableRead::Refused;
-    file.seek(at);
-    got = count * each;
-    return TableRead::Whole;
+    return read;
+}
+
+void QV3_Actor::logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const {
+    logMessage(1, "%s - ERROR: The %s would take %ld x %ld bytes, more than the %ld this load may still allocate - not loaded",
+               operation, what, static_cast<long>(count), static_cast<long>(each), static_cast<long>(loadBytes_.left()));
 }
 
 bool QV3_Actor::claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each) {
-    if (count >= 0 && each > 0 && count <= loadBytesLeft_ / each) {
-        loadBytesLeft_ -= count * each;
-        return true;
-    }
-    logMessage(1, "%s - ERROR: The %s would take %ld x %ld bytes, more than the %ld this load may still allocate - not loaded",
-               operation, what, static_cast<long>(count), static_cast<long>(each), static_cast<long>(loadBytesLeft_));
+    if (loadBytes_.takeRecords(count, each)) return true;
+    logOverAllowance(operation, what, count, each);
     return false;
 }
 
@@ -182,12 +185,13 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
     release();
     textures_ = textures;
-    loadBytesLeft_ = std::min(file.size(), kMaxLoadBytes / kLoadBytesPerFileByte) * kLoadBytesPerFileByte;
-    textureTriesLeft_ = kMaxTextureTries;
+    loadBytes_ = LoadAllowance(LoadAllowance::proportional(file.size(), kLoadBytesPerFileByte, 0, kMaxLoadBytes));
+    textureTries_ = LoadAllowance(kMaxTextureTries);
     repeatedLines_ = RepeatedLines();
     const int loaded = loadModelBody(file, path, number);
     if (repeatedLines_.held() > 0)
-        logMessage(1, "QV3_Actor::loadModel - NOTE: %ld more lines like the last ones were not written", repeatedLines_.held());
+        logMessage(1, kRepeatedLinesClosing, "QV3_Actor::loadModel", repeatedLines_.held(),
+                   "folded sequence values and unusable primitives");
     return loaded;
 }
 
@@ -228,7 +232,7 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     };
     const int64_t sizeOffsets = (static_cast<int64_t>(baseHeader.baseHeaderSize) - 64) / 16;
     int64_t got = 0;
-    TableRead read = readTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got, kLoad, "size and offsets");
+    TableRead read = readModelTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got, kLoad, "size and offsets");
     if (read != TableRead::Whole) {
         shortRead(read, "size and offsets", got, sizeOffsets * 16);
         dumpHeaders(*this, false, false);
@@ -245,12 +249,11 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     if (o_debug) {
         dumpModelBaseHeader(baseHeader);
         logMessage(1, "  --Model Size Offsets (# %ld)--", static_cast<long>(sizeOffsets));
-        for (int64_t k = 0; k < traced(m_pmSizeOffsets.size()); ++k) {
+        for (int64_t k = 0; k < static_cast<int64_t>(m_pmSizeOffsets.size()); ++k) {
             char label[64];
             std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %ld ].headerSizeTexOffsets", static_cast<long>(k));
             logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[static_cast<size_t>(k)].headerSizeTexOffsets));
         }
-        dumpRest(static_cast<int64_t>(m_pmSizeOffsets.size()));
         dumpModelDataHeader(h);
         logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(baseHeader.f1),
                    static_cast<long>(baseHeader.always1_1), static_cast<long>(h.always3_1),
@@ -261,20 +264,20 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     }
 
     std::vector<Matrix4> scratch1, scratch2;
-    read = readTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got, kLoad, "matrix set 1");
+    read = readModelTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got, kLoad, "matrix set 1");
     if (read != TableRead::Whole) {
         shortRead(read, "matrix set 1", got, static_cast<int64_t>(h.numMatSet1) * 64);
         dumpHeaders(*this, true, true);
         return 0;
     }
-    read = readTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got, kLoad, "matrix set 2");
+    read = readModelTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got, kLoad, "matrix set 2");
     if (read != TableRead::Whole) {
         shortRead(read, "matrix set 2", got, static_cast<int64_t>(h.numMatSet2) * 64);
         dumpHeaders(*this, true, false);
         return 0;
     }
     const int64_t seq1Size = static_cast<int64_t>(h.offsetMatSeq2) - h.offsetMatSeq1;
-    read = readTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got, kLoad, "matrix seq 1");
+    read = readModelTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got, kLoad, "matrix seq 1");
     if (read != TableRead::Whole) {
         shortRead(read, "matrix seq 1", got, seq1Size);
         dumpHeaders(*this, true, false);
@@ -282,7 +285,7 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     }
     matSeq1Size = static_cast<int32_t>(seq1Size);
     const int64_t seq2Size = static_cast<int64_t>(h.offsetMatSet2) - h.offsetMatSeq2;
-    read = readTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got, kLoad, "matrix seq 2");
+    read = readModelTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got, kLoad, "matrix seq 2");
     if (read != TableRead::Whole) {
         shortRead(read, "matrix seq 2", got, seq2Size);
         dumpHeaders(*this, true, false);
@@ -299,7 +302,7 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     }
 
     const int64_t indexCount = (static_cast<int64_t>(h.offsetTexSeq) - h.offsetTexIndex) / 4;
-    read = readTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got, kLoad, "texIndexData");
+    read = readModelTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got, kLoad, "texIndexData");
     if (read != TableRead::Whole) {
         shortRead(read, "texIndexData", got, indexCount * 4);
         dumpHeaders(*this, true, false);
@@ -308,7 +311,7 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     texIndexCount = static_cast<int32_t>(indexCount);
     const int64_t seqCount = (static_cast<int64_t>(h.offsetQ5) - h.offsetTexSeq) / 4;
     std::vector<int32_t> seqValues;
-    read = readTable(file, d + h.offsetTexSeq, seqValues, seqCount, got, kLoad, "texSeqData");
+    read = readModelTable(file, d + h.offsetTexSeq, seqValues, seqCount, got, kLoad, "texSeqData");
     if (read != TableRead::Whole) {
         shortRead(read, "texSeqData", got, seqCount * 4);
         dumpHeaders(*this, true, false);
@@ -324,17 +327,15 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
         logMessage(1, "---------------MATRIX SEQ DATA 2---------------");
         traceBytes(matSeq2);
         logMessage(1, "---------------TEXTURE INDEX DATA (%d count)---------------", static_cast<int>(texIndexCount));
-        for (int64_t k = 0; k < traced(texIndexData.size()); ++k) {
+        for (int64_t k = 0; k < static_cast<int64_t>(texIndexData.size()); ++k) {
             logMessage(1, "\t%ld:\t%d", static_cast<long>(k), texIndexData[static_cast<size_t>(k)]);
         }
-        dumpRest(static_cast<int64_t>(texIndexData.size()));
         logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
-        for (int64_t k = 0; k < traced(texSeqData.size()); ++k) {
+        for (int64_t k = 0; k < static_cast<int64_t>(texSeqData.size()); ++k) {
             const qv3_tex_seq& pair = texSeqData[static_cast<size_t>(k)];
             logMessage(1, "\t%ld:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<long>(k),
                        static_cast<long>(pair.texIndex), static_cast<long>(pair.texModifier));
         }
-        dumpRest(static_cast<int64_t>(texSeqData.size()));
     }
 
     if (!file.seek(d + h.offsetQ5)) file.seek(file.size());
@@ -410,17 +411,14 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
 
 namespace {
 
-// A scan logs this many unreadable records, then counts the rest: a real archive has none.
-constexpr int32_t kScanLines = 20;
-
 // The record k when it is larger than minSize and starts with a plausible base header.
 bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, int32_t k, int64_t minSize, const char* scan,
-                      int32_t& unreadable) {
+                      RepeatedLines& unreadable) {
     if (record.size <= minSize) return false;
     model_base_header header{};
     const int64_t got = file.seek(record.offset) ? file.readBytes(&header, sizeof header) : 0;
     if (got != static_cast<int64_t>(sizeof header)) {
-        if (unreadable++ < kScanLines) {
+        if (unreadable.allow()) {
             logMessage(1, "QV3_Actor::%s() - ERROR: Couldn't read enough bytes for model_base_header - index #%d (%ld of %d read)",
                        scan, static_cast<int>(k), static_cast<long>(got), 64);
             dumpModelBaseHeader(header);
@@ -430,11 +428,11 @@ bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, in
     return QV3_Actor::isModel(header);
 }
 
-void logUnreadableRest(const char* scan, int32_t unreadable) {
-    if (unreadable > kScanLines) {
-        logMessage(1, "QV3_Actor::%s() - NOTE: %d more records too short for a model_base_header were not logged", scan,
-                   static_cast<int>(unreadable - kScanLines));
-    }
+// A scan logs its first unreadable records, then counts the rest: a real archive has none.
+void logUnreadableRest(const char* scan, const RepeatedLines& unreadable) {
+    if (unreadable.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, formatText("QV3_Actor::%s()", scan).c_str(), unreadable.held(),
+                   "records too short for a model_base_header");
 }
 
 } // namespace
@@ -463,7 +461,7 @@ int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
-    int32_t unreadable = 0;
+    RepeatedLines unreadable;
     int found = 1;
     for (int32_t k = 0; k < index.count(); ++k) {
         if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel", unreadable)) {
@@ -481,7 +479,7 @@ int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
         logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
         return 0;
     }
-    int32_t unreadable = 0;
+    RepeatedLines unreadable;
     int found = index.count();
     for (int32_t k = index.count() - 1; k >= 0; --k) {
         if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel", unreadable)) {

@@ -10,7 +10,9 @@
 #include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
-#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
+#include "Kestrun/RecordReader/LoadAllowance.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
+#include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 
 struct model_primitive {
@@ -118,41 +120,34 @@ public:
     static constexpr int32_t kMaxTextureTries = 64;
 
 private:
-    enum class TableRead { Whole, Short, Refused };
-    // count records from `at` into out, charged to the load's allowance. Short: the data end
-    // first; got holds the bytes a plain read would have delivered, for the caller's own line,
-    // and the reader stands where that read would have left it, its error saying why. Refused:
-    // a negative count or one beyond the allowance, already logged with its reason under
+    // count records from `at` into out through the guarded table read, charged to the load's
+    // allowance. Short: the data end first; got holds the bytes a plain read would have
+    // delivered, for the caller's own line, and the reader stands where that read would have left
+    // it, its error saying why. Negative or OverAllowance: already logged with its reason under
     // operation and what.
     template <class T>
-    TableRead readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got,
-                        const char* operation, const char* what);
-    TableRead checkTable(RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
-                         const char* operation, const char* what);
+    TableRead readModelTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got,
+                             const char* operation, const char* what) {
+        const TableRead read = ::readTable(file, at, count, out, &loadBytes_);
+        return settleTable(read, file, at, count, static_cast<int64_t>(sizeof(T)), got, operation, what);
+    }
+    TableRead settleTable(TableRead read, RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
+                          const char* operation, const char* what);
     int loadModelBody(RecordReader& file, const char* path, int32_t number);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
     // Takes count x each bytes from the load's allowance; false, after a line naming the bound,
     // when they are not left.
     bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
+    void logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const;
     ActorTextures textures_ = ActorTextures::Upload;
-    int64_t loadBytesLeft_ = 0;
-    int32_t textureTriesLeft_ = 0;
+    LoadAllowance loadBytes_;
+    LoadAllowance textureTries_;
     // The lines a load writes per record of a table (a sequence value folded, a primitive whose
     // texture or strip is unusable): the first are written, one line with the count of the rest
     // ends the load.
     RepeatedLines repeatedLines_;
 };
-
-template <class T>
-QV3_Actor::TableRead QV3_Actor::readTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count,
-                                          int64_t& got, const char* operation, const char* what) {
-    out.clear();
-    const TableRead check = checkTable(file, at, count, static_cast<int64_t>(sizeof(T)), got, operation, what);
-    // checkTable found the whole table there and left the reader at its start.
-    if (check == TableRead::Whole) file.readArray(out, count);
-    return check;
-}
 
 // The line of primitive i that has small vertices and more than one palette matrix, so no draw
 // can place it: written once per primitive and load, by whichever draw meets it first.

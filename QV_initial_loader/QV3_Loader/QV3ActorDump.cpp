@@ -5,12 +5,6 @@
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 
-int64_t dumpedEntries(int64_t total) { return std::min(total, kDumpEntries); }
-
-void dumpRest(int64_t total) {
-    if (total > kDumpEntries) logMessage(1, "\t... %ld more not shown", static_cast<long>(total - kDumpEntries));
-}
-
 void dumpModelBaseHeader(const model_base_header& h) {
     logMessage(1, "\n]==---==[ M O D E L   B A S E   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpLong("h->f1", h.f1);
@@ -62,8 +56,7 @@ void dumpModelPrimitive(const model_primitive& p) {
     dumpModelVertexHeader(p.header);
     auto shorts = [](const char* label, const std::vector<int16_t>& values, int64_t count) {
         if (count <= 0) return;
-        dumpShortArray(label, values.data(), static_cast<long>(dumpedEntries(count)));
-        dumpRest(count);
+        dumpShortArray(label, values.data(), static_cast<long>(count));
     };
     shorts("h->altSeq1", p.altSeq1, static_cast<int64_t>(p.altSeq1.size()));
     shorts("h->seqData1", p.seqData1, std::min<int64_t>(p.header.numSeq1, static_cast<int64_t>(p.seqData1.size())));

@@ -9,6 +9,7 @@
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 
@@ -103,8 +104,8 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     firstVert = 0;
     lastVert = header.numVerts - 1;
     // fits() agreed, so both arrays are there.
-    file.readArray(vertices, header.numVerts);
-    file.readArray(indices, header.numIndices);
+    readTable(file, file.tell(), header.numVerts, vertices);
+    readTable(file, file.tell(), header.numIndices, indices);
     for (uint32_t& index : indices) {
         if (index >= vertices.size()) index = 0;  // a strip never reads past the vertices
     }
@@ -131,7 +132,7 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
         release();
         return -5;
     }
-    if (!file.readArray(pixels, pixelCount * 4)) {
+    if (readTable(file, file.tell(), pixelCount * 4, pixels) != TableRead::Whole) {
         logMessage(1, "ERROR: Unable to read the texture's %ld bytes in QV3_Loader::LoadModel (%ld there)",
                    static_cast<long>(pixelCount * 4), static_cast<long>(file.remaining()));
         release();

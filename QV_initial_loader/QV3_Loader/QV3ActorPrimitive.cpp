@@ -73,20 +73,20 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
     };
     int64_t got = 0;
     const int64_t altCount = static_cast<int64_t>(h.numAltSeq) * 3;
-    TableRead read = readTable(file, file.tell(), prim.altSeq1, altCount, got, kLoadPrimitive, "alt seq Data");
+    TableRead read = readModelTable(file, file.tell(), prim.altSeq1, altCount, got, kLoadPrimitive, "alt seq Data");
     if (read != TableRead::Whole) {
         shortElements(read, "alt seq Data", got, 2, altCount);
         return fail();
     }
     const int64_t seq1Count = (static_cast<int64_t>(h.offsetSeq2) - h.offsetSeq1) / 2;
-    read = readTable(file, file.tell(), prim.seqData1, seq1Count, got, kLoadPrimitive, "seq 1 Data");
+    read = readModelTable(file, file.tell(), prim.seqData1, seq1Count, got, kLoadPrimitive, "seq 1 Data");
     if (read != TableRead::Whole) {
         shortElements(read, "seq 1 Data", got, 2, seq1Count);
         return fail();
     }
     if (!foldSequence(prim.seqData1, dataHeader.numMatSet1, 1)) return fail();
     const int64_t seq2Count = (static_cast<int64_t>(h.offsetTexIndex) - h.offsetSeq2) / 2;
-    read = readTable(file, file.tell(), prim.seqData2, seq2Count, got, kLoadPrimitive, "seq 2 Data");
+    read = readModelTable(file, file.tell(), prim.seqData2, seq2Count, got, kLoadPrimitive, "seq 2 Data");
     if (read != TableRead::Whole) {
         shortElements(read, "seq 2 Data", got, 2, seq2Count);
         return fail();
@@ -125,8 +125,8 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
     }
     prim.vertSize = static_cast<int32_t>(vertSize);
     const int64_t vertAt = position + h.vertHeaderSize;
-    read = vertSize == 48 ? readTable(file, vertAt, prim.verts48, h.numVerts, got, kLoadPrimitive, "verticies")
-                          : readTable(file, vertAt, prim.verts32, h.numVerts, got, kLoadPrimitive, "verticies");
+    read = vertSize == 48 ? readModelTable(file, vertAt, prim.verts48, h.numVerts, got, kLoadPrimitive, "verticies")
+                          : readModelTable(file, vertAt, prim.verts32, h.numVerts, got, kLoadPrimitive, "verticies");
     if (read != TableRead::Whole) {
         if (read == TableRead::Short) {
             logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: Couldn't read verticies (%ld of %ld bytes read): %s",
@@ -134,7 +134,7 @@ int QV3_Actor::loadModelPrimitive(int64_t position, model_primitive& prim, Recor
         }
         return fail();
     }
-    read = readTable(file, file.tell(), prim.indices, h.numIndex, got, kLoadPrimitive, "Indicies");
+    read = readModelTable(file, file.tell(), prim.indices, h.numIndex, got, kLoadPrimitive, "Indicies");
     if (read != TableRead::Whole) {
         if (read == TableRead::Short) {
             logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: Couldn't read Indicies (%ld of %ld bytes read): %s",
@@ -186,15 +186,12 @@ bool QV3_Actor::obtainTexture(model_primitive& prim, RecordReader& file) {
         prim.texture = g_texMgr.GetTexture(name);
         if (prim.texture != 0) return true;
     }
-    if (textureTriesLeft_ <= 0) {
-        if (textureTriesLeft_ == 0) {
+    if (!textureTries_.take(1)) {
+        if (textureTries_.refusals() == 1)
             logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: %d textures tried in this load - texture %s and later ones are not loaded",
                        static_cast<int>(kMaxTextureTries), name);
-            textureTriesLeft_ = -1;
-        }
         return true;
     }
-    --textureTriesLeft_;
     const int64_t batch = static_cast<int64_t>(modelOffset) + baseHeader.texOffset;
     bool decoded = false;
     if (textures_ == ActorTextures::DecodeOnly) {

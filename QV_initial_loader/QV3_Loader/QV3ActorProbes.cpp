@@ -7,6 +7,7 @@
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 
@@ -177,12 +178,11 @@ int QV3_Actor::loadAnimFile(RecordReader& file, int64_t offset, int64_t size) {
     }
     logMessage(1, "TEST: (size - sizeRead)/sizeof(long) = %ld", static_cast<long>(size / 4));
     std::vector<uint8_t> buffer;
-    const bool whole = file.seek(offset + 4) && file.readArray(buffer, size);
-    if (!whole) {
-        const int64_t got = file.lastError() == RecordReader::kErrorDoesNotFit ? std::max<int64_t>(file.remaining(), 0)
-                                                                              : file.lastCount();
+    const TableRead read = readTable(file, static_cast<int64_t>(offset) + 4, size, buffer);
+    if (read != TableRead::Whole) {
+        const int64_t got = read == TableRead::Short ? file.lastCount() : tableBytesLeft(file, static_cast<int64_t>(offset) + 4);
         logMessage(1, "QV3_Actor::loadAnimFile - ERROR: Could only read %d of %d bytes: %s", static_cast<int>(got),
-                   static_cast<int>(size), file.lastErrorText());
+                   static_cast<int>(size), read == TableRead::Short ? file.lastErrorText() : "the count does not fit the data");
         return 0;
     }
     for (int64_t sizeRead = 0; sizeRead < size;) {

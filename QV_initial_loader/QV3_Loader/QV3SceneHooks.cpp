@@ -70,26 +70,14 @@ bool placeCamera(const SceneMap& map) {
 
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
-// The scene loads of one viewer action (an archive load, a key): they share one budget, and once
-// kMaxFailedTries numbers did not load no further one is tried, so an index of many records
-// without a scene costs a bounded number of loads and lines. Real archives keep a few
-// texture-only records between their scenes.
+// The scene loads of one viewer action (an archive load, a key): they share one budget. Every try
+// is another record number of the archive's index, so the index bounds how many an action makes.
 class SceneTries {
 public:
-    static constexpr int kMaxFailedTries = 256;
-
-    bool load(SceneMap& map, const char* path, int32_t number) {
-        if (exhausted()) return false;
-        if (map.loadArcScene(path, number, &budget_)) return true;
-        if (++failed_ == kMaxFailedTries)
-            logMessage(1, "MessagePump::Paint - NOTE: %d scene numbers did not load - no further one is tried", failed_);
-        return false;
-    }
-    bool exhausted() const { return failed_ >= kMaxFailedTries; }
+    bool load(SceneMap& map, const char* path, int32_t number) { return map.loadArcScene(path, number, &budget_); }
 
 private:
     SceneLoadBudget budget_;
-    int failed_ = 0;
 };
 
 // One try of scene number into slot, which then holds the scene or nothing.
@@ -122,8 +110,7 @@ void previousScene() {
     SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[0] = new SceneMap;
-        while (!tries.load(*qv3SceneSlots[0], currentArchive(), curQV3Scene) && curQV3Scene > minQV3Scene &&
-               !tries.exhausted())
+        while (!tries.load(*qv3SceneSlots[0], currentArchive(), curQV3Scene) && curQV3Scene > minQV3Scene)
             --curQV3Scene;
         keepOrDrop(0);
     } else {
@@ -142,8 +129,7 @@ void nextScene() {
     SceneTries tries;
     if (numSceneSlots == 1) {
         qv3SceneSlots[last] = new SceneMap;
-        while (curQV3Scene < maxQV3Scene && !tries.load(*qv3SceneSlots[last], currentArchive(), curQV3Scene) &&
-               !tries.exhausted())
+        while (curQV3Scene < maxQV3Scene && !tries.load(*qv3SceneSlots[last], currentArchive(), curQV3Scene))
             ++curQV3Scene;
         keepOrDrop(last);
     } else {
@@ -202,7 +188,7 @@ void Load_QV3_SceneFile(const char* path) {
         PrintText(static_cast<float>(mode.width - 64), static_cast<float>(mode.height - 20 * n), "Loading...",
                   textColour);
         bool loaded = false;
-        for (; s < maxQV3Scene && !loaded && !tries.exhausted(); ++s) loaded = tries.load(*qv3SceneSlots[n], path, s);
+        for (; s < maxQV3Scene && !loaded; ++s) loaded = tries.load(*qv3SceneSlots[n], path, s);
         --s;
         if (loaded) {
             placeCamera(*qv3SceneSlots[n]);

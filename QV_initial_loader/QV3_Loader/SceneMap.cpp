@@ -9,7 +9,7 @@
 
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
-#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -32,46 +32,40 @@ void trace(const char* text) {
 
 } // namespace
 
-bool SceneLoadBudget::Bound::take(int64_t n, const char* line) {
-    if (n >= 0 && n <= left) {
-        left -= n;
-        return true;
-    }
-    if (!reported) logMessage(1, line, static_cast<long>(total));
-    reported = true;
+bool SceneLoadBudget::take(LoadAllowance& bound, int64_t n, const char* line) {
+    if (bound.take(n)) return true;
+    if (bound.refusals() == 1 && *line) logMessage(1, line, static_cast<long>(bound.total()));
     return false;
 }
 
 void SceneLoadBudget::startScene(int64_t archiveBytes) {
-    sceneVertexBytes_.set(kMaxSceneVertexBytes);
+    sceneVertexBytes_ = LoadAllowance(kMaxSceneVertexBytes);
     if (started_) return;
     started_ = true;
-    // Capped first, so the product cannot overflow.
-    const int64_t bytes = std::clamp<int64_t>(archiveBytes, 0, kMaxTextureBytes);
-    vertexBytes_.set(std::min(std::max<int64_t>(archiveBytes, 0), kMaxVertexBytes));
-    textureBytes_.set(std::min(kTextureExpansion * bytes + textureAllowance_, kMaxTextureBytes));
-    searchReads_.set(kMaxSearchReads);
+    vertexBytes_ = LoadAllowance(LoadAllowance::proportional(archiveBytes, 1, 0, kMaxVertexBytes));
+    textureBytes_ = LoadAllowance(LoadAllowance::proportional(archiveBytes, kTextureExpansion, textureAllowance_, INT64_MAX));
+    searchReads_ = LoadAllowance(kMaxSearchReads);
 }
 
 bool SceneLoadBudget::takeVertexBytes(int64_t n) {
-    if (n > sceneVertexBytes_.left)
-        return sceneVertexBytes_.take(
-            n, "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive is "
-               "loaded");
-    if (!vertexBytes_.take(n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
-                              "primitive is loaded"))
+    if (n > sceneVertexBytes_.left())
+        return take(sceneVertexBytes_, n,
+                    "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive "
+                    "is loaded");
+    if (!take(vertexBytes_, n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
+                               "primitive is loaded"))
         return false;
-    return sceneVertexBytes_.take(n, "");
+    return take(sceneVertexBytes_, n, "");
 }
 
 bool SceneLoadBudget::takeTextureBytes(int64_t n) {
-    return textureBytes_.take(n, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
-                                 "no further texture is decoded");
+    return take(textureBytes_, n, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
+                                  "no further texture is decoded");
 }
 
 bool SceneLoadBudget::takeSearchReads(int64_t n) {
-    return searchReads_.take(n, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
-                                "no further texture is searched");
+    return take(searchReads_, n, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
+                                 "no further texture is searched");
 }
 
 void scenePrimitive::set(std::vector<qv3_scene_vertex> vertices, int32_t type, uint32_t texture, int32_t firstVertex,
@@ -263,7 +257,7 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
     sceneOffset = offset;
 
     const int64_t itemEnd = std::min<int64_t>(file.size(), static_cast<int64_t>(offset) + std::max<int64_t>(itemSize, 0));
-    Walk walk{file, itemEnd, {}, {}, {}, {}};
+    Walk walk{file, itemEnd, {}, {}, {}, RepeatedLines(), 0};
     walk.work.reserve(static_cast<size_t>(capacity));
     mainHeader = {};
     const int64_t got = readWithin(file, itemEnd, offset, &mainHeader, kSceneMainHeaderSize);
@@ -316,7 +310,8 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
         if (!walkStep(walk)) break;
         if (curOffset == mainHeader.sceneStartHeaderOffset) break;
     }
-    walk.failedPrimitives.finish("primitives not loaded");
+    if (walk.failedPrimitives.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, "SceneMap::loadScene", walk.failedPrimitives.held(), "primitives not loaded");
 
     trace("loadScene - Done load, copying data");
     if (numPrims == 0) return 0;
@@ -495,7 +490,8 @@ int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
         }
         if (isScene(scratch)) found = n;
     }
-    unreadable.finish("unreadable scene records");
+    if (unreadable.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, "SceneMap::getMinScene", unreadable.held(), "unreadable scene records");
     return found;
 }
 

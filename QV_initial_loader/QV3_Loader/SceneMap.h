@@ -12,6 +12,7 @@
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Vector3.h"
 #include "Kestrun/Math/Vector4.h"
+#include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/SceneRecords.h"
 
@@ -53,19 +54,19 @@ public:
 };
 
 // What the loads of one viewer action may cost together, whatever the archive says: the vertex
-// bytes and the decoded texture bytes are bounded by the archive's size (times the largest
-// expansion real data has) and by fixed caps, the archive reads of texture searches by a fixed
-// count. Each bound is logged once when reached.
+// bytes by the archive's size and by fixed caps, the decoded texture bytes by what the archive's
+// pixels decode to, the archive reads of texture searches by a fixed count. Each bound is logged
+// once when reached.
 class SceneLoadBudget {
 public:
     // What a sparse file of any size may make one scene, and one action's scenes together,
     // allocate: a real scene item is a few MiB, its vertices less.
     static constexpr int64_t kMaxSceneVertexBytes = int64_t{64} << 20;
     static constexpr int64_t kMaxVertexBytes = int64_t{256} << 20;
-    // 16-bit pixels double when decoded; placeholders without stored pixels use the allowance.
+    // 16-bit pixels double when decoded, so an action decodes at most twice the archive's bytes
+    // however many of its scenes it loads; placeholders without stored pixels use the allowance.
     static constexpr int64_t kTextureExpansion = 2;
     static constexpr int64_t kTextureAllowance = int64_t{32} << 20;
-    static constexpr int64_t kMaxTextureBytes = int64_t{256} << 20;
     // Index records, batch headers and segment headers read while searching textures.
     static constexpr int64_t kMaxSearchReads = 2'000'000;
 
@@ -83,22 +84,14 @@ public:
     bool takeSearchReads(int64_t n);
     // Once a search was refused the next is refused before its index is read: every search of
     // the action reads the same index.
-    bool searchesRefused() const { return searchReads_.reported; }
+    bool searchesRefused() const { return searchReads_.refused(); }
 
 private:
-    struct Bound {
-        int64_t total = 0;
-        int64_t left = 0;
-        bool reported = false;
-        void set(int64_t n) {
-            total = left = n;
-            reported = false;
-        }
-        bool take(int64_t n, const char* line);
-    };
+    // Takes n from bound; the first refusal writes line (its %ld: the bound's total) unless empty.
+    static bool take(LoadAllowance& bound, int64_t n, const char* line);
     int64_t textureAllowance_;
     bool started_ = false;
-    Bound vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;
+    LoadAllowance vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;
 };
 
 // Whether a primitive of that transform number is drawn under the two switches: untransformed

@@ -1,11 +1,12 @@
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
-#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -60,7 +61,15 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
         // The index and one batch header per record from the first large one.
         if (!budget_->takeSearchReads(static_cast<int64_t>(index.count()) + (index.count() - n))) return false;
         int64_t nearest = -1;
-        RepeatedLines candidates;
+        // Every texture item of a sound archive is a candidate of its own and writes its line;
+        // further records naming an item already seen are only counted.
+        std::unordered_set<int32_t> candidateItems;
+        RepeatedLines repeatedItems;
+        auto closeCandidates = [&repeatedItems] {
+            if (repeatedItems.held() > 0)
+                logMessage(1, kRepeatedLinesClosing, "SceneMap::loadTex", repeatedItems.held(),
+                           "records naming a texture item again");
+        };
         for (; n < index.count(); ++n) {
             const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
             qv3_tex_batch_header b{};
@@ -71,11 +80,11 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
                            "file path - index #%d (%d of %d read)\nTry debug anyways...",
                            n, static_cast<int>(got), static_cast<int>(sizeof b));
                 dumpTexBatchHeader(b);
-                candidates.finish("texture candidates");
+                closeCandidates();
                 return false;
             }
             if (!isTextureItem(b, tex)) continue;
-            if (candidates.allow())
+            if (candidateItems.insert(r.offset).second || repeatedItems.allow())
                 logMessage(1, "NOTE: Index %d - Offset %ld  - Size %ld fits the correct size for just textures", n,
                            static_cast<long>(r.offset), static_cast<long>(r.size));
             const int64_t distance = std::llabs(static_cast<int64_t>(r.offset) - sceneOffset);
@@ -85,7 +94,7 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
                 batchPos = r.offset;
             }
         }
-        candidates.finish("texture candidates");
+        closeCandidates();
         if (record >= 0) return true;
         const int64_t substitute = static_cast<int64_t>(tex.texNum) + mainHeader.maybeLocalTexBaseIndex;
         logMessage(1, "ERROR: Couldn't find a correct texture segment.  Substituting texture number %ld (%d)",

@@ -86,10 +86,10 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     if (checkedRead(&count, 4, in, kNumOffsets, 1) == -1) return 0;
     logMessage(1, "qv4_model::loadData 1");
     std::vector<int32_t> offsets;
-    if (!qv4ReadBlock(in, 4, count, offsets, kOffsets, &load.budget)) return 0;
+    if (!qv4ReadBlock(in, 4, count, offsets, kOffsets, &load.allowance)) return 0;
     logMessage(1, "--qv4_model-------------------[ Total Offsets: %ld ]--", static_cast<long>(count));
 
-    // Each walk lists the entries it reads; past the first kQV4LoggedRecords one line counts the rest.
+    // Each walk lists every entry it reads.
     uint32_t type = 0;
     auto readType = [&](int32_t i) {
         if (!in.seek(offsets[i]) || in.readBytes(&type, 4) != 4) {
@@ -98,28 +98,19 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
             release();
             return false;
         }
-        if (i < kQV4LoggedRecords)
-            logMessage(1, "\tSect %ld\tOff: %ld\tType: 0x%08x\t\ttex detect: [ %d %d ]", static_cast<long>(i),
-                       static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
+        logMessage(1, "\tSect %ld\tOff: %ld\tType: 0x%08x\t\ttex detect: [ %d %d ]", static_cast<long>(i),
+                   static_cast<long>(offsets[i]), type, lowHalf(type), highHalf(type));
         return true;
-    };
-    auto endWalk = [&](int32_t read) {
-        if (read > kQV4LoggedRecords)
-            logMessage(1, "qv4_model::loadData( %s ) - NOTE: %ld further sections not listed", path,
-                       static_cast<long>(read - kQV4LoggedRecords));
     };
 
     for (int32_t i = 0; i < count; ++i)
         if (!readType(i)) return 0;
-    endWalk(count);
 
     int32_t model = -1;
-    int32_t read = 0;
-    for (int32_t i = 0; i < count && model < 0; ++i, ++read) {
+    for (int32_t i = 0; i < count && model < 0; ++i) {
         if (!readType(i)) return 0;
         if (type == kQV4ModelSectionType) model = i;
     }
-    endWalk(read);
     logMessage(1, "qv4_model::loadData 3");
     if (model < 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't find a model file - No section had type 0xffff0003",
@@ -128,9 +119,6 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     }
     in.seek(offsets[model]);
     const int32_t modelBytes = loadDataAux(in, load);
-    const std::string caller = formatText("qv4_model::loadData( %s )", path);
-    load.prims.finish(caller.c_str());
-    load.sets.finish(caller.c_str());
     if (modelBytes == 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load model at offset %ld - Offset Index %ld", path,
                    static_cast<long>(offsets[model]), static_cast<long>(model));
@@ -139,20 +127,18 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     }
 
     int32_t textures = count - 1;
-    read = 0;
     for (int32_t i = 0; i < count; ++i) {
-        ++read;
         if (!readType(i)) return 0;
         if (i == count - 1 || looksLikeTextures(type)) {
             textures = i;
             break;
         }
     }
-    endWalk(read);
     in.seek(offsets[textures]);
     const int32_t textureBytes = loadTex(path, in, load);
-    load.textures.finish(caller.c_str());
-    load.images.finish(caller.c_str());
+    if (load.textureFailures.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, formatText("qv4_model::loadData( %s )", path).c_str(),
+                   load.textureFailures.held(), "textures that could not be read");
     if (textureBytes == 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load textures at offset %ld - Offset Index %ld", path,
                    static_cast<long>(offsets[textures]), static_cast<long>(textures));
@@ -174,7 +160,7 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
     release();
     if (checkedRead(&header, sizeof header, in, kBaseHead, 1) == -1) return 0;
     if (o_debug) dumpModelHeader(header);
-    const int32_t skeleton = dynamic.loadData(static_cast<int32_t>(s), &header, in, &load.budget);
+    const int32_t skeleton = dynamic.loadData(static_cast<int32_t>(s), &header, in, &load.allowance);
     if (skeleton == 0) {
         logMessage(1, "qv4_model::loadDataAux( ) - Could not load model dynamic header");
         return 0;
@@ -188,7 +174,7 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
         qv4LogRefusedBlock(kPrims, in, first, header.numVertSects, 144);
         return 0;
     }
-    if (!load.budget.take(kPrims, header.numVertSects, static_cast<int64_t>(sizeof(qv4_vertex_prim)))) return 0;
+    if (!qv4Take(load.allowance, kPrims, header.numVertSects, static_cast<int64_t>(sizeof(qv4_vertex_prim)))) return 0;
     prims.resize(static_cast<size_t>(header.numVertSects));
     primsLoaded = true;
     in.seek(first);

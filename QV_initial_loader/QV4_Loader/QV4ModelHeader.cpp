@@ -24,7 +24,7 @@ constexpr const char* kAffine = "qv4_model_header_dynamic::loadData() - Could no
 
 // Matrices are stored transposed; once read they are row-major.
 bool readMatrices(RecordReader& in, int64_t at, int32_t count, std::vector<Matrix4>& out, const char* context,
-                  QV4LoadBudget& budget) {
+                  LoadAllowance& budget) {
     if (!qv4ReadBlock(in, at, count, out, context, &budget)) return false;
     for (Matrix4& m : out) m.transpose();
     return true;
@@ -32,7 +32,7 @@ bool readMatrices(RecordReader& in, int64_t at, int32_t count, std::vector<Matri
 
 } // namespace
 
-int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in, QV4LoadBudget* budget) {
+int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in, LoadAllowance* budget) {
     if (!in.isOpen()) return 0;
     release();
     int32_t value = 0;
@@ -55,8 +55,8 @@ int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in, QV4LoadBudge
                    static_cast<long>(value), static_cast<long>(at), static_cast<long>(in.size()));
         return 0;
     }
-    QV4LoadBudget own(in.size());
-    if (!(budget ? *budget : own).take("qv4_quat_assembly::loadData() - Could not read build data", value, 8)) return 0;
+    LoadAllowance own = qv4LoadAllowance(in.size());
+    if (!qv4Take(budget ? *budget : own, "qv4_quat_assembly::loadData() - Could not read build data", value, 8)) return 0;
     std::vector<uint8_t> data(static_cast<size_t>(value) * 8);
     if (value > 0 && (!in.seek(at) || in.readBytes(data.data(), static_cast<int64_t>(data.size())) !=
                                           static_cast<int64_t>(data.size()))) {
@@ -104,11 +104,11 @@ void qv4_model_header_dynamic::release() {
 }
 
 int32_t qv4_model_header_dynamic::loadData(int32_t base, const qv4_model_header* header, RecordReader& in,
-                                           QV4LoadBudget* budget) {
+                                           LoadAllowance* budget) {
     if (!header || !in.isOpen()) return 0;
     release();
-    QV4LoadBudget own(in.size());
-    QV4LoadBudget& limit = budget ? *budget : own;
+    LoadAllowance own = qv4LoadAllowance(in.size());
+    LoadAllowance& limit = budget ? *budget : own;
     const qv4_model_header& h = *header;
     const int64_t b = base;
     if (!readMatrices(in, b + h.offsetMatSet1, h.numMatSet1, matSet1, kMatSet1, limit)) return 0;
@@ -129,7 +129,7 @@ int32_t qv4_model_header_dynamic::loadData(int32_t base, const qv4_model_header*
         release();
         return 0;
     }
-    if (!limit.take(kAssemblies, h.numQ5_mh, static_cast<int64_t>(sizeof(qv4_quat_assembly)))) {
+    if (!qv4Take(limit, kAssemblies, h.numQ5_mh, static_cast<int64_t>(sizeof(qv4_quat_assembly)))) {
         release();
         return 0;
     }

@@ -10,7 +10,7 @@
 #include "Kestrun/Math/Vector4.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeaderRecords.h"
 
-class QV4LoadBudget;
+class LoadAllowance;
 class RecordReader;
 
 // A joint with this parent is a root.
@@ -23,7 +23,7 @@ public:
 
     // With the reader at the assembly's 8-byte record: 8 + 8 x count, or 0. The entries are
     // taken from budget, or without one from a budget of their own for the file's size.
-    int32_t loadData(int32_t base, RecordReader& in, QV4LoadBudget* budget = nullptr);
+    int32_t loadData(int32_t base, RecordReader& in, LoadAllowance* budget = nullptr);
     void release();
 };
 
@@ -47,7 +47,7 @@ public:
     // the next load or release); else the size of the final read, 4 without an affine block and
     // 64 with one. What the blocks take in memory comes from budget, or without one from a
     // budget of their own for the file's size.
-    int32_t loadData(int32_t base, const qv4_model_header* header, RecordReader& in, QV4LoadBudget* budget = nullptr);
+    int32_t loadData(int32_t base, const qv4_model_header* header, RecordReader& in, LoadAllowance* budget = nullptr);
     // Drops the array references; with vectors nothing is left to free apart from release.
     void clear();
     // Frees every block; extents, qa1 and q2 keep their values.

@@ -52,7 +52,7 @@ int32_t qv4_vertex_data::loadDataHeader(RecordReader& in) {
     return 92;
 }
 
-int32_t qv4_vertex_data::loadData(RecordReader& in, QV4LoadBudget& budget) {
+int32_t qv4_vertex_data::loadData(RecordReader& in, LoadAllowance& budget) {
     if (!in.isOpen() || !loaded) return 0;
     const int64_t h = headerPos;
     if (!qv4ReadBlock(in, h + header.offsetVertData + 32, header.numVertex, verts, kVerts, &budget)) return 0;
@@ -87,14 +87,11 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in) {
 int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     if (!in.isOpen()) return 0;
     const int64_t p = in.tell();
-    const bool traced = load.prims.next();
-    auto trace = [traced](const char* text) {
-        if (traced) logMessage(1, "%s", text);
-    };
+    auto trace = [](const char* text) { logMessage(1, "%s", text); };
     trace("qv4_vertex_prim::loadData - 1");
     release();
     if (checkedRead(&header, sizeof header, in, kPrimHead, 1) == -1) return 0;
-    if (traced) dumpPrimHeader(*this);
+    dumpPrimHeader(*this);
     // The walk to the next primitive must move forward and stay inside the file.
     const int64_t size = header.vertexSectSize;
     if (size < static_cast<int64_t>(sizeof header) || size > in.size() - p) {
@@ -102,7 +99,7 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
                    "%ld bytes of the file", static_cast<long>(size), static_cast<long>(p), static_cast<long>(in.size()));
         return 0;
     }
-    QV4LoadBudget& budget = load.budget;
+    LoadAllowance& budget = load.allowance;
     int64_t count = sizeof header;
     trace("qv4_vertex_prim::loadData - 2");
 
@@ -114,17 +111,17 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     trace("qv4_vertex_prim::loadData - 4");
     // The draw builds the palette, the set's reordered copy and the skinning's columns of it,
     // a matrix each per slot, in every frame.
-    if (!budget.take("qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data",
-                     static_cast<int64_t>(seqData1.size() + seqData2.size()), 3 * static_cast<int64_t>(sizeof(Matrix4))))
+    if (!qv4Take(budget, "qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data",
+                 static_cast<int64_t>(seqData1.size() + seqData2.size()), 3 * static_cast<int64_t>(sizeof(Matrix4))))
         return 0;
     if (!qv4ReadBlock(in, p + header.offsetTexIDs, header.numTexID, texIDs, kTexIDs, &budget)) return 0;
     count += 2 * static_cast<int64_t>(header.numTexID);
     trace("qv4_vertex_prim::loadData - 5");
-    if (o_debug && traced) dumpVertexSection(*this);
+    if (o_debug) dumpVertexSection(*this);
 
     qv4_vertex_type_header type{};
     if (!qv4ReadFixed(in, p + header.offsetStaticData, &type, sizeof type, kTypeHead)) return 0;
-    if (o_debug && traced) dumpVertexTypeHeader(type);
+    if (o_debug) dumpVertexTypeHeader(type);
     trace("qv4_vertex_prim::loadData - 6");
     count += sizeof type;
     const int64_t sets = type.numVertSet;
@@ -133,18 +130,14 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
         qv4LogRefusedBlock(kSetHeads, in, in.tell(), sets, 92);
         return 0;
     }
-    if (!budget.take(kSetHeads, sets, static_cast<int64_t>(sizeof(qv4_vertex_data)))) return 0;
+    if (!qv4Take(budget, kSetHeads, sets, static_cast<int64_t>(sizeof(qv4_vertex_data)))) return 0;
     numVertSet = type.numVertSet;
     vertSets.resize(static_cast<size_t>(numVertSet));
-    // Whether each set writes its lines; the load counts the rest.
-    std::vector<uint8_t> setTraced(static_cast<size_t>(numVertSet));
-    for (uint8_t& t : setTraced) t = load.sets.next();
 
     for (int32_t i = 0; i < numVertSet; ++i) {
         const int64_t at = in.tell();
-        if (setTraced[i])
-            logMessage(1, "Reading %ld vert header of %ld at offset %ld", static_cast<long>(i + 1),
-                       static_cast<long>(numVertSet), static_cast<long>(at));
+        logMessage(1, "Reading %ld vert header of %ld at offset %ld", static_cast<long>(i + 1),
+                   static_cast<long>(numVertSet), static_cast<long>(at));
         if (vertSets[i].loadDataHeader(in) == 0) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data at offset %ld",
                        static_cast<long>(at));
@@ -157,10 +150,9 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     for (int32_t i = 0; i < numVertSet; ++i) {
         qv4_vertex_data& set = vertSets[i];
         const int64_t h = set.headerPos;
-        if (setTraced[i])
-            logMessage(1, "Reading %ld vert data of %ld at offset %ld (cur offset if %ld)", static_cast<long>(i + 1),
-                       static_cast<long>(numVertSet), static_cast<long>(h + set.header.offsetVertData + 32),
-                       static_cast<long>(in.tell()));
+        logMessage(1, "Reading %ld vert data of %ld at offset %ld (cur offset if %ld)", static_cast<long>(i + 1),
+                   static_cast<long>(numVertSet), static_cast<long>(h + set.header.offsetVertData + 32),
+                   static_cast<long>(in.tell()));
         const int32_t read = set.loadData(in, budget);
         if (read == 0 && set.header.numVertex != 0) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data for vert set %ld",
@@ -174,20 +166,18 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
         const int64_t n = last ? (p + size - h - set.header.offsetSeqOrder) / 4
                                : (static_cast<int64_t>(vertSets[i + 1].header.offsetSeqOrder) + 92 -
                                   set.header.offsetSeqOrder) / 4;
-        if (setTraced[i])
-            logMessage(1, "CHECK: The size of the seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
-                       static_cast<long>(numVertSet), static_cast<long>(n));
+        logMessage(1, "CHECK: The size of the seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
+                   static_cast<long>(numVertSet), static_cast<long>(n));
         if (!qv4ReadBlock(in, h + set.header.offsetSeqOrder, n, set.seqReorder, kReorder, &budget)) return 0;
         count += 4 * n;
         if (last) {
             const int32_t kept = qv4KeptReorderLength(set.seqReorder);
-            if (setTraced[i])
-                logMessage(1, "CHECK: The size of the actual seq reorder for %ld of %ld is %ld",
-                           static_cast<long>(i + 1), static_cast<long>(numVertSet), static_cast<long>(kept));
+            logMessage(1, "CHECK: The size of the actual seq reorder for %ld of %ld is %ld",
+                       static_cast<long>(i + 1), static_cast<long>(numVertSet), static_cast<long>(kept));
             set.seqReorder.resize(static_cast<size_t>(kept));
         }
         set.m_lNumSeqReorder = static_cast<int32_t>(set.seqReorder.size());
-        if (o_debug && setTraced[i]) dumpVertexData(set);
+        if (o_debug) dumpVertexData(set);
     }
 
     trace("qv4_vertex_prim::loadData - 8");

@@ -8,7 +8,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Records.h"
 
 class RecordReader;
-class QV4LoadBudget;
+class LoadAllowance;
 struct QV4Load;
 
 class qv4_vertex_data {
@@ -26,7 +26,7 @@ public:
     int32_t loadDataHeader(RecordReader& in);
     // Vertices and indices after the header: their bytes, or 0; what they take in memory comes
     // from the load's budget.
-    int32_t loadData(RecordReader& in, QV4LoadBudget& budget);
+    int32_t loadData(RecordReader& in, LoadAllowance& budget);
     void clear();
     void release();
 };

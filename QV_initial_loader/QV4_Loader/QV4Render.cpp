@@ -69,7 +69,7 @@ void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* ve
 }
 
 void qv4_model::validateForDraw() {
-    QV4RecordLog notDrawn("vertex sets that are not drawn");
+    RepeatedLines notDrawn(kQV4FailureLines);
     for (size_t p = 0; p < prims.size(); ++p) {
         qv4_vertex_prim& prim = prims[p];
         const size_t k = prim.seqData1.size() + prim.seqData2.size();
@@ -81,13 +81,14 @@ void qv4_model::validateForDraw() {
             const char* fault = setFault(prim, set);
             set.drawable = fault == nullptr;
             prim.drawable |= set.drawable;
-            if (fault && notDrawn.next())
+            if (fault && notDrawn.allow())
                 logMessage(1, "qv4_model::render( ) - ERROR: vertex set %ld of %ld in prim %ld of %ld is not drawn - %s",
                            static_cast<long>(s + 1), static_cast<long>(prim.vertSets.size()), static_cast<long>(p + 1),
                            static_cast<long>(prims.size()), fault);
         }
     }
-    notDrawn.finish("qv4_model::render( )");
+    if (notDrawn.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, "qv4_model::render( )", notDrawn.held(), "vertex sets that are not drawn");
 }
 
 void qv4_model::buildPalette(const qv4_vertex_prim& prim, std::vector<Matrix4>& palette) const {

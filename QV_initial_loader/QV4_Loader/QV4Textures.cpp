@@ -50,45 +50,40 @@ constexpr int64_t kMaxTextureSide = int64_t{1} << 16;
 constexpr int64_t kTextureObjectBytes = 2048;
 
 // What the image can be uploaded as: its format known, its size above zero and its data at least
-// what the format needs for it (format 21 swapped to red, green, blue, alpha on the way). Its
-// lines are written when `logged`.
-ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32_t k, int32_t numTex, bool logged) {
+// what the format needs for it (format 21 swapped to red, green, blue, alpha on the way).
+ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32_t k, int32_t numTex) {
     ImageKind kind = ImageKind::None;
     int64_t blockBytes = 0;
     if (t3.texFormat == kDXT1) {
-        if (logged) logMessage(1, "In DXT1");
+        logMessage(1, "In DXT1");
         kind = ImageKind::DXT1;
         blockBytes = 8;
     } else if (t3.texFormat == kDXT3) {
-        if (logged) logMessage(1, "In DXT3");
+        logMessage(1, "In DXT3");
         kind = ImageKind::DXT3;
         blockBytes = 16;
     } else if (t3.texFormat == kQV4TexFormatUncompressed) {
-        if (logged) logMessage(1, "In Uncomp");
+        logMessage(1, "In Uncomp");
         kind = ImageKind::RGBA;
     } else {
-        if (logged) {
-            logMessage(1, "qv4_texture::loadTex( ) - ERROR: Unsupported Texture Format: 0x%08x - %4.4s", t3.texFormat,
-                       FourChars(t3.texFormat).text);
-            dumpWord("m_sT3[k].texFormat", t3.texFormat);
-        }
+        logMessage(1, "qv4_texture::loadTex( ) - ERROR: Unsupported Texture Format: 0x%08x - %4.4s", t3.texFormat,
+                   FourChars(t3.texFormat).text);
+        dumpWord("m_sT3[k].texFormat", t3.texFormat);
         return ImageKind::None;
     }
     if (t3.xRes <= 0 || t3.yRes <= 0 || t3.xRes > kMaxTextureSide || t3.yRes > kMaxTextureSide) {
-        if (logged)
-            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld is %ld x %ld pixels - kept without an image",
-                       static_cast<long>(k + 1), static_cast<long>(numTex), static_cast<long>(t3.xRes),
-                       static_cast<long>(t3.yRes));
+        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld is %ld x %ld pixels - kept without an image",
+                   static_cast<long>(k + 1), static_cast<long>(numTex), static_cast<long>(t3.xRes),
+                   static_cast<long>(t3.yRes));
         return ImageKind::None;
     }
     const int64_t w = t3.xRes, h = t3.yRes;
     const int64_t needed = kind == ImageKind::RGBA ? 4 * w * h : dxtImageBytes(w, h, blockBytes);
     if (static_cast<int64_t>(data.size()) < needed) {
-        if (logged)
-            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld holds %ld bytes, %ld x %ld pixels need "
-                       "%ld - kept without an image", static_cast<long>(k + 1), static_cast<long>(numTex),
-                       static_cast<long>(data.size()), static_cast<long>(w), static_cast<long>(h),
-                       static_cast<long>(needed));
+        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: texture %ld of %ld holds %ld bytes, %ld x %ld pixels need "
+                   "%ld - kept without an image", static_cast<long>(k + 1), static_cast<long>(numTex),
+                   static_cast<long>(data.size()), static_cast<long>(w), static_cast<long>(h),
+                   static_cast<long>(needed));
         return ImageKind::None;
     }
     // The upload takes exactly what the size needs; trailing bytes (further levels) stay unread.
@@ -97,8 +92,7 @@ ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, int32
     return kind;
 }
 
-void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint8_t>& data, int32_t k, int32_t numTex,
-                 bool logged) {
+void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint8_t>& data, int32_t k, int32_t numTex) {
     const GLsizei size = static_cast<GLsizei>(data.size());
     switch (kind) {
     case ImageKind::DXT1:
@@ -118,8 +112,7 @@ void uploadImage(ImageKind kind, const qv4_tex_type3& t3, const std::vector<uint
     for (int i = 0; i < kGLErrorsPerCheck; ++i) {
         const GLenum code = glGetError();
         if (code == GL_NO_ERROR) break;
-        if (logged)
-            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: upload of texture %ld of %ld failed - openGL ERROR: %s",
+        logMessage(1, "qv4_model_tex::loadData( ) - ERROR: upload of texture %ld of %ld failed - openGL ERROR: %s",
                    static_cast<long>(k + 1), static_cast<long>(numTex), glErrorText(code));
     }
 }
@@ -147,44 +140,40 @@ int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader
     m_sT3.clear();
     glTexIDs.clear();
     images.clear();
-    const bool traced = load.textures.next();
     const int64_t s = in.tell();
-    if (!qv4ReadFixed(in, s + offsetT1, &type1, sizeof type1, kType1, traced)) return 0;
-    if (traced) dumpTexType1(type1);
-    if (!qv4ReadFixed(in, s + offsetT2, &type2, sizeof type2, kType2, traced)) return 0;
-    if (traced) dumpTexType2(type2);
+    if (!qv4ReadFixed(in, s + offsetT1, &type1, sizeof type1, kType1)) return 0;
+    dumpTexType1(type1);
+    if (!qv4ReadFixed(in, s + offsetT2, &type2, sizeof type2, kType2)) return 0;
+    dumpTexType2(type2);
 
     const int32_t numTex = type2.numTex;
     int64_t r = s + offsetT2 + static_cast<int64_t>(type2.offsetType3);
     if (numTex < 0 || (numTex > 0 && !in.fits(r, numTex, 112))) {
-        if (traced) qv4LogRefusedBlock(kType3, in, r, numTex, 112);
+        qv4LogRefusedBlock(kType3, in, r, numTex, 112);
         return 0;
     }
     // Per image: its type 3 record, its GL name, its kept pixels' vector and its texture object.
     const int64_t perImage = static_cast<int64_t>(sizeof(qv4_tex_type3) + sizeof(GLuint) + sizeof(std::vector<uint8_t>)) +
                              (upload ? kTextureObjectBytes : 0);
-    if (!load.budget.take(kType3, numTex, perImage, traced)) return 0;
+    if (!qv4Take(load.allowance, kType3, numTex, perImage)) return 0;
     m_sT3.resize(static_cast<size_t>(numTex));
     glTexIDs.assign(static_cast<size_t>(numTex), 0);
     if (!upload) images.resize(static_cast<size_t>(numTex));
 
     for (int32_t k = 0; k < numTex; ++k) {
-        const bool logged = load.images.next();
         qv4_tex_type3& t3 = m_sT3[k];
-        if (!qv4ReadFixed(in, r, &t3, sizeof t3, kType3, traced)) {
-            if (traced)
-                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on type3 struct %ld of %ld",
+        if (!qv4ReadFixed(in, r, &t3, sizeof t3, kType3)) {
+            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on type3 struct %ld of %ld",
                            static_cast<long>(k + 1), static_cast<long>(numTex));
             deleteOwnTextures();
             return 0;
         }
-        if (logged) dumpTexType3(t3);
+        dumpTexType3(t3);
         const int64_t at = r + t3.offsetTexData;
         r += 112;
         std::vector<uint8_t> data;
-        if (!qv4ReadBlock(in, at, t3.texDataSize, data, kImage, &load.budget, traced)) {
-            if (traced)
-                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on image data for tex %ld of %ld",
+        if (!qv4ReadBlock(in, at, t3.texDataSize, data, kImage, &load.allowance)) {
+            logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Read failed on image data for tex %ld of %ld",
                            static_cast<long>(k + 1), static_cast<long>(numTex));
             deleteOwnTextures();
             return 0;
@@ -194,22 +183,20 @@ int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader
         if (upload) {
             glGenTextures(1, &id);
             if (id == 0) {
-                if (logged)
-                    logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Could not generate a texID for texture at "
-                               "offset %ld", static_cast<long>(in.tell() - t3.offsetTexData));
+                logMessage(1, "qv4_model_tex::loadData( ) - ERROR: Could not generate a texID for texture at "
+                           "offset %ld", static_cast<long>(in.tell() - t3.offsetTexData));
                 continue;
             }
             glTexIDs[k] = id;
-            if (logged)
-                logMessage(1, "CHECK TEX: addr of texID = %ld   texID = %ld for k = %ld   - Actual texID = %ld",
-                           static_cast<long>(reinterpret_cast<intptr_t>(glTexIDs.data())), static_cast<long>(glTexIDs[k]),
-                           static_cast<long>(k), static_cast<long>(id));
+            logMessage(1, "CHECK TEX: addr of texID = %ld   texID = %ld for k = %ld   - Actual texID = %ld",
+                       static_cast<long>(reinterpret_cast<intptr_t>(glTexIDs.data())), static_cast<long>(glTexIDs[k]),
+                       static_cast<long>(k), static_cast<long>(id));
             glBindTexture(GL_TEXTURE_2D, id);
         }
-        if (logged) logMessage(2, "Check FORMAT: %4.4s", FourChars(t3.texFormat).text);
-        const ImageKind kind = decodeImage(t3, data, k, numTex, logged);
+        logMessage(2, "Check FORMAT: %4.4s", FourChars(t3.texFormat).text);
+        const ImageKind kind = decodeImage(t3, data, k, numTex);
         if (upload) {
-            uploadImage(kind, t3, data, k, numTex, logged);
+            uploadImage(kind, t3, data, k, numTex);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -235,8 +222,8 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in, QV4Load& load) {
     dumpTexHeader(th);
     int64_t count = 16;
     std::vector<int32_t> t1, t2;
-    if (!qv4ReadBlock(in, in.tell(), th.numT1, t1, kT1, &load.budget)) return 0;
-    if (!qv4ReadBlock(in, s + 16 + 4 * static_cast<int64_t>(th.numT1), th.numT2, t2, kT2, &load.budget)) return 0;
+    if (!qv4ReadBlock(in, in.tell(), th.numT1, t1, kT1, &load.allowance)) return 0;
+    if (!qv4ReadBlock(in, s + 16 + 4 * static_cast<int64_t>(th.numT1), th.numT2, t2, kT2, &load.allowance)) return 0;
     count += 4 * static_cast<int64_t>(th.numT1) + 4 * static_cast<int64_t>(th.numT2);
 
     int32_t records = th.numT1;
@@ -245,7 +232,7 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in, QV4Load& load) {
         logMessage(1, "qv4_model::loadTex( ) - ERROR: %ld T2 offsets for %ld textures - reading %ld",
                    static_cast<long>(th.numT2), static_cast<long>(th.numT1), static_cast<long>(records));
     }
-    if (!load.budget.take(kT1, records, static_cast<int64_t>(sizeof(qv4_model_tex)))) return 0;
+    if (!qv4Take(load.allowance, kT1, records, static_cast<int64_t>(sizeof(qv4_model_tex)))) return 0;
     texRecords.assign(static_cast<size_t>(records), qv4_model_tex{});
     numTexRecords = records;
     numGLTextures = 0;
@@ -254,7 +241,7 @@ int32_t qv4_model::loadTex(const char* path, RecordReader& in, QV4Load& load) {
         in.seek(s);
         const int32_t read = rec.loadData(t1[i], t2[i], in, uploadTextures, load);
         if (read == 0) {
-            if (i < kQV4LoggedRecords)
+            if (load.textureFailures.allow())
                 logMessage(1, "qv4_model::loadTex( ) - Couldn't read texture %ld of %ld", static_cast<long>(i + 1),
                            static_cast<long>(numTexRecords));
             // A placeholder keeps the numbering of the records after it.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
@@ -60,23 +61,22 @@ int32_t QV_Anim_Loader::searchAnimRecords(RecordReader& file, const char* path, 
     const std::vector<uint8_t> parents =
         animParents(actor.matSeq1.data(), static_cast<int64_t>(actor.matSeq1.size()), numJoints);
     // The lines of records that fail are written for the first kAnimLoggedRecords of them.
-    int64_t failures = 0;
+    RepeatedLines failures(kAnimLoggedRecords);
     auto countQuietFailures = [&failures] {
-        if (failures > kAnimLoggedRecords)
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - NOTE: the lines of %ld further records that failed are not "
-                       "logged", static_cast<long>(failures - kAnimLoggedRecords));
+        if (failures.held() > 0)
+            logMessage(1, kRepeatedLinesClosing, "QV_Anim_Loader::LoadAnim( )", failures.held(), "records that failed");
     };
     for (int32_t r = first; r < count; ++r) {
         const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];
         int32_t id = 0;
         if (!file.readAt(record.offset, id)) {
-            if (++failures <= kAnimLoggedRecords)
+            if (failures.allow())
                 logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read data at offset %ld : %s",
                            static_cast<long>(record.offset), file.lastErrorText());
             continue;
         }
         if (id == 0 || id == -1 || id != model) continue;
-        const bool logged = failures < kAnimLoggedRecords;
+        const bool logged = failures.nextShown();
         if ((o_debug || o_anim_debug) && logged) {
             logMessage(3, " QV_AnimSet::LoadAnim - Looking for animation in '%s' for model %ld at index %ld", path,
                        static_cast<long>(model), static_cast<long>(r));
@@ -97,7 +97,7 @@ int32_t QV_Anim_Loader::searchAnimRecords(RecordReader& file, const char* path, 
             if (o_debug) logMessage(1, "QV_AnimSet::LoadAnim(  ) -----------------[ E N D ]--------------");
             return n;
         }
-        if (++failures <= kAnimLoggedRecords)
+        if (failures.allow())
             logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load animation data at offset %ld",
                        static_cast<long>(record.offset));
     }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/LoadAllowance.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
@@ -62,16 +63,9 @@ void QV_Anim_Loader::ReleaseData() {
 
 namespace {
 
-// An array of `bytes` on the heap: the allocator's header and its rounding to 16 bytes.
-int64_t heapBytes(int64_t bytes) { return bytes > 0 ? (bytes + 15) / 16 * 16 + 16 : 0; }
-
-// What a decoded frame holds on the heap, as the memory cap counts it: its entry in the frame
-// list, which may grow to twice what it holds, and its four arrays.
 int64_t heldBytes(const QV_AnimSet& frame) {
-    return 2 * static_cast<int64_t>(sizeof(QV_AnimSet)) + heapBytes(4 * static_cast<int64_t>(frame.m_pulBlockFlags.size())) +
-           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet1Mat.size())) +
-           heapBytes(static_cast<int64_t>(sizeof(Matrix4)) * static_cast<int64_t>(frame.m_pcSet2Mat.size())) +
-           heapBytes(static_cast<int64_t>(sizeof(JointPose)) * static_cast<int64_t>(frame.m_pcJointPose.size()));
+    return animFrameHeapBytes(static_cast<int64_t>(frame.m_pulBlockFlags.size()), static_cast<int64_t>(frame.m_pcSet1Mat.size()),
+                              static_cast<int64_t>(frame.m_pcSet2Mat.size()));
 }
 
 } // namespace
@@ -83,11 +77,12 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
     const int64_t end = start + byteBudget;
     QV_AnimSet buffer;
     std::vector<QV_AnimSet> frames;
-    int64_t held = 0;
+    LoadAllowance frameCount(kAnimMaxFrames);
+    LoadAllowance memory(kAnimFramesMemoryCap);
     bool failed = false;
     while (file.tell() < end) {
-        const bool traced = logged && static_cast<int64_t>(frames.size()) < kAnimTracedFrames;
-        const int32_t k = buffer.LoadAnimSet(file, parents, numJoints, edition2, traced, logged);
+        const int64_t frameStart = file.tell();
+        const int32_t k = buffer.LoadAnimSet(file, parents, numJoints, edition2, logged, logged);
         if (k == 0) {
             if (logged)
                 logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for %ld anim frame.  %ld of %ld bytes read",
@@ -96,17 +91,22 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             failed = true;
             break;
         }
-        const int64_t bytes = heldBytes(buffer);
-        const int64_t allowed = animFramesMemoryAllowed(file.tell() - start);
-        if (held + bytes > allowed) {
-            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld bytes an animation of "
-                       "%ld bytes may hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
-                       static_cast<long>(allowed), static_cast<long>(file.tell() - start), static_cast<long>(file.tell()));
+        memory.grant(kAnimFramesMemoryPerByteRead * (file.tell() - frameStart));
+        if (!frameCount.take(1)) {
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld frames an animation may "
+                       "hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
+                       static_cast<long>(frameCount.total()), static_cast<long>(frameStart));
             break;
         }
-        held += bytes;
+        if (!memory.take(heldBytes(buffer))) {
+            logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: %ld anim frames fill the %ld bytes an animation of "
+                       "%ld bytes may hold - the frames from offset %ld on are not read", static_cast<long>(frames.size()),
+                       static_cast<long>(memory.total()), static_cast<long>(file.tell() - start),
+                       static_cast<long>(frameStart));
+            break;
+        }
         frames.push_back(std::move(buffer));   // the next read fills it anew
-        if ((o_debug || o_anim_debug) && traced) {
+        if ((o_debug || o_anim_debug) && logged) {
             const char* text = "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read";
             const long args[4] = {static_cast<long>(k), static_cast<long>(frames.size()),
                                   static_cast<long>(file.tell() - start), static_cast<long>(byteBudget)};
@@ -114,9 +114,6 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             if (o_anim_debug) logMessage(3, text, args[0], args[1], args[2], args[3]);
         }
     }
-    if ((o_debug || o_anim_debug) && logged && static_cast<int64_t>(frames.size()) > kAnimTracedFrames)
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - NOTE: the trace lines of %ld further anim frames are not logged",
-                   static_cast<long>(static_cast<int64_t>(frames.size()) - kAnimTracedFrames));
     if (frames.empty()) {
         if (logged) {
             if (!failed) {

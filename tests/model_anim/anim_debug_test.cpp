@@ -22,10 +22,12 @@ using qvtest::occurrences;
 
 TEST(AnimDebug, TracesOverALoadAndItsFramesAndDumpsOnlyTheFirstFrame) {
     qvtest::ScopedTempCwd cwd;
+    // More frames than a trace was ever cut at: every one writes its lines.
+    constexpr int kFrames = 100;
     const std::vector<uint8_t> chain = {0xFF, 0, 1, 2};
     QV3ArcWriter archive;
     archive.addItem({1, 1, 1, 1});
-    archive.addItem(qv3AnimItemBytes(5, qvSwingFrames(chain, 3, 0.4f, {1, 3, 1, 1}), chain));
+    archive.addItem(qv3AnimItemBytes(5, qvSwingFrames(chain, kFrames, 0.4f, {1, 3, 1, 1}), chain));
     ASSERT_TRUE(archive.writeSparse("chra.arc"));
     QV3_Actor actor;
     actor.fileName = "chra.arc";
@@ -39,7 +41,7 @@ TEST(AnimDebug, TracesOverALoadAndItsFramesAndDumpsOnlyTheFirstFrame) {
     o_debug = true;
     o_anim_debug = true;
     animTestMode = 4;
-    ASSERT_EQ(holder.LoadAnim(nullptr, -1, 0), 3);
+    ASSERT_EQ(holder.LoadAnim(nullptr, -1, 0), kFrames);
     holder.setFrame(1);
     animTestMode = 5;
     holder.setFrame(2);
@@ -51,19 +53,21 @@ TEST(AnimDebug, TracesOverALoadAndItsFramesAndDumpsOnlyTheFirstFrame) {
     for (const std::string& line : {std::string("QV_AnimSet::LoadAnim(  ) ---------------[ S T A R T ]------------"),
                                     "QV_AnimSet::LoadAnimSet( off: " + frames + " ) ---------------[ S T A R T ]------------",
                                     "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset " + frames + "\tFlags[ ",
-                                    std::string("QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for 3 anim frame."),
-                                    std::string("QV_AnimSet::LoadAnim(  ) - DEBUG: Loaded 3 sets for model 5 at index 1"),
+                                    std::string("QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for 100 anim frame."),
+                                    std::string("QV_AnimSet::LoadAnim(  ) - DEBUG: Loaded 100 sets for model 5 at index 1"),
                                     std::string("QV_AnimSet::LoadAnim(  ) -----------------[ E N D ]--------------")})
         EXPECT_EQ(occurrences(errors, line), 1u) << line;
     // Every frame's records: the root's, then a set-2 and a set-1 rotation, then two set-1 ones.
-    EXPECT_EQ(occurrences(errors, "  PosAng -Flag 101   pos: "), 3u);
-    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 102  Ang: "), 3u);
-    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 103  Ang: "), 9u);
-    EXPECT_EQ(occurrences(errors, "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset"), 3u);   // a block a frame
-    EXPECT_EQ(occurrences(tests, "QV_AnimSet # 000 - FLAGS: [ "), 3u);
+    EXPECT_EQ(occurrences(errors, "  PosAng -Flag 101   pos: "), 100u);
+    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 102  Ang: "), 100u);
+    EXPECT_EQ(occurrences(errors, "  Ang    -Flag 103  Ang: "), 300u);
+    EXPECT_EQ(occurrences(errors, "QV_AnimSet::LoadAnimSet( ) - Reading animation block at offset"), 100u);   // a block a frame
+    EXPECT_EQ(occurrences(errors, "QV_AnimSet::LoadAnimSet( off: "), 100u);
+    EXPECT_EQ(occurrences(errors, "QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for "), 100u);
+    EXPECT_EQ(occurrences(tests, "QV_AnimSet # 000 - FLAGS: [ "), 100u);
     EXPECT_EQ(occurrences(tests, " QV_AnimSet::LoadAnim - Looking for animation in 'chra.arc' for model 5 at index 1"), 1u);
-    EXPECT_EQ(occurrences(tests, "Loaded 4 set 1 matricies, and 1 set 2 matricies\n"), 3u);
-    EXPECT_EQ(occurrences(tests, "QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for"), 3u);
+    EXPECT_EQ(occurrences(tests, "Loaded 4 set 1 matricies, and 1 set 2 matricies\n"), 100u);
+    EXPECT_EQ(occurrences(tests, "QV_Anim_Loader::LoadAnim( ) - Read 4 matricies for"), 100u);
 
     // The first decoded frame dumps its five rotations, four set-1 and one set-2 matrix; the
     // later frames dump nothing.
@@ -82,7 +86,7 @@ TEST(AnimDebug, TracesOverALoadAndItsFramesAndDumpsOnlyTheFirstFrame) {
     // Without the options a further load writes none of the traces.
     animTestMode = 4;
     const size_t before = qvtest::readFile("Error.txt").size();
-    ASSERT_EQ(holder.LoadAnim(nullptr, -1, 0), 3);
+    ASSERT_EQ(holder.LoadAnim(nullptr, -1, 0), kFrames);
     const std::string after = qvtest::readFile("Error.txt").substr(before);
     EXPECT_EQ(after, "") << after;
 }

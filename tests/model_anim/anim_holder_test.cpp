@@ -108,7 +108,7 @@ TEST(AnimSearch, AnAnimationInRecordZeroIsFoundAgain) {
     EXPECT_EQ(m.loaded(), Loaded(3, 2));
 }
 
-TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameMemoryBound) {
+TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameBound) {
     struct Case {
         size_t joints;
         int64_t zeros;
@@ -125,35 +125,44 @@ TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameMemoryBound) {
         const auto start = std::chrono::steady_clock::now();
         const int32_t frames = m.holder.LoadAnim(nullptr, -1, 0);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Each four-byte frame of identities is kept until the bound, and the load says so once.
-        const int64_t held = heldByFrames(m.holder);
-        EXPECT_GT(frames, 1000);
-        EXPECT_LT(frames, c.zeros / 4);
-        EXPECT_LE(held, animFramesMemoryAllowed(4 * (int64_t{frames} + 1)));
-        EXPECT_GT(held, kAnimFramesMemoryCap / 4);
+        // Each four-byte frame of identities is kept until the frame bound, and the load says so once.
+        EXPECT_EQ(frames, kAnimMaxFrames);
+        EXPECT_LE(heldByFrames(m.holder), kAnimMaxFrames * animFrameHeapBytes(1, 8, 0));
         const std::string log = errorLog();
-        const std::string line = " bytes an animation of " + std::to_string(4 * (int64_t{frames} + 1)) + " bytes may hold";
+        const std::string line = "ERROR: " + std::to_string(kAnimMaxFrames) + " anim frames fill the " +
+                                 std::to_string(kAnimMaxFrames) + " frames an animation may hold - the frames from offset " +
+                                 std::to_string(a.itemOffset(0) + 4 + 4 * kAnimMaxFrames) + " on are not read";
         ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
         EXPECT_EQ(log.find(kFramesBoundLine, log.find(kFramesBoundLine) + 1), std::string::npos);
-        EXPECT_LT(seconds, 10.0);   // about 0.2 s in the optimised build
+        EXPECT_LT(seconds, 10.0);
     }
 }
 
-// Real frames decode to some 14 times their packed bytes: a long record passes the fixed
-// allowance and is still read whole.
-TEST(AnimSearch, ALongRecordOfRealFramesIsReadWholePastTheFixedAllowance) {
-    qvtest::ScopedTempCwd cwd;
-    std::vector<uint8_t> parents(60);
-    parents[0] = 0xFF;
-    for (size_t j = 1; j < parents.size(); ++j) parents[j] = static_cast<uint8_t>(j - 1);
-    constexpr int kFrames = 6000;
-    QV3ArcWriter a;
-    a.addItem(qv3AnimItemBytes(kModel, qvSwingFrames(parents, kFrames, 0.6f, {1}), parents));
-    ASSERT_TRUE(a.writeSparse("chrl.arc"));
-    Attached m("chrl.arc", kModel, parents);
-    EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), kFrames);
-    EXPECT_GT(heldByFrames(m.holder), kAnimFramesMemoryCap);
-    EXPECT_EQ(errorLog().find(kFramesBoundLine), std::string::npos);
+// A static joint takes no byte of the record yet decodes to a whole joint: long records of
+// skeletons with few animated joints are read whole, every frame of them.
+TEST(AnimSearch, LongRecordsOfRealFramesAreReadWhole) {
+    struct Case {
+        size_t joints;
+        size_t animatedEvery;   // every this many joints one is animated
+    } cases[] = {{60, 60}, {60, 4}, {120, 4}, {200, 4}};
+    constexpr int kFrames = 12000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.joints << " joints, one in " << c.animatedEvery << " animated");
+        qvtest::ScopedTempCwd cwd;
+        std::vector<uint8_t> parents(c.joints);
+        parents[0] = 0xFF;
+        for (size_t j = 1; j < parents.size(); ++j) parents[j] = static_cast<uint8_t>(j - 1);
+        std::vector<uint32_t> codes(c.animatedEvery, 0);
+        codes[0] = 1;
+        QV3ArcWriter a;
+        a.addItem(qv3AnimItemBytes(kModel, qvSwingFrames(parents, kFrames, 0.6f, codes), parents));
+        ASSERT_TRUE(a.writeSparse("chrl.arc"));
+        Attached m("chrl.arc", kModel, parents);
+        EXPECT_EQ(m.holder.LoadAnim(nullptr, -1, 0), kFrames);
+        ASSERT_EQ(m.holder.m_pcFrames.size(), static_cast<size_t>(kFrames));
+        EXPECT_EQ(m.holder.m_pcFrames.back().m_lNumSet1, static_cast<int32_t>(c.joints));
+        EXPECT_EQ(errorLog().find(kFramesBoundLine), std::string::npos);
+    }
 }
 
 TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
@@ -183,7 +192,7 @@ TEST(AnimSearch, FailingRecordsLogTheirLinesForTheFirst64) {
     EXPECT_EQ(count("LoadAnimSet - ERROR: Invalid Animation Format - CANNOT LOAD"), 64u);
     EXPECT_EQ(count("ERROR: Read NO matricies for 0 anim frame."), 64u);
     EXPECT_EQ(count("ERROR: Unable to load animation data at offset"), 64u);
-    EXPECT_EQ(count("QV_Anim_Loader::LoadAnim( ) - NOTE: the lines of 136 further records that failed are not logged"), 1u);
+    EXPECT_EQ(count("QV_Anim_Loader::LoadAnim( ) - NOTE: 136 further lines of records that failed were not written"), 1u);
 }
 
 // The draw runs in every frame; what stops it is said once per load.

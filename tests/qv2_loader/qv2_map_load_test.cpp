@@ -216,7 +216,7 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     ASSERT_EQ(load(crowded, qv2MapBytes(many)), 1);
     EXPECT_EQ(countOf(logText("Error.txt"), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
     EXPECT_EQ(countOf(logText("Error.txt"),
-                      "QV2_MapPrimitiveStatic::LoadPrimitive( ) - ERROR: 10 more ranges reach outside the primitive's vertices or indices - not drawn\n"),
+                      "QV2_MapPrimitiveStatic::LoadPrimitive( ) - NOTE: 10 further lines of ranges that reach outside the primitive's vertices or indices were not written\n"),
               1);
 
     // A group of 100 bytes at stride 32 holds 3 vertices; the rest belongs to no vertex, and the

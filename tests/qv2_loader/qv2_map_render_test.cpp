@@ -348,7 +348,7 @@ TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCo
     const std::string log = logText("Error.txt");
     EXPECT_EQ(countOf(log, "QV2_MapPrimitiveVar::RenderPrimitive( ) - ERROR: Unexpected prim type: 2 \n"), 1);
     EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1"), kQV2FirstDrawLines);
-    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - ERROR: 10 more lines like these for this primitive are not written\n"), 1);
+    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - NOTE: 10 further lines of this primitive's first draw were not written\n"), 1);
 }
 
 TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {

@@ -280,7 +280,8 @@ TEST(ActorLoad, TracesOfALoadShowWhatWasRead) {
     }
 }
 
-TEST(ActorLoad, TracesShowABoundedPartOfLargeTables) {
+// A trace is a line the load writes for every entry of a table, however large.
+TEST(ActorLoad, TracesShowEveryEntryOfLargeTables) {
     qvtest::ScopedTempCwd cwd;
     TraceOn trace;
     QV3ActorModel model = qv3FigureModel(1);
@@ -291,10 +292,10 @@ TEST(ActorLoad, TracesShowABoundedPartOfLargeTables) {
     EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
     const std::string log = errorLog();
     // The parent bytes' trace and the primitive's dump.
-    EXPECT_EQ(occurrences(log, "\t... 904 more not shown\n"), 1);
-    EXPECT_EQ(occurrences(log, "\t... 1904 more not shown\n"), 1);
-    EXPECT_NE(log.find("\t4095:\t-1\n"), std::string::npos);
-    EXPECT_EQ(log.find("\t4096:\t-1\n"), std::string::npos);
+    EXPECT_EQ(occurrences(log, "more not shown"), 0);
+    EXPECT_NE(log.find("\t4999:\t-1\n"), std::string::npos);
+    EXPECT_EQ(log.find("\t5000:\t-1\n"), std::string::npos);
+    EXPECT_NE(log.find("\t\t5999 - [ 0 ]\n"), std::string::npos);
 }
 
 // Each line a failed step writes carries that step's own counts, or says why it was not read.
@@ -434,7 +435,7 @@ TEST(ActorLoad, RepeatedWorkAndLinesAreBounded) {
     };
     const Case cases[] = {
         {"sequence values folded", folds, {}, true,
-         {{"** WARNING: Seq Set 1, Index ", 20}, {"QV3_Actor::loadModel - NOTE: 10 more lines like the last ones were not written", 1}}},
+         {{"** WARNING: Seq Set 1, Index ", 20}, {"QV3_Actor::loadModel - NOTE: 10 further lines of folded sequence values and unusable primitives were not written", 1}}},
         {"a palette past one byte's reach", wide, {}, false,
          {{"QV3_Actor::loadModelPrimitive - ERROR: The primitive names 257 palette matrices, more than its bone bytes address (256)", 1}}},
         {"a palette of 256 entries", widest, {}, true, {{"palette matrices", 0}}},

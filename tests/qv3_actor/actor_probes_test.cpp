@@ -182,7 +182,7 @@ TEST(ActorScan, UnreadableRecordsAreCounted) {
     EXPECT_EQ(occurrences(log, "QV3_Actor::getMinModel() - ERROR: Couldn't read enough bytes for model_base_header - index #"), 20);
     EXPECT_NE(log.find("QV3_Actor::getMinModel() - ERROR: Couldn't read enough bytes for model_base_header - index #0 (0 of 64 read)"),
               std::string::npos);
-    EXPECT_EQ(occurrences(log, "QV3_Actor::getMinModel() - NOTE: 10 more records too short for a model_base_header were not logged"), 1);
-    EXPECT_EQ(occurrences(log, "QV3_Actor::getMaxModel() - NOTE: 10 more records"), 1);
+    EXPECT_EQ(occurrences(log, "QV3_Actor::getMinModel() - NOTE: 10 further lines of records too short for a model_base_header were not written"), 1);
+    EXPECT_EQ(occurrences(log, "QV3_Actor::getMaxModel() - NOTE: 10 further lines of records"), 1);
     EXPECT_EQ(occurrences(log, "M O D E L   B A S E   H E A D E R"), 40);
 }

@@ -141,29 +141,55 @@ INSTANTIATE_TEST_SUITE_P(
         // The count is measured against the file before anything is allocated for it.
         DamagedIndex{"count beyond the file", -1, 4, 1 << 20,
                      "ERROR: Unable to read arc index records (read 180 of 16777216 bytes, 11 of 1048576 records)"},
-        // count x 16 would wrap in 32 bits; a sparse file could back it, the bound does not.
-        DamagedIndex{"count beyond the bound", -1, 4, 0x10000001,
-                     "ERROR: Arc Index Count is incorrect - Value is 268435457 (at most 1048576 records are read)"}),
+        // count x 16 would wrap in 32 bits; a short file gets the line of a cut table, whatever the count.
+        DamagedIndex{"count beyond the bound in a short file", -1, 4, 0x10000001,
+                     "ERROR: Unable to read arc index records (read 180 of 4294967312 bytes, 11 of 268435457 records)"}),
     [](const ::testing::TestParamInfo<DamagedIndex>& info) {
         std::string name = info.param.what;
         for (char& ch : name) if (ch == ' ') ch = '_';
         return name;
     });
 
-TEST(ArcIndex, WarningsOfAManyRecordTableAreBounded) {
+// The count bound refuses only a table the file really holds: a sparse file could back any count.
+TEST(ArcIndex, ATableLargerThanTheBoundIsRefusedByIt) {
+    qvtest::ScopedTempCwd cwd;
+    const int32_t count = kMaxArcIndexRecords + 1;
+    ByteWriter file;
+    file.bytes(threeItems());
+    file.patchI32(4, count);
+    std::vector<uint8_t> bytes = file.data();
+    bytes.resize(16 + 16 * static_cast<size_t>(count));
+    Archive a(bytes);
+    qv3_arc_index index;
+    EXPECT_EQ(readArcIndex(a.in, &index), 0);
+    EXPECT_EQ(index.count(), 0);
+    EXPECT_NE(errorLog().find("ERROR: Arc Index Count is incorrect - Value is 1048577 (at most 1048576 records are read)"),
+              std::string::npos)
+        << errorLog();
+    EXPECT_EQ(errorLog().find("Unable to read arc index records"), std::string::npos);
+}
+
+// Empty slots are part of a sound index and each writes its warning; the negative offsets and
+// sizes only a damaged index holds are written for the first 20.
+TEST(ArcIndex, WarningsOfEmptySlotsAreWholeAndThoseOfDamageBounded) {
     qvtest::ScopedTempCwd cwd;
     QV3ArcWriter arc;
     for (int i = 0; i < 100; ++i) arc.addEmpty();
+    for (int i = 0; i < 30; ++i) arc.setRecord(arc.addEmpty(), -16, 40);
     arc.addItem(std::vector<uint8_t>(40, 1));
     for (int i = 0; i < 5; ++i) arc.setRecord(i, 64, -1);   // negative sizes warn the other way
     Archive a(arc.bytes());
     qv3_arc_index index;
     ASSERT_EQ(readArcIndex(a.in, &index), 1);
-    EXPECT_EQ(index.count(), 101);
-    EXPECT_FALSE(qv3_arc_index::isEmpty(index.records[100]));
+    EXPECT_EQ(index.count(), 131);
+    EXPECT_FALSE(qv3_arc_index::isEmpty(index.records[130]));
     const std::string log = errorLog();
-    EXPECT_EQ(qvtest::occurrences(log, "WARNING: "), 20u);
+    EXPECT_EQ(qvtest::occurrences(log, "is invalid (0) - Setting data to 0"), 95u);
+    EXPECT_NE(log.find("WARNING: Offset 99 is invalid (0)"), std::string::npos);
     EXPECT_NE(log.find("WARNING: Size of offset 4 is invalid (-1)"), std::string::npos);
-    EXPECT_NE(log.find("WARNING: Offset 19 is invalid (0)"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 80 further lines of invalid index records were not written"), std::string::npos) << log;
+    EXPECT_EQ(qvtest::occurrences(log, "is invalid (-"), 20u);
+    EXPECT_NE(log.find("WARNING: Offset 114 is invalid (-16)"), std::string::npos);
+    EXPECT_EQ(log.find("WARNING: Offset 115 is invalid (-16)"), std::string::npos);
+    EXPECT_NE(log.find("readArcIndex - NOTE: 15 further lines of invalid index records were not written"), std::string::npos)
+        << log;
 }

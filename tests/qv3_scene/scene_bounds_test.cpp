@@ -108,6 +108,26 @@ TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirBudget) {
     EXPECT_EQ(second.loadScene(archive.in, 32, kItem), 1);   // a budget of its own
 }
 
+// The textures an action decodes are bounded by what the archive's pixels decode to, twice its
+// bytes, however many scenes the action loads: 30 scenes of 4.5 MiB of 16-bit local textures each
+// in an archive of 140 MiB decode to 270 MiB.
+TEST(SceneBounds, DecodedTexturesOfAnActionAreBoundedByTheArchive) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    constexpr int64_t kScenes = 30;
+    constexpr int64_t kStored = 4 * kMiB + kMiB / 2;
+    SceneLoadBudget budget;
+    for (int64_t n = 0; n < kScenes; ++n) {
+        budget.startScene(140 * kMiB);
+        EXPECT_TRUE(budget.takeTextureBytes(2 * kStored)) << n;
+    }
+    EXPECT_FALSE(budget.takeTextureBytes(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance - 2 * kScenes * kStored + 1));
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: The decoded textures of this load would pass " +
+                       std::to_string(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance) + " bytes"))
+        << errorLog();
+    EXPECT_FALSE(budget.takeTextureBytes(-1));
+}
+
 TEST(SceneBounds, ShortReadLinesPrintTheirOwnStepsCounts) {
     qvtest::ScopedTempCwd cwd;
     QV3Scene scene = qv3test::quadScene(2);
@@ -169,11 +189,13 @@ TEST(SceneBounds, LinesOfManyFailedPrimitivesAreBoundedWithACount) {
     const std::string log = errorLog();
     EXPECT_EQ(occurrences(log, "vertices - not loaded"), 20u) << log;
     EXPECT_NE(log.find("TERMINAL ERROR: Primitive 0 has 1 vertices - not loaded"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 1004 further lines of primitives not loaded were not written"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::loadScene - NOTE: 1004 further lines of primitives not loaded were not written"), std::string::npos);
     EXPECT_NE(log.find("TERMINAL ERROR: Breaking load... Only loaded 0 Primitives"), std::string::npos);
 }
 
-TEST(SceneBounds, TextureSearchNotesAreBoundedAndTheNearestStillWins) {
+// Every texture item of the archive is a candidate with its line; records naming one of them
+// again (a damaged index) write theirs for the first 20.
+TEST(SceneBounds, TextureSearchNotesAreWholeForEveryItemAndTheNearestStillWins) {
     qvtest::ScopedTempCwd cwd;
     QV3Scene scene = qv3test::quadScene(1);
     scene.prims[0].tex = QV3SceneTexSelect{1, 0, 1};
@@ -181,14 +203,21 @@ TEST(SceneBounds, TextureSearchNotesAreBoundedAndTheNearestStillWins) {
     arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
     const QV3TexImage texel = qv3UniformTexture32(1, 1, 1, 2, 3, 4);
     for (int i = 0; i < 30; ++i) arc.addItem(qv3TexBatchBytes({texel, texel}), 0x10000);
+    for (int i = 0; i < 30; ++i) arc.addEmpty();
+    for (int32_t i = 31; i < arc.count(); ++i) arc.setRecord(i, static_cast<int32_t>(arc.itemOffset(5)), 0x10000);
     MemoryArchive archive(arc.bytes());
     SceneMap map;
     map.decodeOnly = true;
     EXPECT_EQ(map.loadScene(archive.in, static_cast<int32_t>(arc.itemOffset(0)), qv3test::kSceneItemSize), 1);
     const std::string log = errorLog();
-    EXPECT_EQ(occurrences(log, "fits the correct size for just textures"), 20u);
+    EXPECT_EQ(occurrences(log, "fits the correct size for just textures"), 50u);
     EXPECT_NE(log.find("NOTE: Index 1 - Offset"), std::string::npos);
-    EXPECT_NE(log.find("NOTE: 10 further lines of texture candidates were not written"), std::string::npos) << log;
+    EXPECT_NE(log.find("NOTE: Index 30 - Offset"), std::string::npos);
+    EXPECT_NE(log.find("NOTE: Index 50 - Offset"), std::string::npos);
+    EXPECT_EQ(log.find("NOTE: Index 51 - Offset"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::loadTex - NOTE: 10 further lines of records naming a texture item again were not written"),
+              std::string::npos)
+        << log;
 }
 
 TEST(SceneBounds, ASelectorThatFailedIsNotSearchedAgainInTheLoad) {
@@ -274,7 +303,7 @@ TEST(SceneArchiveQueries, UnreadableLargeRecordsAreReportedABoundedNumberOfTimes
     EXPECT_EQ(occurrences(log, "SceneMap::getMinScene:ERROR: Couldn't read enough bytes"), 20u);
     EXPECT_EQ(occurrences(log, "M A I N   H E A D E R"), 20u);
     EXPECT_NE(log.find("index #19 (0 of 304 read)"), std::string::npos) << log;
-    EXPECT_NE(log.find("NOTE: 10 further lines of unreadable scene records were not written"), std::string::npos);
+    EXPECT_NE(log.find("SceneMap::getMinScene - NOTE: 10 further lines of unreadable scene records were not written"), std::string::npos);
 }
 
 TEST(SceneArchiveQueries, MultiLevelArchiveIsExactlyAPathEndingInBgccArc) {

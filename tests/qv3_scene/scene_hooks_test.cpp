@@ -88,6 +88,14 @@ protected:
 
     static std::string log() { return qvtest::readFile(viewer_->cwd() / "Error.txt"); }
 
+    // Loads the listed multi-level archive with that many level slots.
+    static void loadMultiLevel(const std::string& path, int32_t slots) {
+        const int32_t savedSlots = o_num_scenes;
+        o_num_scenes = slots;
+        Load_QV3_SceneFile(path.c_str());
+        o_num_scenes = savedSlots;
+    }
+
     static qvviewertest::InProcessViewer* viewer_;
 };
 
@@ -170,10 +178,7 @@ TEST_F(SceneHooks, MultiLevelStepMovesEverySlotByOneAndDropsTexturesByPrefix) {
     ASSERT_EQ(arc.itemOffset(0), 80);
     ASSERT_EQ(arc.itemOffset(2), 8000000);
     const std::string path = listArchive("bgcc.arc", arc);
-    const int32_t savedSlots = o_num_scenes;
-    o_num_scenes = 3;
-    Load_QV3_SceneFile(path.c_str());
-    o_num_scenes = savedSlots;
+    loadMultiLevel(path, 3);
     ASSERT_EQ(numSceneSlots, 3);
     ASSERT_TRUE(qv3SceneSlots[0] && qv3SceneSlots[1] && qv3SceneSlots[2]);
     EXPECT_EQ(qv3SceneSlots[1]->sceneOffset, 8000000);   // record 1 holds no scene: skipped
@@ -195,7 +200,29 @@ TEST_F(SceneHooks, MultiLevelStepMovesEverySlotByOneAndDropsTexturesByPrefix) {
     EXPECT_EQ(std::string(statusLine), "FILE: " + path + "  SCENE: 1 of [0 - 3]");
 }
 
-TEST_F(SceneHooks, AKeyStopsTryingAfterTwoHundredAndFiftySixNumbersThatDidNotLoad) {
+// A multi-level archive of 30 scenes with nine records between each that hold none: the load
+// passes all 270 and fills every slot.
+TEST_F(SceneHooks, MultiLevelLoadFillsEverySlotPastRecordsThatHoldNoScene) {
+    QV3ArcWriter arc;
+    const int32_t nothing = arc.addItem(std::vector<uint8_t>(400, 0));
+    for (int n = 0; n < 30; ++n) {
+        arc.addItem(qv3SceneBytes(numberedScene(n + 1)), kSceneItem);
+        for (int i = 0; i < 9; ++i) arc.addEmpty();
+    }
+    for (int n = 0; n < 30; ++n)
+        for (int i = 0; i < 9; ++i) arc.setRecord(2 + 10 * n + i, static_cast<int32_t>(arc.itemOffset(nothing)), 400);
+    const std::string path = listArchive("bgcc.arc", arc);
+    loadMultiLevel(path, 30);
+    ASSERT_EQ(numSceneSlots, 30);
+    for (int32_t n = 0; n < 30; ++n) {
+        ASSERT_NE(qv3SceneSlots[n], nullptr) << n;
+        EXPECT_EQ(qv3SceneSlots[n]->sceneOffset, arc.itemOffset(1 + 10 * n)) << n;
+    }
+}
+
+// Every number a key tries is another record of the index, so the index bounds the tries: a key
+// passes any number of records that hold no scene.
+TEST_F(SceneHooks, AKeyPassesEveryRecordThatHoldsNoSceneToTheNext) {
     // A scene, 300 records that hold none, a scene.
     QV3ArcWriter arc;
     arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
@@ -207,13 +234,8 @@ TEST_F(SceneHooks, AKeyStopsTryingAfterTwoHundredAndFiftySixNumbersThatDidNotLoa
     Load_QV3_SceneFile(path.c_str());
     ASSERT_EQ(curQV3Scene, 0);
     pollWith(XK_Shift_R);
-    EXPECT_EQ(curQV3Scene, 256);
-    EXPECT_EQ(qv3SceneSlots[0], nullptr);
-    EXPECT_NE(log().find("MessagePump::Paint - NOTE: 256 scene numbers did not load - no further one is tried"),
-              std::string::npos);
-    // The next poll goes on from there.
-    pollWith(XK_Shift_R);
     EXPECT_EQ(curQV3Scene, 301);
     ASSERT_NE(qv3SceneSlots[0], nullptr);
     EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(301));
+    EXPECT_EQ(log().find("no further one is tried"), std::string::npos);
 }

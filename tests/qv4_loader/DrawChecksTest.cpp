@@ -237,16 +237,18 @@ TEST(QV4DrawChecks, TextureRecordsMayShareTheirImages) {
     }
 }
 
-TEST(QV4DrawChecks, LinesRepeatedPerRecordStopAfterTheFirst64) {
+// A sound model writes the lines of every primitive and vertex set, however many it has.
+TEST(QV4DrawChecks, LinesOfEveryPrimitiveAndVertexSetAreWritten) {
     qvtest::ScopedTempCwd cwd;
     qv4_model model;
     ASSERT_NE(loadBytes(model, qv4ModelFileBytes(qv4test::manyPrimModel(100))), 0);
     EXPECT_EQ(drawnSets(model).sets.size(), 100u);
     const std::string log = errorLog();
-    EXPECT_EQ(qvtest::occurrences(log, "QV4   V E R T   H E A D E R"), 64u);
-    EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further primitives are not logged"));
-    EXPECT_TRUE(logged("qv4_model::loadData( model.bin ) - NOTE: the lines of 36 further vertex sets are not logged"));
-    EXPECT_TRUE(logged("Reading 1 vert header of 1"));
+    EXPECT_EQ(qvtest::occurrences(log, "QV4   V E R T   H E A D E R"), 100u);
+    EXPECT_EQ(qvtest::occurrences(log, "qv4_vertex_prim::loadData - 9"), 100u);
+    EXPECT_EQ(qvtest::occurrences(log, "Reading 1 vert header of 1 at offset"), 100u);
+    EXPECT_EQ(qvtest::occurrences(log, "CHECK: The size of the actual seq reorder for 1 of 1"), 100u);
+    EXPECT_FALSE(logged("further")) << log;
 }
 
 TEST(QV4DrawChecks, DebugTracesOverALoadAndAFrameChangeNothingDrawn) {

@@ -1,0 +1,41 @@
+#pragma once
+// The one guarded table read: count records of a file's table at an offset, refused before
+// anything is allocated when the count is negative, when the records pass the data or when their
+// bytes pass the load's allowance. It never logs; the result says which bound refused, for the
+// caller's own line.
+#include <cstdint>
+#include <vector>
+
+#include "Kestrun/RecordReader/LoadAllowance.h"
+#include "Kestrun/RecordReader/RecordReader.h"
+
+enum class TableRead {
+    Whole,          // every record read (a count of 0 reads nothing, wherever its offset points)
+    Negative,       // the count is below 0
+    PastEnd,        // the records pass the end of the data (or the offset lies outside it)
+    OverAllowance,  // their bytes pass what the allowance has left; nothing taken
+    Short,          // the read itself failed: lastCount() and lastError() say how
+};
+
+// The bytes left behind at when it lies inside the data, else 0: what a refused line names.
+inline int64_t tableBytesLeft(const RecordReader& in, int64_t at) {
+    return at >= 0 && at <= in.size() ? in.size() - at : 0;
+}
+
+// Into out, which is left empty unless the read is whole; a whole read takes its bytes from the
+// allowance when one is given and leaves the reader behind the records (at `at` for a count of 0
+// whose offset lies inside the data).
+template <class T>
+TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out, LoadAllowance* allowance = nullptr) {
+    out.clear();
+    if (count < 0) return TableRead::Negative;
+    if (count == 0) {
+        in.seek(at);
+        return TableRead::Whole;
+    }
+    const int64_t each = static_cast<int64_t>(sizeof(T));
+    if (!in.fits(at, count, each)) return TableRead::PastEnd;
+    if (allowance && !allowance->takeRecords(count, each)) return TableRead::OverAllowance;
+    if (!in.seek(at) || !in.readArray(out, count)) return TableRead::Short;
+    return TableRead::Whole;
+}
