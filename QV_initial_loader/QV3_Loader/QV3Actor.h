@@ -9,6 +9,7 @@
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
 #include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
@@ -50,6 +51,9 @@ public:
 
     // Releases the current model, then loads model `number` (an index record) of the archive.
     int loadModel(const char* path, int32_t number);
+    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
+    // without an item may write no line).
+    int loadModel(ArcArchive& archive, int32_t number);
     // The same from an open reader; path is kept as fileName.
     int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);
 
@@ -57,6 +61,9 @@ public:
     int getMaxModel(const char* path);
     int getMinModelFrom(RecordReader& file, const char* path);
     int getMaxModelFrom(RecordReader& file, const char* path);
+    // The same on the archive a search holds, whose index is read once for all of them.
+    int getMinModel(ArcArchive& archive);
+    int getMaxModel(ArcArchive& archive);
     static bool isModel(const model_base_header& header);
 
     // Frees every array; the counts that describe them go back to 0 with them.
@@ -136,6 +143,7 @@ private:
     // when they are not left.
     bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
     ActorTextures textures_ = ActorTextures::Upload;
+    ArcArchive* archive_ = nullptr;   // during a load from a held archive
     int64_t loadBytesLeft_ = 0;
     int32_t textureTriesLeft_ = 0;
     // The lines a load writes per record of a table (a sequence value folded, a primitive whose
