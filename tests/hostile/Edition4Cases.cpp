@@ -110,13 +110,16 @@ bool searchRanOffTheList(const fs::path& data, bool damaged) {
            write(data / "qv4/c.bin", soundQV4Model());
 }
 
-// 110,000 images of 4 x 4 texels, each within the load's allowance: every one is a texture of the
-// manager, which leaving the file releases.
+// 110,000 images of 4 x 4 texels in a file whose hole makes it 32 MiB, so all of them lie within
+// the load's allowance: every one is a texture of the manager, which leaving the file releases.
 bool manyTextures(const fs::path& data, bool damaged) {
     QV4ModelFile f = qv4OneBoxModel();
     const QV4Image image = qv4SolidImage(QV4TexFormat::Uncompressed21, 4, 4, 30, 160, 90);
     f.textures[0].images.assign(damaged ? 110000 : 4, image);
-    return writeSecond(data, qv4ModelFileBytes(f));
+    const std::vector<uint8_t> bytes = qv4ModelFileBytes(f);
+    return writeSoundStart(data, "qv4") && writeCopies([&](const std::string& n) {
+               return writeSparse(data / ("qv4/b" + n + ".bin"), int64_t{32} << 20, bytes);
+           });
 }
 
 } // namespace
