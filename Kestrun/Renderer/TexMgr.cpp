@@ -2,6 +2,7 @@
 
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -117,6 +118,18 @@ int TexMgr::DeleteTextureById(GLuint id) {
         return 1;
     }
     return 0;
+}
+
+int TexMgr::DeleteTexturesWithPrefix(const std::string& prefix) {
+    const auto named = [&prefix](const TexRecord& record) { return record.name.compare(0, prefix.size(), prefix) == 0; };
+    int deleted = 0;
+    for (size_t i = textures.size(); i-- > 0;) {
+        if (!named(textures[i])) continue;
+        glDeleteTextures(1, &textures[i].id);
+        ++deleted;
+    }
+    textures.erase(std::remove_if(textures.begin(), textures.end(), named), textures.end());
+    return deleted;
 }
 
 void TexMgr::checkResident() {

@@ -31,6 +31,11 @@ public:
     // 1 when the record at index was deleted; 0 for an index outside the list.
     int DeleteTextureAt(int32_t index);
     int DeleteTextureById(GLuint id);
+    // Deletes every texture record whose name begins with prefix ("" every one) with its GL
+    // texture, the last record first, as deleting each by name would, in one pass: a delete by
+    // name searches the list from its start, n squared over a long list. Render targets stay;
+    // the number deleted.
+    int DeleteTexturesWithPrefix(const std::string& prefix);
     // Logs every texture that is no longer resident.
     void checkResident();
     // Binds the first record of that name on the texture unit and enables its target; its

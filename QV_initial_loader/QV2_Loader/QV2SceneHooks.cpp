@@ -1,5 +1,6 @@
 // Edition-2 level view: a map directory's levels in one slot or, for a set of town sections,
 // side by side; the CTRL keys step through directories, the SHIFT keys through levels.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -24,8 +25,14 @@ constexpr int kBadLoopMargin = 50;
 
 void setStatusFile(const char* file) { std::snprintf(statusLine, kStatusLineSize, "FILE: %s", file ? file : ""); }
 
+// An extent that is not finite would put the eye where nothing can be seen: it stays put.
 void placeCamera(const qv2_map_prim_base_header& header) {
-    viewCam.eye = Vector3(header.minExtent[0], -header.minExtent[1], -header.minExtent[2]);
+    const Vector3 eye(header.minExtent[0], -header.minExtent[1], -header.minExtent[2]);
+    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z)) {
+        logMessage(1, "viewCam - NOTE: The level's position is not finite - the camera stays where it was");
+        return;
+    }
+    viewCam.eye = eye;
 }
 
 void destroySlot(int32_t n) {
@@ -212,7 +219,7 @@ bool loadSceneDirectory(const char* dir) {
         logMessage(1, "Load_QV2_SceneFile() - FILE [%s]  Map Files [ first: \"%s\"  last: \"%s\" ]", dir, qv2SceneFiles[0],
                    qv2SceneFiles[numQV2SceneFiles - 1]);
     // A multi-level setting of no slots still shows one level.
-    numSceneSlots = multi ? (o_num_scenes >= 1 ? o_num_scenes : 1) : 1;
+    numSceneSlots = multi ? multiLevelSceneSlots(numQV2SceneFiles) : 1;
     qv2SceneSlots = new QV2_MapLoader*[numSceneSlots]();
     int attempts = 0;
     for (int32_t n = 0; curQV2SceneFile < numQV2SceneFiles && n < numSceneSlots; ++n) {

@@ -104,6 +104,8 @@ void dumpUploaded(const qv2_tex_data& record) {
 
 } // namespace
 
+long qv2TexKey(const qv2_tex_data& record) { return keyValue(record.texName); }
+
 bool qv2_tex_data::isResident() const { return residentOrLog(texID, "QV2_Loader", texName.c_str()); }
 
 bool isResident(GLuint texture) { return residentOrLog(texture, "QV2_Loader", nullptr); }
@@ -345,14 +347,15 @@ int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::
 } // namespace
 
 long qv2_tex_index::find(long k, long& below, long& above) const {
-    const long n = static_cast<long>(records_.size());
+    const std::vector<qv2_tex_data>& records = records_.ordered();
+    const long n = static_cast<long>(records.size());
     long lo = 0, hi = n;  // lo becomes the first record whose key is not below k
     while (lo < hi) {
         const long mid = lo + (hi - lo) / 2;
-        if (keyValue(records_[mid].texName) < k) lo = mid + 1;
+        if (qv2TexKey(records[mid]) < k) lo = mid + 1;
         else hi = mid;
     }
-    if (lo < n && keyValue(records_[lo].texName) == k) return lo;
+    if (lo < n && qv2TexKey(records[lo]) == k) return lo;
     below = lo > 0 ? lo - 1 : 0;
     above = lo < n ? lo : n - 1;
     if (below == above && n > 1) {
@@ -364,39 +367,33 @@ long qv2_tex_index::find(long k, long& below, long& above) const {
 
 int qv2_tex_index::AddToTexList(const qv2_tex_data& record) {
     if (o_debug) logMessage(1, "qv2_tex_index::AddToTexList( ) -------------------- Start ---------------------");
-    const long k = keyValue(record.texName);
-    long lo = 0, hi = static_cast<long>(records_.size());  // lo becomes the first record above k
-    while (lo < hi) {
-        const long mid = lo + (hi - lo) / 2;
-        if (keyValue(records_[mid].texName) <= k) lo = mid + 1;
-        else hi = mid;
-    }
-    if (lo > 0 && keyValue(records_[lo - 1].texName) == k) {
+    if (const qv2_tex_data* present = records_.find(qv2TexKey(record))) {
         QV2_LOG_ERROR("qv2_tex_index::AddToTexList( ) - ERROR: Texture [ %s ] Repeated in following files:\n\t%s\n\t%s",
-                      record.texName.c_str(), records_[lo - 1].texFile.c_str(), record.texFile.c_str());
+                      record.texName.c_str(), present->texFile.c_str(), record.texFile.c_str());
         if (o_debug) logMessage(1, "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------");
         return -1;
     }
-    records_.insert(records_.begin() + lo, record);
+    records_.add(record);
     if (o_debug) logMessage(1, "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------");
-    return static_cast<int>(lo);
+    return static_cast<int>(std::min<size_t>(records_.size() - 1, INT32_MAX));
 }
 
 GLuint qv2_tex_index::GetTex(const std::string& key, bool alpha) {
-    if (records_.empty()) return 0;
+    std::vector<qv2_tex_data>& records = records_.ordered();
+    if (records.empty()) return 0;
     const long k = keyValue(key);
     long below = 0, above = 0;
     const long at = find(k, below, above);
     if (at < 0) {
-        if (o_debug && records_.size() == 1)
+        if (o_debug && records.size() == 1)
             QV2_LOG_ERROR("qv2_tex_index::GetTex( %s ) - ERROR: Texture [ %ld ] does not exist in texture list: Only one texture in list - %s",
-                          key.c_str(), k, records_[0].texName.c_str());
+                          key.c_str(), k, records[0].texName.c_str());
         else if (o_debug)
             QV2_LOG_ERROR("qv2_tex_index::GetTex( %s ) - ERROR: Texture [ %ld ] does not exist in texture list: Should be between %s and %s",
-                          key.c_str(), k, records_[below].texName.c_str(), records_[above].texName.c_str());
+                          key.c_str(), k, records[below].texName.c_str(), records[above].texName.c_str());
         return 0;
     }
-    qv2_tex_data& record = records_[at];
+    qv2_tex_data& record = records[at];
     if (alpha && record.texHeader.compFormat > 1) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GEQUAL, kAlphaReference);
@@ -500,20 +497,21 @@ void qv2_tex_index::deleteUploaded(qv2_tex_data& record) {
 
 void qv2_tex_index::DeleteTex(const std::string& key) {
     if (o_debug) logMessage(1, "qv2_tex_index::DeleteTex( %s ) ------------------ START ------------------", key.c_str());
-    if (records_.empty()) return;
+    std::vector<qv2_tex_data>& records = records_.ordered();
+    if (records.empty()) return;
     const long k = keyValue(key);
     long below = 0, above = 0;
     const long at = find(k, below, above);
     if (at < 0) {
-        if (records_.size() == 1)
+        if (records.size() == 1)
             QV2_LOG_ERROR("qv2_tex_index::DeleteTex( %s ) - ERROR: Texture [ %ld ] does not exist in texture list: Only one texture in list - %s",
-                          key.c_str(), k, records_[0].texFile.c_str());
+                          key.c_str(), k, records[0].texFile.c_str());
         else
             QV2_LOG_ERROR("qv2_tex_index::DeleteTex( %s ) - ERROR: Texture [ %ld ] does not exist in texture list: Should be between %s and %s",
-                          key.c_str(), k, records_[below].texFile.c_str(), records_[above].texFile.c_str());
+                          key.c_str(), k, records[below].texFile.c_str(), records[above].texFile.c_str());
         return;
     }
-    deleteUploaded(records_[at]);
+    deleteUploaded(records[at]);
     if (o_debug) logMessage(1, "qv2_tex_index::DeleteTex( %s ) ------------------- END -------------------", key.c_str());
 }
 
@@ -521,14 +519,15 @@ void qv2_tex_index::ReleaseTexInMem() {
     const bool debug = o_debug;
     o_debug = false;
     // By the record's own flag: a texture the driver reports as not resident still lives.
-    for (size_t i = records_.size(); i-- > 0;)
-        deleteUploaded(records_[i]);
+    std::vector<qv2_tex_data>& records = records_.ordered();
+    for (size_t i = records.size(); i-- > 0;)
+        deleteUploaded(records[i]);
     o_debug = debug;
 }
 
 int qv2_tex_index::CountTexInMem(bool residentOnly) const {
     int n = 0;
-    for (const qv2_tex_data& record : records_)
+    for (const qv2_tex_data& record : records_.ordered())
         if (record.inMem && (!residentOnly || record.isResident())) ++n;
     return n;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/KeyOrderedRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexRecords.h"
 #include "platform/Files.h"
 
@@ -30,6 +31,9 @@ public:
 
     bool isResident() const;
 };
+
+// The key a record is ordered and found by: the numeric value of its texName.
+long qv2TexKey(const qv2_tex_data& record);
 
 // Whether a GL texture name is resident; false for 0.
 bool isResident(GLuint texture);
@@ -70,7 +74,7 @@ public:
     int LoadModelFileInfoFrom(RecordReader& in, const char* path);
     // The section walk from the reader's position; closes the reader. Bytes consumed, 0 on failure.
     int LoadFileInfoAux(RecordReader& in, const char* path, int64_t size);
-    // The insert position, -1 when the key is present already.
+    // Non-negative when the record was added, -1 when its key is present already.
     int AddToTexList(const qv2_tex_data& record);
 
     GLuint GetTex(const std::string& key, bool alpha);
@@ -80,7 +84,8 @@ public:
     int CountTexInMem(bool residentOnly) const;
     void ReleaseAllTex();
 
-    const std::vector<qv2_tex_data>& records() const { return records_; }
+    // In key order.
+    const std::vector<qv2_tex_data>& records() const { return records_.ordered(); }
 
 private:
     GLuint loadTexture(qv2_tex_data& record);
@@ -88,7 +93,7 @@ private:
     long find(long k, long& below, long& above) const;
     void deleteUploaded(qv2_tex_data& record);
 
-    std::vector<qv2_tex_data> records_;
+    KeyOrderedRecords<qv2_tex_data, long, qv2TexKey> records_;
 };
 
 extern qv2_tex_index g_qv2TexIndex;

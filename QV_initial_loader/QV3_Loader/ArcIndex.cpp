@@ -81,22 +81,28 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
 int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) { return getArcItem(file, number, offset, nullptr); }
 
 int getArcItem(RecordReader& file, int32_t number, int32_t* offset, int32_t* size) {
+    qv3_arc_index index;
+    // A negative number is refused before the index is read.
+    const bool read = number < 0 || readArcIndex(file, &index);
+    return lookUpArcItem(read ? &index : nullptr, number, offset, size);
+}
+
+int lookUpArcItem(const qv3_arc_index* index, int32_t number, int32_t* offset, int32_t* size) {
     if (number < 0) {
         logMessage(1, "getArcOffset:TERMINAL ERROR: Invalid file number (%d).... Exiting function", number);
         return 0;
     }
-    qv3_arc_index index;
-    if (!readArcIndex(file, &index)) {
+    if (!index) {
         logMessage(1, "getArcOffset:TERMINAL ERROR: Unable to get valid index data... Exiting function");
         return 0;
     }
-    if (number >= index.count()) {
+    if (number >= index->count()) {
         logMessage(1,
                    "getArcOffset:TERMINAL ERROR: Invalid file number (%d, file index range [0,%d]).... Exiting function",
-                   number, index.count() - 1);
+                   number, index->count() - 1);
         return 0;
     }
-    const qv3_arc_index_record& r = index.records[static_cast<size_t>(number)];
+    const qv3_arc_index_record& r = index->records[static_cast<size_t>(number)];
     if (qv3_arc_index::isEmpty(r)) {
         logMessage(1,
                    "getArcOffset:TERMINAL ERROR: Index number %d - Data doesn't exist or is empty.... Exiting function",

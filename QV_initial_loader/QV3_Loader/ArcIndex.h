@@ -38,3 +38,7 @@ int getArcOffset(RecordReader& file, int32_t number, int32_t* offset);
 
 // getArcOffset that also gives the item's size from its record (size may be null).
 int getArcItem(RecordReader& file, int32_t number, int32_t* offset, int32_t* size);
+
+// getArcItem's lookup in an index read before, with its lines; a null index is one that could not
+// be read.
+int lookUpArcItem(const qv3_arc_index* index, int32_t number, int32_t* offset, int32_t* size);

@@ -169,17 +169,26 @@ int32_t QV3_Actor::set2Joint(int64_t h, int64_t jointCount) const {
 }
 
 int QV3_Actor::loadModel(const char* path, int32_t number) {
-    logMessage(1, "\n--------------------------------------------------\nQV3_Actor::loadModel - Loading '%s' - model # %d\n"
-                  "--------------------------------------------------\n",
-               path ? path : "", static_cast<int>(number));
-    release();
-    RecordReader file;
-    if (path == nullptr || !file.open(path)) {
-        logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function",
-                   path ? path : "");
+    ArcArchive archive(path);
+    return loadModel(archive, number);
+}
+
+int QV3_Actor::loadModel(ArcArchive& archive, int32_t number) {
+    if (archive.quietMiss(number)) {
+        release();
         return 0;
     }
-    return loadModelFrom(file, path, number, ActorTextures::Upload);
+    logMessage(1, "\n--------------------------------------------------\nQV3_Actor::loadModel - Loading '%s' - model # %d\n"
+                  "--------------------------------------------------\n",
+               archive.path(), static_cast<int>(number));
+    release();
+    if (!archive.openOrLog("QV3_Actor::loadModel:")) return 0;
+    archive_ = &archive;
+    struct Held {
+        ArcArchive*& archive;
+        ~Held() { archive = nullptr; }
+    } held{archive_};
+    return loadModelFrom(archive.file(), archive.path(), number, ActorTextures::Upload);
 }
 
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
@@ -198,7 +207,7 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
 int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t number) {
     static const char* const kLoad = "QV3_Actor::loadModel";
     int32_t offset = 0;
-    if (!getArcOffset(file, number, &offset)) {
+    if (!(archive_ ? archive_->item(number, &offset, nullptr) : getArcOffset(file, number, &offset))) {
         logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
                    path);
         return 0;
@@ -438,33 +447,33 @@ void logUnreadableRest(const char* scan, const RepeatedLines& unreadable) {
 } // namespace
 
 int QV3_Actor::getMinModel(const char* path) {
-    RecordReader file;
-    if (!file.open(path)) {
-        logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", path);
-        return 0;
-    }
-    return getMinModelFrom(file, path);
+    ArcArchive archive(path);
+    return getMinModel(archive);
 }
 
 int QV3_Actor::getMaxModel(const char* path) {
-    RecordReader file;
-    if (!file.open(path)) {
-        logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", path);
-        return 0;
-    }
-    return getMaxModelFrom(file, path);
+    ArcArchive archive(path);
+    return getMaxModel(archive);
 }
 
 int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
-    qv3_arc_index index;
-    if (!readArcIndex(file, &index)) {
-        logMessage(1, "QV3_Actor::getMinModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
-        return 0;
-    }
+    ArcArchive archive(file, path);
+    return getMinModel(archive);
+}
+
+int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
+    ArcArchive archive(file, path);
+    return getMaxModel(archive);
+}
+
+int QV3_Actor::getMinModel(ArcArchive& archive) {
+    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMinModel() - ");
+    if (!index) return 0;
     RepeatedLines unreadable;
     int found = 1;
-    for (int32_t k = 0; k < index.count(); ++k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel", unreadable)) {
+    for (int32_t k = 0; k < index->count(); ++k) {
+        if (recordHoldsModel(archive.file(), index->records[static_cast<size_t>(k)], k, kMinModelSize, "getMinModel",
+                             unreadable)) {
             found = k;
             break;
         }
@@ -473,16 +482,14 @@ int QV3_Actor::getMinModelFrom(RecordReader& file, const char* path) {
     return found;
 }
 
-int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
-    qv3_arc_index index;
-    if (!readArcIndex(file, &index)) {
-        logMessage(1, "QV3_Actor::getMaxModel() - TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", path);
-        return 0;
-    }
+int QV3_Actor::getMaxModel(ArcArchive& archive) {
+    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMaxModel() - ");
+    if (!index) return 0;
     RepeatedLines unreadable;
-    int found = index.count();
-    for (int32_t k = index.count() - 1; k >= 0; --k) {
-        if (recordHoldsModel(file, index.records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel", unreadable)) {
+    int found = index->count();
+    for (int32_t k = index->count() - 1; k >= 0; --k) {
+        if (recordHoldsModel(archive.file(), index->records[static_cast<size_t>(k)], k, kMaxModelSize, "getMaxModel",
+                             unreadable)) {
             found = k + 1;
             break;
         }

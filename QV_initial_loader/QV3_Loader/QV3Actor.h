@@ -9,6 +9,7 @@
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
 #include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
@@ -52,6 +53,9 @@ public:
 
     // Releases the current model, then loads model `number` (an index record) of the archive.
     int loadModel(const char* path, int32_t number);
+    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
+    // without an item may write no line).
+    int loadModel(ArcArchive& archive, int32_t number);
     // The same from an open reader; path is kept as fileName.
     int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);
 
@@ -59,6 +63,9 @@ public:
     int getMaxModel(const char* path);
     int getMinModelFrom(RecordReader& file, const char* path);
     int getMaxModelFrom(RecordReader& file, const char* path);
+    // The same on the archive a search holds, whose index is read once for all of them.
+    int getMinModel(ArcArchive& archive);
+    int getMaxModel(ArcArchive& archive);
     static bool isModel(const model_base_header& header);
 
     // Frees every array; the counts that describe them go back to 0 with them.
@@ -141,6 +148,7 @@ private:
     bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
     void logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const;
     ActorTextures textures_ = ActorTextures::Upload;
+    ArcArchive* archive_ = nullptr;   // during a load from a held archive
     LoadAllowance loadBytes_;
     LoadAllowance textureTries_;
     // The lines a load writes per record of a table (a sequence value folded, a primitive whose

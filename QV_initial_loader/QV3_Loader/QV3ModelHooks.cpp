@@ -33,7 +33,8 @@ void keepModelPartInRange() {
     if (qv3ModelPart < -1) qv3ModelPart = -1;
 }
 
-bool loadModelNumber(const char* archive, int32_t number) {
+// The tries of one action share the archive they read, opened and its index read once.
+bool loadModelNumber(ArcArchive& archive, int32_t number) {
     const bool loaded = g_qv3Actor.loadModel(archive, number) != 0;
     keepModelPartInRange();
     return loaded;
@@ -46,11 +47,12 @@ void attachAndLoadFirstAnimation() {
 
 // Moves to the next archive of the list for a model search that began in startFile; false, after
 // the terminal box and the quit message, when that is where it began.
-bool nextArchiveOrQuit(LONG startFile) {
+bool nextArchiveOrQuit(LONG startFile, ArcArchive& archive) {
     curQV3ModelFile = (curQV3ModelFile + 1) % numQV3ModelFiles;
     if (curQV3ModelFile != startFile) {
-        minQV3Model = g_qv3Actor.getMinModel(qv3ModelFiles[curQV3ModelFile]);
-        maxQV3Model = g_qv3Actor.getMaxModel(qv3ModelFiles[curQV3ModelFile]);
+        archive.use(qv3ModelFiles[curQV3ModelFile]);
+        minQV3Model = g_qv3Actor.getMinModel(archive);
+        maxQV3Model = g_qv3Actor.getMaxModel(archive);
         return true;
     }
     MessageBoxA(nullptr, "TERMINAL ERROR", kNoLoadableModelCaption, MB_OK);
@@ -69,6 +71,7 @@ void beginModelStep() {
 void previousModel(bool& wrapped) {
     beginModelStep();
     const LONG startFile = curQV3ModelFile;
+    ArcArchive archive(qv3ModelFiles[curQV3ModelFile]);
     for (;;) {
         --curQV3Model;
         if (curQV3Model < minQV3Model) {
@@ -78,12 +81,12 @@ void previousModel(bool& wrapped) {
                 curQV3Model = maxQV3Model;
                 wrapped = true;
             } else {
-                if (!nextArchiveOrQuit(startFile)) return;
+                if (!nextArchiveOrQuit(startFile, archive)) return;
                 curQV3Model = maxQV3Model - 1;
                 wrapped = false;
             }
         }
-        if (loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model)) break;
+        if (loadModelNumber(archive, curQV3Model)) break;
     }
     attachAndLoadFirstAnimation();
 }
@@ -91,6 +94,7 @@ void previousModel(bool& wrapped) {
 void nextModel(bool& wrapped) {
     beginModelStep();
     const LONG startFile = curQV3ModelFile;
+    ArcArchive archive(qv3ModelFiles[curQV3ModelFile]);
     for (;;) {
         ++curQV3Model;
         if (curQV3Model >= maxQV3Model) {
@@ -98,12 +102,12 @@ void nextModel(bool& wrapped) {
                 curQV3Model = minQV3Model;
                 wrapped = true;
             } else {
-                if (!nextArchiveOrQuit(startFile)) return;
+                if (!nextArchiveOrQuit(startFile, archive)) return;
                 curQV3Model = minQV3Model;
                 wrapped = false;
             }
         }
-        if (loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model)) break;
+        if (loadModelNumber(archive, curQV3Model)) break;
     }
     attachAndLoadFirstAnimation();
 }
@@ -148,12 +152,7 @@ void stepArchive(int direction, bool& wrapped) {
 
 } // namespace
 
-void deleteActorTextures() {
-    for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) {
-        const std::string name = g_texMgr.textures[static_cast<size_t>(i)].name;
-        if (!g_texMgr.DeleteTexture(name.c_str())) logMessage(3, "ERROR: DID NOT Successfully delete tex");
-    }
-}
+void deleteActorTextures() { g_texMgr.DeleteTexturesWithPrefix(""); }
 
 bool loadQV3ModelArchive(const char* path) {
     if (path == nullptr) return false;
@@ -163,16 +162,19 @@ bool loadQV3ModelArchive(const char* path) {
     modelHasAnim = 0;
     deleteActorTextures();
     debugLog("                      - Checking for minimum and maximum model numbers");
-    curQV3Model = minQV3Model = g_qv3Actor.getMinModel(path);
-    maxQV3Model = g_qv3Actor.getMaxModel(path);
-    if (o_debug) {
-        logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
-                   static_cast<int>(maxQV3Model));
-    }
     bool loaded = false;
-    for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
-        loaded = loadModelNumber(path, m);
-        if (loaded) curQV3Model = m;
+    {
+        ArcArchive archive(path);
+        curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
+        maxQV3Model = g_qv3Actor.getMaxModel(archive);
+        if (o_debug) {
+            logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
+                       static_cast<int>(maxQV3Model));
+        }
+        for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
+            loaded = loadModelNumber(archive, m);
+            if (loaded) curQV3Model = m;
+        }
     }
     if (!loaded) return false;
     attachAndLoadFirstAnimation();
@@ -192,7 +194,8 @@ void Process_QV3_ModelKeyInput() {
     if (keyHeld(VK_F2)) {
         StartKeyThrottle();
         o_dumpmeshdata = true;
-        loadModelNumber(qv3ModelFiles[curQV3ModelFile], curQV3Model);
+        ArcArchive archive(qv3ModelFiles[curQV3ModelFile]);
+        loadModelNumber(archive, curQV3Model);
         o_dumpmeshdata = false;
     }
     setStatusLine("FILE: %s  SCENE: %d of %d", qv3ModelFiles[curQV3ModelFile], static_cast<int>(curQV3Model),
@@ -203,6 +206,9 @@ void releaseQV3Actor() { g_qv3Actor.release(); }
 void drawQV3Actor(int32_t part) { g_qv3Actor.draw(part); }
 int32_t qv3ActorPrimitiveCount() { return g_qv3Actor.numPrimitives; }
 
-void loadTestActor(const char* archive, int32_t modelNumber) { loadModelNumber(archive, modelNumber); }
+void loadTestActor(const char* path, int32_t modelNumber) {
+    ArcArchive archive(path);
+    loadModelNumber(archive, modelNumber);
+}
 
 void attachTestActorToAnimation() { actorAnimationLink.attach(g_qv3Actor); }

@@ -27,16 +27,6 @@ namespace {
 constexpr const char* kMultiLevelArchive = "bgcc.arc";
 constexpr const char* kNotLoaded = "MessagePump::Paint - Could not load scene # %d";
 
-// Deletes, last record first, every texture whose name begins with prefix ("" matches all).
-void deleteTexturesWithPrefix(const std::string& prefix) {
-    for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int32_t>(g_texMgr.textures.size())) continue;
-        const std::string name = g_texMgr.textures[static_cast<size_t>(i)].name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!g_texMgr.DeleteTexture(name.c_str())) logMessage(3, "ERROR: DID NOT Successfully delete tex");
-    }
-}
-
 void destroySlot(int32_t slot) {
     delete qv3SceneSlots[slot];
     qv3SceneSlots[slot] = nullptr;
@@ -48,7 +38,7 @@ void releaseSlot(int32_t slot) {
     if (!map) return;
     const std::string key = formatText("%ld", static_cast<long>(map->sceneOffset));
     destroySlot(slot);
-    deleteTexturesWithPrefix(singleSceneMode ? std::string() : key);
+    g_texMgr.DeleteTexturesWithPrefix(singleSceneMode ? std::string() : key);
 }
 
 bool hasScene(const SceneMap* map) { return map && map->numPrims > 0 && !map->prims.empty(); }
@@ -70,13 +60,20 @@ bool placeCamera(const SceneMap& map) {
 
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
-// The scene loads of one viewer action (an archive load, a key): they share one budget. Every try
-// is another record number of the archive's index, so the index bounds how many an action makes.
+// The scene loads of one viewer action (an archive load, a key): they share one budget and the
+// archive, opened and its index read once. Every try is another record number of that index, so
+// the index bounds how many an action makes, each without reading the index again.
 class SceneTries {
 public:
-    bool load(SceneMap& map, const char* path, int32_t number) { return map.loadArcScene(path, number, &budget_); }
+    // The archive of the action's tries; the first call names it.
+    ArcArchive& archive(const char* path) {
+        archive_.use(path);
+        return archive_;
+    }
+    bool load(SceneMap& map, const char* path, int32_t number) { return map.loadArcScene(archive(path), number, &budget_); }
 
 private:
+    ArcArchive archive_{nullptr};
     SceneLoadBudget budget_;
 };
 
@@ -168,20 +165,20 @@ void releaseQV3SceneSlots() {
 void Load_QV3_SceneFile(const char* path) {
     const bool multiLevel = isMultiLevelArchive(path);
     singleSceneMode = !multiLevel;
-    curQV3Scene = minQV3Scene = g_sceneQuery.getMinScene(path);
-    maxQV3Scene = g_sceneQuery.getMaxScene(path);
+    SceneTries tries;
+    curQV3Scene = minQV3Scene = g_sceneQuery.getMinScene(tries.archive(path));
+    maxQV3Scene = g_sceneQuery.getMaxScene(tries.archive(path));
     if (qv3SceneSlots) {
         releaseQV3SceneSlots();
-        deleteTexturesWithPrefix(std::string());
+        g_texMgr.DeleteTexturesWithPrefix(std::string());
     }
     if (o_debug)
         logMessage(1, "FILE [%s]  Scene Numbers [ min: %d  max: %d ]", path, minQV3Scene, maxQV3Scene);
 
     // Fewer than one slot would leave the SHIFT keys no slot to address.
-    numSceneSlots = multiLevel && o_num_scenes > 1 ? o_num_scenes : 1;
+    numSceneSlots = multiLevel ? multiLevelSceneSlots(int64_t{maxQV3Scene} - minQV3Scene) : 1;
     qv3SceneSlots = new SceneMap*[static_cast<size_t>(numSceneSlots)]();
     const DisplayMode& mode = DisplayModeTable[d_dispmode < kDisplayModeCount ? d_dispmode : 0];
-    SceneTries tries;
     int32_t s = curQV3Scene;
     for (int32_t n = 0; s < maxQV3Scene && n < numSceneSlots; ++n, ++s) {
         qv3SceneSlots[n] = new SceneMap;

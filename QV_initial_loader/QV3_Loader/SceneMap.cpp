@@ -118,24 +118,26 @@ void SceneMap::clear() {
 }
 
 int SceneMap::loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget) {
+    ArcArchive archive(path);
+    return loadArcScene(archive, sceneNumber, budget);
+}
+
+int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget) {
+    if (archive.quietMiss(sceneNumber)) return 0;
+    const char* path = archive.path();
     logMessage(1,
                "\n--------------------------------------------------\nSceneMap::loadArcScene - Loading '%s' - scene # "
                "%d\n--------------------------------------------------\n",
                path, sceneNumber);
-    RecordReader file;
-    if (!file.open(path)) {
-        logMessage(1, "SceneMap::loadArcScene:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function",
-                   path);
-        return 0;
-    }
+    if (!archive.openOrLog("SceneMap::loadArcScene:")) return 0;
     int32_t offset = 0, size = 0;
-    if (!getArcItem(file, sceneNumber, &offset, &size)) {
+    if (!archive.item(sceneNumber, &offset, &size)) {
         logMessage(1, "SceneMap::loadArcScene:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
                    path);
         return 0;
     }
     fileName = path;
-    return loadScene(file, offset, size, budget);
+    return loadScene(archive.file(), offset, size, budget);
 }
 
 int SceneMap::loadScene(RecordReader& file, int32_t offset) {
@@ -447,34 +449,25 @@ bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int6
     return true;
 }
 
-namespace {
-bool openArchive(const char* path, const char* operation, RecordReader& file) {
-    if (file.open(path)) return true;
-    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to open '%s' for reading.... Exiting function", operation, path);
-    return false;
-}
-
-bool readIndexOf(RecordReader& file, const char* path, const char* operation, qv3_arc_index& index) {
-    if (readArcIndex(file, &index)) return true;
-    logMessage(1, "SceneMap::%s:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", operation,
-               path);
-    return false;
-}
-} // namespace
-
 int SceneMap::getMinScene(const char* path) {
-    RecordReader file;
-    return openArchive(path, "getMinScene", file) ? getMinSceneIn(file, path) : 0;
+    ArcArchive archive(path);
+    return getMinScene(archive);
 }
 
 int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
-    qv3_arc_index index;
-    if (!readIndexOf(file, path, "getMinScene", index)) return 0;
+    ArcArchive archive(file, path);
+    return getMinScene(archive);
+}
+
+int SceneMap::getMinScene(ArcArchive& archive) {
+    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMinScene:");
+    if (!index) return 0;
+    RecordReader& file = archive.file();
     // A large index of unreadable records would repeat its line and dump for each.
     RepeatedLines unreadable;
     int found = -1;
-    for (int32_t n = 0; n < index.count() && found < 0; ++n) {
-        const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
+    for (int32_t n = 0; n < index->count() && found < 0; ++n) {
+        const qv3_arc_index_record& r = index->records[static_cast<size_t>(n)];
         if (r.size <= kSceneRecordMinSize) continue;
         qv3_scene_main_header scratch{};
         const int64_t got = file.seek(r.offset) ? file.readBytes(&scratch, sizeof scratch) : 0;
@@ -496,11 +489,16 @@ int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
 }
 
 int SceneMap::getMaxScene(const char* path) {
-    RecordReader file;
-    return openArchive(path, "getMaxScene", file) ? getMaxSceneIn(file, path) : 0;
+    ArcArchive archive(path);
+    return getMaxScene(archive);
 }
 
 int SceneMap::getMaxSceneIn(RecordReader& file, const char* path) {
-    qv3_arc_index index;
-    return readIndexOf(file, path, "getMaxScene", index) ? index.count() : 0;
+    ArcArchive archive(file, path);
+    return getMaxScene(archive);
+}
+
+int SceneMap::getMaxScene(ArcArchive& archive) {
+    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMaxScene:");
+    return index ? index->count() : 0;
 }

@@ -14,6 +14,7 @@
 #include "Kestrun/Math/Vector4.h"
 #include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/SceneRecords.h"
 
 // The kinds SceneMap::classifyHeader tells apart.
@@ -107,6 +108,9 @@ public:
     // Loads scene number sceneNumber of the archive at path; 1 loaded, 0 not. Without a shared
     // budget the load has one of its own.
     int loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
+    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
+    // without an item may write no line).
+    int loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
     // Loads the scene at offset of the open archive, reading no further than the end of the
     // file; 1 when at least one primitive was loaded.
     int loadScene(RecordReader& file, int32_t offset);
@@ -122,6 +126,9 @@ public:
     // The same on an archive already open; path only names it in the log.
     int getMinSceneIn(RecordReader& file, const char* path = "");
     int getMaxSceneIn(RecordReader& file, const char* path = "");
+    // The same on the archive a search holds, whose index is read once for all of them.
+    int getMinScene(ArcArchive& archive);
+    int getMaxScene(ArcArchive& archive);
 
     static bool isScene(const qv3_scene_main_header& header);
     // The kind of the segment header in the 64 bytes at header.

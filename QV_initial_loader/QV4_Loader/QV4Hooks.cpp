@@ -17,11 +17,9 @@ namespace {
 
 constexpr int32_t kAttemptThreshold = 500;
 
-void releaseModelAndTextures(const char* failedDelete) {
-    for (size_t i = g_texMgr.textures.size(); i-- > 0;) {
-        const std::string name = g_texMgr.textures[i].name;
-        if (g_texMgr.DeleteTexture(name.c_str()) == 0) logMessage(3, "%s", failedDelete);
-    }
+// Every record's name is there to be found, so no delete of them fails.
+void releaseModelAndTextures() {
+    g_texMgr.DeleteTexturesWithPrefix("");
     g_qv4Model.release();
 }
 
@@ -49,7 +47,7 @@ void postCheck(const char* caller) {
 // One step of a key's search; false when the search ends with nothing loaded.
 bool stepBack(int32_t& attempts) {
     const LONG start = curQV4File;
-    releaseModelAndTextures("Process_QV4_KeyInput() - ERROR: DID NOT Successfully delete tex");
+    releaseModelAndTextures();
     --curQV4File;
     while (!loads(curQV4File)) {
         --curQV4File;
@@ -73,7 +71,7 @@ bool stepBack(int32_t& attempts) {
 
 bool stepForward(int32_t& attempts) {
     const LONG start = curQV4File;
-    releaseModelAndTextures("Process_QV4_KeyInput() - ERROR: DID NOT Successfully delete tex");
+    releaseModelAndTextures();
     curQV4File = (curQV4File + 1) % numQV4Files;
     while (!loads(curQV4File)) {
         ++curQV4File;
@@ -100,7 +98,7 @@ bool stepForward(int32_t& attempts) {
 void Load_QV4_File(const char* path) {
     if (!path || badDirCount >= 2) return;
     singleSceneMode = true;
-    releaseModelAndTextures("Load_QV4_File() - ERROR: DID NOT Successfully delete tex");
+    releaseModelAndTextures();
     if (curQV4File < 0 || curQV4File >= numQV4Files) curQV4File = 0;
     const LONG start = curQV4File;
     int32_t attempts = 0;

@@ -32,6 +32,11 @@ float o_throttle_keys;
 float o_anim_frame_rate;
 float d_screen_color[3];
 
+int32_t multiLevelSceneSlots(int64_t levels) {
+    const int64_t most = std::min<int64_t>(std::max<int64_t>(levels, 0) + kSpareSceneSlots, INT32_MAX);
+    return static_cast<int32_t>(std::clamp<int64_t>(o_num_scenes, 1, most));
+}
+
 void resetConfigDefaults() {
     d_colordepth = 32;
     d_depthbuff = 24;

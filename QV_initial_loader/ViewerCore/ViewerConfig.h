@@ -28,6 +28,14 @@ extern float o_throttle_keys;
 extern float o_anim_frame_rate;
 extern float d_screen_color[3];
 
+// Slots beyond the levels a multi-level view holds stay empty until the SHIFT keys move levels
+// into them; this many of them are kept, far above any setting of o_num_scenes in use.
+constexpr int64_t kSpareSceneSlots = 4096;
+// The slots of a multi-level view of that many levels (directory maps or archive scene numbers):
+// o_num_scenes, at least 1, and at most the levels and kSpareSceneSlots more, so a setting of
+// billions allocates and walks no more than that.
+int32_t multiLevelSceneSlots(int64_t levels);
+
 // Puts every setting (d_dispmode and o_debug included) back to its built-in default.
 void resetConfigDefaults();
 

@@ -5,12 +5,14 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "tests/hostile/HostileCase.h"
 #include "tests/hostile/HostileTrees.h"
 #include "tools/writers/QV2MapWriter.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
 #include "tools/writers/QV2ModelTextureWriter.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 
 namespace qvhostile {
 
@@ -122,6 +124,37 @@ bool animationOfZeroWords(const fs::path& data, bool damaged) {
     return writeModel(data, "hero.mdl", soundQV2Model()) && write(data / "qv2/anim/hero.anm", anim);
 }
 
+// Beside the sound level, a map of texture batches only: 65,536 batches without pixels (4 MiB), their
+// set numbers in descending order, so each would go before every one indexed so far.
+bool textureIndexInDescendingOrder(const fs::path& data, bool damaged) {
+    const int32_t batches = damaged ? 65536 : 4;
+    ByteWriter section;
+    writeQV2TexBaseHeader(section);
+    for (int32_t k = batches; k > 0; --k) {
+        writeQV2TexBatchHeader(section, 200000 + k, 1);
+        writeQV2TexHeader(section, 0, 4, 4, 1, 0, 0);
+    }
+    section.zeros(64);   // the tail the walk stops before
+    ByteWriter map;
+    writeQV2MapFileHeader(map, static_cast<int32_t>(32 + section.size()), static_cast<int32_t>(section.size()));
+    map.bytes(section.data());
+    return writeLevel(data, soundMap()) &&
+           writeCopies([&](const std::string& n) { return write(data / ("qv2/b" + n + "/t.map"), map); });
+}
+
+// The sound level with its corner not finite: the camera stays where it was.
+bool extentNotFinite(const fs::path& data, bool damaged) {
+    QV2Map level = soundLevel();
+    if (damaged) level.blocks[0].mainPrims[0].minExtent[1] = std::numeric_limits<float>::quiet_NaN();
+    return writeLevel(data, qv2MapBytes(level));
+}
+
+// A multi-level directory ("bc1/": its name's next-to-last letter is c) of two sound levels.
+bool multiLevelDirectory(const fs::path& data, bool) {
+    return writeSoundStart(data, "qv2 level") && write(data / "qv2/bc1/a.map", soundMap()) &&
+           write(data / "qv2/bc1/b.map", soundMap());
+}
+
 } // namespace
 
 std::vector<HostileCase> edition2Cases() {
@@ -135,6 +168,11 @@ std::vector<HostileCase> edition2Cases() {
          .keys = {{XK_Control_R, "@DATA@/qv2/d00000/"}}, .loadSeconds = 300, .stackLimitBytes = kSearchStack},
         {.name = "edition2_model_search_over_10000_failing_directories", .write = modelSearchOverFailingDirectories,
          .keys = {{XK_Control_R, "@DATA@/qv2/d00000/"}}, .loadSeconds = 300, .stackLimitBytes = kSearchStack},
+        {.name = "edition2_texture_index_in_descending_order", .write = textureIndexInDescendingOrder, .keys = toB},
+        {.name = "edition2_level_extent_not_finite", .write = extentNotFinite, .keys = toB,
+         .expectedLog = "viewCam - NOTE: The level's position is not finite - the camera stays where it was"},
+        {.name = "edition2_multi_level_slots_of_a_huge_setting", .write = multiLevelDirectory,
+         .config = "o_num_scenes 2147483647\n", .keys = toB},
         {.name = "edition2_model_texture_key_missing_while_debugging", .write = modelTextureKeyMissing,
          .config = "o_debug 1\n", .keys = toN},
         {.name = "edition2_animation_of_zero_words", .write = animationOfZeroWords, .keys = toN},

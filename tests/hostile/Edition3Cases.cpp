@@ -214,6 +214,19 @@ bool directoryWithAMillionNames(const fs::path& data, bool damaged) {
     return makeDirectories((data / "qv3").string()) && write(data / "qv3/arc.arc", gzipBytes(patched.data()));
 }
 
+// A multi-level archive ("bgcc.arc") of one sound scene.
+bool multiLevelArchive(const fs::path& data, bool) {
+    return writeSoundStart(data, "qv3 level") && sceneArchive(soundScene()).writeSparse((data / "qv3/bgcc.arc").string());
+}
+
+// An index of 65,536 zero records and nothing else: every model number the search tries names no
+// item.
+bool indexOfZeroRecords(const fs::path& data, bool damaged) {
+    QV3ArcWriter arc;
+    for (int i = 0; i < (damaged ? 65536 : 4); ++i) arc.addEmpty();
+    return writeActor(data, arc);
+}
+
 } // namespace
 
 std::vector<HostileCase> edition3Cases() {
@@ -237,6 +250,10 @@ std::vector<HostileCase> edition3Cases() {
          .keys = {{XK_Control_R, "SceneMap::getMinScene:ERROR"}}, .logLimitBytes = kLogLimit},
         {.name = "edition3_scene_texture_search_over_many_records", .write = textureSearchOverManyRecords, .keys = toSceneZ,
          .logLimitBytes = kLogLimit},
+        {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
+         .keys = toActorZ, .logLimitBytes = kLogLimit},
+        {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,
+         .config = "o_num_scenes 2147483647\n", .keys = {{XK_Control_R, "@DATA@/qv3/bgcc.arc"}}},
         {.name = "edition3_scene_vertex_not_finite", .write = vertexNotFinite, .keys = toSceneZ,
          .forbiddenLog = {"nan ", "nan]", "inf ", "inf]"}},
         {.name = "edition3_archive_directory_of_a_million_names", .write = directoryWithAMillionNames,

@@ -110,6 +110,18 @@ bool searchRanOffTheList(const fs::path& data, bool damaged) {
            write(data / "qv4/c.bin", soundQV4Model());
 }
 
+// 110,000 images of 4 x 4 texels in a file whose hole makes it 32 MiB, so all of them lie within
+// the load's allowance: every one is a texture of the manager, which leaving the file releases.
+bool manyTextures(const fs::path& data, bool damaged) {
+    QV4ModelFile f = qv4OneBoxModel();
+    const QV4Image image = qv4SolidImage(QV4TexFormat::Uncompressed21, 4, 4, 30, 160, 90);
+    f.textures[0].images.assign(damaged ? 110000 : 4, image);
+    const std::vector<uint8_t> bytes = qv4ModelFileBytes(f);
+    return writeSoundStart(data, "qv4") && writeCopies([&](const std::string& n) {
+               return writeSparse(data / ("qv4/b" + n + ".bin"), int64_t{32} << 20, bytes);
+           });
+}
+
 } // namespace
 
 std::vector<HostileCase> edition4Cases() {
@@ -124,6 +136,8 @@ std::vector<HostileCase> edition4Cases() {
         {.name = "edition4_texture_size_beyond_64_bits", .write = textureSizeOverflows, .keys = toB},
         {.name = "edition4_assembly_count_past_2gib", .write = assemblyCountOverflows, .keys = toB},
         {.name = "edition4_sparse_140gib_file_asks_for_its_size", .write = sparseFileAsksForItsSize, .keys = toB},
+        {.name = "edition4_leaving_a_file_of_110000_textures", .write = manyTextures,
+         .keys = {toB[0], {XK_Shift_L, "qv4_model::loadData( @DATA@/qv4/a.bin"}}},
         {.name = "edition4_key_after_a_search_off_the_list",
          .write = searchRanOffTheList,
          .keys = {{XK_F11, "qv4_model::loadData( @DATA@/qv4/a.bin"}, backwards, backwards,

@@ -27,7 +27,9 @@ QV2VarPrim qv2Quad(float x0, float y0, float x1, float y1, float z) {
     return quad;
 }
 
-std::vector<uint8_t> soundMap() {
+std::vector<uint8_t> soundMap() { return qv2MapBytes(soundLevel()); }
+
+QV2Map soundLevel() {
     const uint8_t grey[4] = {90, 90, 100, 255}, white[4] = {235, 235, 235, 255};
     QV2Map map;
     QV2TexBatch batch;
@@ -46,7 +48,7 @@ std::vector<uint8_t> soundMap() {
     QV2Block block;
     block.mainPrims.push_back(quad);
     map.blocks.push_back(block);
-    return qv2MapBytes(map);
+    return map;
 }
 
 std::vector<uint8_t> soundQV2Model() {

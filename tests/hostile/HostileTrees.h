@@ -20,6 +20,7 @@ QV2VarPrim qv2Quad(float x0, float y0, float x1, float y1, float z);
 
 // Sound files, small and drawn in front of the camera.
 std::vector<uint8_t> soundMap();           // edition-2 level: one textured quad
+QV2Map soundLevel();                       // the same level before it is written
 std::vector<uint8_t> soundQV2Model();      // edition-2 figure with its texture section
 std::vector<uint8_t> soundQV4Model();      // the one-box edition-4 model
 std::vector<uint8_t> soundScene();         // one edition-3 scene with a local texture

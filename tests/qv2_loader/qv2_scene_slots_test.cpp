@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <climits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -109,6 +111,21 @@ TEST_F(Qv2SceneSlots, TenMapsFillTenOfThirtySlots) {
     EXPECT_EQ(curQV2SceneFile, 9);
 }
 
+// A setting of billions gets the levels and kSpareSceneSlots more (once 2^31 pointers, 16 GiB).
+TEST_F(Qv2SceneSlots, AHugeSlotSettingAllocatesNoMoreThanTheLevelsAndTheSpares) {
+    o_num_scenes = INT32_MAX;
+    const std::string dir = writeDir("ca", 10);
+    listDirs();
+    Load_QV2_SceneFile(dir.c_str());
+    ASSERT_EQ(numSceneSlots, 10 + kSpareSceneSlots);
+    std::vector<std::string> expected = run(0, 9);
+    expected.resize(static_cast<size_t>(numSceneSlots), "-");
+    EXPECT_EQ(slots(), expected);
+    step(XK_Shift_R);
+    EXPECT_EQ(qv2SceneSlots[0] ? fs::path(qv2SceneSlots[0]->m_sFileName).filename().string() : "-", "m01.map");
+    EXPECT_EQ(curQV2SceneFile, 0);
+}
+
 TEST_F(Qv2SceneSlots, FortyMapsStepThroughThirtySlotsBothWays) {
     const std::string dir = writeDir("cb", 40);
     listDirs();
@@ -187,6 +204,24 @@ TEST_F(Qv2SceneSlots, TheCameraGoesToTheFirstPrimitiveOfTheLevelShown) {
     EXPECT_EQ(eye(), (std::vector<float>{10, -11, -12}));
     step(XK_Shift_L);
     EXPECT_EQ(eye(), (std::vector<float>{10, -11, -12})) << "several levels: the keys leave the camera";
+}
+
+// As in edition 3: an extent that is not finite leaves the eye where it was, with a line.
+TEST_F(Qv2SceneSlots, AnExtentThatIsNotFiniteLeavesTheCameraWhereItWas) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    writeBytes(cwd.path() / "data/a/m00.map", mapAt(nan, 2, 3, true));
+    writeBytes(cwd.path() / "data/a/m01.map", mapAt(4, -inf, 6, false));
+    writeBytes(cwd.path() / "data/a/m02.map", mapAt(7, 8, 9, false));
+    listDirs();
+    auto eye = [] { return std::vector<float>{viewCam.eye.x, viewCam.eye.y, viewCam.eye.z}; };
+    viewCam.eye = Vector3(1, 1, 1);
+    Load_QV2_SceneFile((cwd.path() / "data/a/").c_str());
+    EXPECT_EQ(eye(), (std::vector<float>{1, 1, 1}));
+    step(XK_Shift_R);
+    EXPECT_EQ(eye(), (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(countOf(logText("Error.txt"), "viewCam - NOTE: The level's position is not finite - the camera stays where it was"), 2);
+    step(XK_Shift_R);
+    EXPECT_EQ(eye(), (std::vector<float>{7, -8, -9}));
 }
 
 TEST_F(Qv2SceneSlots, FailuresPastTheThresholdGiveTheDirectoryUpInTheDirectionOfTravel) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "QV_initial_loader/QV2_Loader/KeyOrderedRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
@@ -18,11 +19,23 @@ namespace {
 const uint8_t kRed[4] = {255, 0, 0, 255};
 const uint8_t kBlue[4] = {0, 0, 255, 128};
 
-int walk(qv2_tex_index& index, const std::vector<uint8_t>& section, int64_t size) {
+int walk(qv2_tex_index& index, const std::vector<uint8_t>& section, int64_t size, const char* path = "memory") {
     RecordReader in;
     in.openMemory(section.data(), section.size());
-    return index.LoadFileInfoAux(in, "memory", size);
+    return index.LoadFileInfoAux(in, path, size);
 }
+
+// A record that counts every copy and move made of it.
+struct CountedRecord {
+    static inline long long moves = 0;
+    long key = 0;
+    explicit CountedRecord(long k) : key(k) {}
+    CountedRecord(const CountedRecord& o) : key(o.key) { ++moves; }
+    CountedRecord(CountedRecord&& o) noexcept : key(o.key) { ++moves; }
+    CountedRecord& operator=(const CountedRecord& o) { key = o.key; ++moves; return *this; }
+    CountedRecord& operator=(CountedRecord&& o) noexcept { key = o.key; ++moves; return *this; }
+};
+long countedKey(const CountedRecord& r) { return r.key; }
 
 class Qv2TexWalk : public ::testing::Test {
 protected:
@@ -53,6 +66,54 @@ TEST_F(Qv2TexWalk, IndexesEveryBatchInKeyOrderWithItsPixelOffset) {
     EXPECT_FALSE(big.inMem);
     EXPECT_EQ(big.texID, 0u);
     EXPECT_EQ(records[0].texOffset, big.texOffset + 32 + static_cast<int32_t>(kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes));
+}
+
+// Batches in descending order, read in between: the order and the first-comer rule hold across
+// the records added before and after a read.
+TEST_F(Qv2TexWalk, BatchesInDescendingOrderAreIndexedAscending) {
+    std::vector<QV2TexBatch> first, second;
+    for (int32_t k = 120; k > 60; --k) first.push_back(solidBatch(k, 1, kRed));
+    for (int32_t k = 90; k > 0; k -= 3) second.push_back(solidBatch(k, 1, kBlue));   // 90 ... 63 are repeats
+    const std::vector<uint8_t> a = qv2TexSectionBytes(first), b = qv2TexSectionBytes(second);
+    walk(index, a, static_cast<int64_t>(a.size()), "first");
+    ASSERT_EQ(index.records().size(), 60u);
+    walk(index, b, static_cast<int64_t>(b.size()), "second");
+    walk(index, a, static_cast<int64_t>(a.size()), "third");
+    const auto& records = index.records();
+    ASSERT_EQ(records.size(), 60u + 20u);
+    for (size_t i = 1; i < records.size(); ++i) ASSERT_LT(qv2TexKey(records[i - 1]), qv2TexKey(records[i])) << i;
+    for (const qv2_tex_data& r : records) EXPECT_EQ(r.texFile, qv2TexKey(r) > 60 ? "first" : "second") << r.texName;
+    const std::string errors = logText("Error.txt");
+    EXPECT_EQ(countOf(errors, "Repeated in following files"), 10 + 60);
+    EXPECT_NE(errors.find("Texture [ 90 ] Repeated in following files:\n\tfirst\n\tsecond"), std::string::npos);
+    EXPECT_NE(errors.find("Texture [ 61 ] Repeated in following files:\n\tfirst\n\tthird"), std::string::npos);
+    EXPECT_EQ(index.GetTex("59", false), 0u);
+    index.DeleteTex("3");   // indexed: no error line
+    EXPECT_EQ(logText("Error.txt").find("does not exist"), std::string::npos);
+}
+
+// The cost of filling the index in descending key order, counted in record moves: n log n, where
+// an insert at each record's place costs n squared / 2 (134 million here).
+TEST(KeyOrderedRecords, FillingInDescendingOrderMovesEachRecordLogNTimes) {
+    constexpr long n = 16384;
+    KeyOrderedRecords<CountedRecord, long, countedKey> records;
+    CountedRecord::moves = 0;
+    for (long k = n; k > 0; --k) {
+        ASSERT_EQ(records.find(k), nullptr);
+        records.add(CountedRecord(k));
+        if (k % 4096 == 0) {   // reads in between
+            ASSERT_EQ(records.ordered().front().key, k);
+        }
+    }
+    EXPECT_NE(records.find(77), nullptr);
+    EXPECT_EQ(records.find(n + 1), nullptr);
+    const std::vector<CountedRecord>& all = records.ordered();
+    ASSERT_EQ(all.size(), static_cast<size_t>(n));
+    for (long i = 0; i < n; ++i) ASSERT_EQ(all[static_cast<size_t>(i)].key, i + 1);
+    EXPECT_LT(CountedRecord::moves, 64 * n) << "moves for " << n << " records";
+    records.clear();
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(records.find(5), nullptr);
 }
 
 TEST_F(Qv2TexWalk, ARemainderOfSixtyFourBytesOrLessHoldsNoBatch) {

@@ -8,6 +8,7 @@
 
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 
@@ -153,6 +154,46 @@ TEST(ActorScan, ModelNumberRange) {
         QV3_Actor actor;
         EXPECT_EQ(actor.getMinModelFrom(a.in, "x.arc"), c.min);
         EXPECT_EQ(actor.getMaxModelFrom(a.in, "x.arc"), c.max);
+    }
+}
+
+// The model search of one archive load reads the index once, and of tries of numbers
+// without an item it writes the lines of as many as the index has items (at least 20): an index
+// of 65,536 zero records once cost a read of the whole index and five lines for each of them.
+TEST(ActorSearch, TriesOfOneLoadReadTheIndexOnceAndItsEmptySlotsLogBounded) {
+    struct Case {
+        const char* what;
+        int32_t empty;      // zero records before the items
+        int32_t items;      // small non-model items after them
+        int logged;         // tries whose lines are written
+    };
+    const Case cases[] = {
+        {"a few empty slots, all logged", 5, 2, 5 + 2 - 1},
+        {"65,536 zero records", 65536, 0, 20},
+        {"more empty slots than items", 100, 30, 30 + 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScopedTempCwd cwd;
+        QV3ArcWriter arc;
+        for (int32_t i = 0; i < c.empty; ++i) arc.addEmpty();
+        for (int32_t i = 0; i < c.items; ++i) arc.addItem({1, 2, 3, 4});
+        ASSERT_TRUE(arc.writeSparse("chrzz.arc"));
+        EXPECT_FALSE(loadQV3ModelArchive("chrzz.arc"));
+        const std::string log = errorLog();
+        // getMinModel finds none (1), getMaxModel gives the count: numbers 1 ... count - 1 are tried.
+        const int tried = c.empty + c.items - 1;
+        EXPECT_EQ(occurrences(log, "QV3_Actor::loadModel - Loading 'chrzz.arc'"), c.logged);
+        // Each read of the index warns of its first zero record: one for the scans and the tries.
+        EXPECT_EQ(occurrences(log, "WARNING: Offset 0 is invalid (0)"), 1);
+        if (c.logged < tried) {
+            EXPECT_NE(log.find("NOTE: " + std::to_string(tried - c.logged) +
+                               " further tries of numbers without an item in 'chrzz.arc' were not logged"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(log.find("were not logged"), std::string::npos);
+        }
+        EXPECT_LT(log.size(), 64u * 1024u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -218,6 +219,48 @@ TEST_F(SceneHooks, MultiLevelLoadFillsEverySlotPastRecordsThatHoldNoScene) {
         ASSERT_NE(qv3SceneSlots[n], nullptr) << n;
         EXPECT_EQ(qv3SceneSlots[n]->sceneOffset, arc.itemOffset(1 + 10 * n)) << n;
     }
+}
+
+// A setting of billions gets the archive's scene numbers and kSpareSceneSlots more (once 2^31
+// pointers, 16 GiB).
+TEST_F(SceneHooks, AHugeSlotSettingAllocatesNoMoreThanTheSceneNumbersAndTheSpares) {
+    QV3ArcWriter arc;
+    for (int n = 1; n <= 3; ++n) arc.addItem(qv3SceneBytes(numberedScene(n)), kSceneItem);
+    const std::string path = listArchive("bgcc.arc", arc);
+    const int32_t savedSlots = o_num_scenes;
+    o_num_scenes = INT32_MAX;
+    Load_QV3_SceneFile(path.c_str());
+    o_num_scenes = savedSlots;
+    ASSERT_EQ(numSceneSlots, 3 + kSpareSceneSlots);
+    for (int32_t n = 0; n < 3; ++n) ASSERT_NE(qv3SceneSlots[n], nullptr) << n;
+    EXPECT_EQ(qv3SceneSlots[3], nullptr);
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 1);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(1));
+}
+
+// An archive load and a key each read the archive's index once: each read warns of the first zero
+// record.
+TEST_F(SceneHooks, TheTriesOfOneKeyReadTheIndexOnce) {
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
+    for (int i = 0; i < 40; ++i) arc.addEmpty();
+    arc.addItem(qv3SceneBytes(numberedScene(2)), kSceneItem);
+    const std::string path = listArchive("bgtries.arc", arc);
+    Load_QV3_SceneFile(path.c_str());
+    const std::string warning = "WARNING: Offset 1 is invalid (0)";
+    // One for the range scans and the load's tries.
+    EXPECT_EQ(qvtest::occurrences(log(), warning), 1);
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 41);
+    ASSERT_NE(qv3SceneSlots[0], nullptr);
+    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(41));
+    EXPECT_EQ(qvtest::occurrences(log(), warning), 2);
+    // Of the forty tries of empty slots those of twenty write their lines (more than the archive
+    // has items), the rest are counted.
+    EXPECT_EQ(qvtest::occurrences(log(), "Index number 20 - Data doesn't exist or is empty"), 1);
+    EXPECT_EQ(qvtest::occurrences(log(), "Index number 21 - Data doesn't exist or is empty"), 0);
+    EXPECT_EQ(qvtest::occurrences(log(), "NOTE: 20 further tries of numbers without an item in '" + path + "' were not logged"), 1);
 }
 
 // Every number a key tries is another record of the index, so the index bounds the tries: a key

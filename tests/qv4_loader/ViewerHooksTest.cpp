@@ -2,11 +2,14 @@
 // reset by value, and a search that ends with nothing loaded leaving the file index on the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -105,4 +108,27 @@ TEST_F(QV4Hooks, TheFileIndexNeverLeavesTheList) {
         EXPECT_LT(curQV4File, numQV4Files);
         g_qv4Model.release();
     }
+}
+
+// Leaving a file of n textures costs time linear in n: 4n take about four times as long as n,
+// where deleting each by a name search from the list's start takes sixteen. Measured in the
+// thread's own processor time, the least of three runs, so a busy machine stretches neither.
+TEST_F(QV4Hooks, LeavingAFileReleasesItsTexturesInTimeLinearInTheirCount) {
+    list({});
+    const auto releaseSeconds = [](int n) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            for (int i = 0; i < n; ++i) g_texMgr.AddTexture("model.bin_" + std::to_string(i), 0, 0);
+            timespec a{}, b{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            Load_QV4_File("none.bin");
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            EXPECT_TRUE(g_texMgr.textures.empty());
+            best = std::min(best, static_cast<double>(b.tv_sec - a.tv_sec) + 1e-9 * static_cast<double>(b.tv_nsec - a.tv_nsec));
+        }
+        return best;
+    };
+    constexpr int n = 20000;
+    const double once = releaseSeconds(n), four = releaseSeconds(4 * n);
+    EXPECT_LT(four, 8 * std::max(once, 1e-4)) << n << " textures: " << once << " s, " << 4 * n << ": " << four << " s";
 }

@@ -251,3 +251,23 @@ TEST(TexMgrGlobal, StartsEmptyWithNothingSaved) {
     EXPECT_EQ(g_texMgr.savedDC, TexMgr::noSavedDC());
     EXPECT_EQ(reinterpret_cast<intptr_t>(g_texMgr.savedRC), -1);
 }
+
+TEST_F(TexMgrTest, DeleteTexturesWithPrefixTakesEveryMatchingRecordAndKeepsTheRestInOrder) {
+    const GLuint t[5] = {newTexture(), newTexture(), newTexture(), newTexture(), newTexture()};
+    mgr.AddTexture("12_0", t[0], 0);
+    mgr.AddTexture("3_0", t[1], 0);
+    mgr.AddTexture("12_1", t[2], 0);
+    mgr.AddTexture("12_0", t[3], 0);   // a repeated name goes too
+    mgr.AddTexture("123_0", t[4], 0);
+    addTarget(mgr, "12_target", newTexture());
+    EXPECT_EQ(mgr.DeleteTexturesWithPrefix("12_"), 3);
+    EXPECT_EQ(names(), "3_0;123_0;");
+    for (int i : {0, 2, 3}) EXPECT_FALSE(glIsTexture(t[i])) << i;
+    for (int i : {1, 4}) EXPECT_TRUE(glIsTexture(t[i])) << i;
+    EXPECT_EQ(mgr.renderTargets.size(), 1u);
+    EXPECT_EQ(mgr.DeleteTexturesWithPrefix("9"), 0);
+    EXPECT_EQ(mgr.DeleteTexturesWithPrefix(""), 2);
+    EXPECT_TRUE(mgr.textures.empty());
+    EXPECT_FALSE(glIsTexture(t[4]));
+    EXPECT_FALSE(std::filesystem::exists("Error.txt"));
+}
