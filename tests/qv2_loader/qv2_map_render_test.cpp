@@ -409,17 +409,25 @@ QV2VertexGroup rightHalfQuarter(std::vector<uint16_t>& indices, int column, int 
 } // namespace
 
 // Texture coordinates are a vertex's last eight bytes whatever lies between them and the
-// position, in both kinds of primitive.
+// position, in both kinds of primitive, and in a primitive whose ranges draw from four vertex
+// sets of the four strides.
 TEST_F(Qv2MapRender, TextureCoordinatesAreTheLastEightBytesOfEveryStride) {
     const std::pair<int32_t, std::pair<int, int>> placed[] = {{20, {0, 0}}, {24, {1, 0}}, {32, {0, 1}}, {36, {1, 1}}};
-    for (bool variable : {false, true}) {
-        SCOPED_TRACE(variable ? "variable" : "static");
+    enum Kind { kStatic, kVariable, kOneStaticOfFourSets };
+    for (Kind kind : {kStatic, kVariable, kOneStaticOfFourSets}) {
+        SCOPED_TRACE(kind == kStatic ? "static" : kind == kVariable ? "variable" : "four vertex sets");
         QV2Map map;
         map.textures = {halvesBatch(41)};
         map.materialIds = {0, 41};
         map.blocks.push_back({});
+        QV2StaticPrim sets;
         for (const auto& [stride, place] : placed) {
-            if (variable) {
+            if (kind == kOneStaticOfFourSets) {
+                std::vector<uint16_t> indices;
+                sets.groups.push_back(rightHalfQuarter(indices, place.first, place.second, stride));
+                sets.indices.insert(sets.indices.end(), indices.begin(), indices.end());
+                sets.ranges.push_back({1, static_cast<int32_t>(sets.groups.size() - 1), 3, 2});
+            } else if (kind == kVariable) {
                 QV2VarPrim prim;
                 prim.groups.push_back(rightHalfQuarter(prim.indices, place.first, place.second, stride));
                 QV2VarRange range;
@@ -434,6 +442,7 @@ TEST_F(Qv2MapRender, TextureCoordinatesAreTheLastEightBytesOfEveryStride) {
                 map.blocks[0].multiPrims.push_back(prim);
             }
         }
+        if (kind == kOneStaticOfFourSets) map.blocks[0].multiPrims.push_back(sets);
         g_qv2TexIndex.ReleaseAllTex();
         writeBytes("level/one.map", qv2MapBytes(map));
         g_qv2TexIndex.BuildTexList("level/");

@@ -130,6 +130,69 @@ TEST_F(ViewerKeys, PartKeysStepThroughTheFiguresParts) {
     EXPECT_EQ(press(XK_Insert), parts - 1);
 }
 
+// F7, F8 and F12 start the throttle themselves, which matters where no edition's keys start it:
+// with no edition shown, each acts once through a throttle longer than the run and in every frame
+// with none.
+TEST_F(ViewerKeys, SwitchKeysActOncePerThrottlePeriod) {
+    qv3Mode = 0;
+    struct Key {
+        const char* name;
+        unsigned long keysym;
+        uint8_t* flag;
+    };
+    const Key keys[] = {{"F7", XK_F7, &drawStaticPrims}, {"F8", XK_F8, &drawVarPrims}, {"F12", XK_F12, &displayMatrices}};
+    for (const Key& key : keys) {
+        for (const auto& [polls, expected] : {std::pair{1e-30f, 1}, std::pair{-4.0f, 12}}) {
+            SCOPED_TRACE(testing::Message() << key.name << " at " << polls << " polls a second");
+            o_throttle_keys = polls;
+            keyThrottleActive = 0;
+            uint8_t previous = *key.flag;
+            int toggles = 0;
+            input_->press(key.keysym);
+            runFrames(12, [&] {
+                toggles += *key.flag != previous ? 1 : 0;
+                previous = *key.flag;
+            });
+            input_->release(key.keysym);
+            runFrames(1);
+            EXPECT_EQ(toggles, expected);
+            *key.flag = key.flag == &displayMatrices ? 0 : 1;
+        }
+    }
+    qv3Mode = 1;
+}
+
+// F5 and F6 step the frame once per animation interval while held, through the list's ends.
+TEST_F(ViewerKeys, FrameKeysStepOncePerAnimationInterval) {
+    struct Case {
+        const char* name;
+        unsigned long keysym;
+        float rate;      // animation frames a second
+        int32_t from, frames, to;
+    };
+    const Case cases[] = {
+        {"F6 every frame", XK_F6, 1e9f, 0, 5, 5},
+        {"F6 past the last", XK_F6, 1e9f, 10, 3, 1},
+        {"F5 below the first", XK_F5, 1e9f, 1, 3, 10},
+        {"F6 at an interval longer than the run", XK_F6, 1e-9f, 3, 12, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        o_anim_frame_rate = c.rate;
+        curAnimFrame = c.from;
+        runFrames(1);   // the time the frames before added is polled away
+        curAnimFrame = c.from;
+        input_->press(c.keysym);
+        runFrames(c.frames);
+        input_->release(c.keysym);
+        o_anim_frame_rate = 1e-9f;
+        runFrames(1);
+        EXPECT_EQ(curAnimFrame, c.to);
+    }
+    o_anim_frame_rate = 24.0f;
+    curAnimFrame = 0;
+}
+
 // Where a world point that lay straight ahead appears after a key moved the view: +x of eye
 // space is the screen's right, -z its depth.
 Vector3 seenFromTheView(const Vector3& point) {
@@ -295,6 +358,19 @@ TEST_F(ViewerKeys, DrawAndTestSwitchLinesShowTheirSwitches) {
     EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW"), "DRAW: Odd Trans: Yes   Even Trans: No");
     drawVarPrims = 1;
     EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW").rfind("(no line", 0), 0u);
+
+    // F12's line shows outside the model view.
+    displayMatrices = 1;
+    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying").rfind("(no line", 0), 0u);
+    modelMode = 0;
+    qv3Mode = 0;
+    qv4Mode = 1;
+    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying"), "Displaying Matricies");
+    displayMatrices = 0;
+    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying").rfind("(no line", 0), 0u);
+    qv4Mode = 0;
+    qv3Mode = 1;
+    modelMode = 1;
 
     o_test_mode = true;
     testSwap8 = 1;
