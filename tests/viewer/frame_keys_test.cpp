@@ -347,30 +347,39 @@ TEST_F(ViewerKeys, FrameAndPartLinesShowTheNumbersShown) {
     curAnimFrame = 0;
 }
 
-// The DRAW line shows while either kind of transformed primitive is hidden; test mode adds the
-// line of its decoding switches.
-TEST_F(ViewerKeys, DrawAndTestSwitchLinesShowTheirSwitches) {
+// The DRAW line shows in the model view while either kind of transformed primitive is hidden,
+// F12's line outside it; test mode adds the line of its decoding switches.
+TEST_F(ViewerKeys, SwitchLinesShowTheirSwitches) {
     auto frame = [] { runFrames(1); };
-    drawStaticPrims = 0;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW"), "DRAW: Odd Trans:  No   Even Trans: Yes");
-    drawStaticPrims = 1;
-    drawVarPrims = 0;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW"), "DRAW: Odd Trans: Yes   Even Trans: No");
-    drawVarPrims = 1;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW").rfind("(no line", 0), 0u);
-
-    // F12's line shows outside the model view.
-    displayMatrices = 1;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying").rfind("(no line", 0), 0u);
-    modelMode = 0;
-    qv3Mode = 0;
-    qv4Mode = 1;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying"), "Displaying Matricies");
+    struct Case {
+        uint8_t drawStatic, drawVar, matrices, modelView;
+        const char* head;
+        const char* line;   // null: no line starts with head
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1, "DRAW", "DRAW: Odd Trans:  No   Even Trans: Yes"},
+        {1, 0, 0, 1, "DRAW", "DRAW: Odd Trans: Yes   Even Trans: No"},
+        {1, 1, 0, 1, "DRAW", nullptr},
+        {1, 1, 1, 1, "Displaying", nullptr},
+        {1, 1, 1, 0, "Displaying", "Displaying Matricies"},
+        {1, 1, 0, 0, "Displaying", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.head << " static " << int(c.drawStatic) << " var " << int(c.drawVar)
+                                        << " matrices " << int(c.matrices) << " model view " << int(c.modelView));
+        drawStaticPrims = c.drawStatic;
+        drawVarPrims = c.drawVar;
+        displayMatrices = c.matrices;
+        // Outside the model view, edition 4 with nothing loaded.
+        modelMode = qv3Mode = c.modelView;
+        qv4Mode = c.modelView ? 0 : 1;
+        const std::string line = lineStarting(overlayLines(frame), c.head);
+        if (c.line) EXPECT_EQ(line, c.line);
+        else EXPECT_EQ(line.rfind("(no line", 0), 0u) << line;
+    }
     displayMatrices = 0;
-    EXPECT_EQ(lineStarting(overlayLines(frame), "Displaying").rfind("(no line", 0), 0u);
     qv4Mode = 0;
-    qv3Mode = 1;
-    modelMode = 1;
+    qv3Mode = modelMode = 1;
 
     o_test_mode = true;
     testSwap8 = 1;
