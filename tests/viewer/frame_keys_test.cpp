@@ -14,7 +14,9 @@
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
+#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -345,6 +347,24 @@ TEST_F(ViewerKeys, FrameAndPartLinesShowTheNumbersShown) {
     }
     modelHasAnim = 1;
     curAnimFrame = 0;
+}
+
+// The status line names the archive and the model a key showed.
+TEST_F(ViewerKeys, StatusLineNamesTheModelShown) {
+    numQV3ModelFiles = GetDirectoryFilelist((viewer_->dataDir().string() + "/").c_str(), "chr*.arc", &qv3ModelFiles);
+    ASSERT_EQ(numQV3ModelFiles, 1);
+    curQV3ModelFile = 0;
+    ASSERT_EQ(curQV3Model, 1);
+    o_throttle_keys = 1e-30f;
+    input_->press(XK_Shift_R);
+    runFrames(1);
+    input_->release(XK_Shift_R);
+    const auto lines = overlayLines([] { runFrames(1); });
+    EXPECT_EQ(curQV3Model, 3);   // record 2 is the animation
+    EXPECT_EQ(lineStarting(lines, "FILE"),
+              "FILE: " + std::string(qv3ModelFiles[0]) + "  SCENE: 3 of " + std::to_string(maxQV3Model - 1));
+    EXPECT_NE(std::string(qv3ModelFiles[0]).find("chra.arc"), std::string::npos);
+    DeleteAllFileLists();
 }
 
 // The DRAW line shows in the model view while either kind of transformed primitive is hidden,
