@@ -246,6 +246,33 @@ TEST(AnimDecode, PackedRotationsTakeTwoNormalisations) {
     EXPECT_NEAR(hand.w / hand.x, -2.0f * std::sqrt(1.0f - 0.328125f), 1e-5f);
 }
 
+// The frame reader normalises the decoded rotation once more: where the decoder normalised the
+// four components only once (edition 2's normalise-first test decoder, code bits 8), that is the
+// second normalisation. The pose holds the inverse of the rotation.
+TEST(AnimDecode, AFramesRotationIsNormalisedOnceMoreAfterTheDecode) {
+    const std::vector<uint8_t> parents = {0xFF, 0};
+    const int16_t a = 16384, b = -8192, c = 4096;
+    QVAnimFrame frame;
+    frame.joints = {joint(1), joint(9)};
+    frame.joints[1].ang[0] = a;
+    frame.joints[1].ang[1] = b;
+    frame.joints[1].ang[2] = c;
+    const Q4 once = decodeNormFirstSteps(a, b, c, 2);
+    const Q4 twice = normalized(once);
+    ASSERT_GT(apart(Quaternion{once.x, once.y, once.z, once.w}, twice), 2e-6f);   // the test can tell
+    o_test_mode = true;
+    testSwap8 = 1;
+    testUse1st8 = 1;
+    const Read r = readFrame(twoFrames(frame, parents), parents, true);
+    o_test_mode = false;
+    testSwap8 = 0;
+    testUse1st8 = 0;
+    ASSERT_EQ(r.result, 2);
+    Quaternion inverse;
+    quatInverse(Quaternion{twice.x, twice.y, twice.z, twice.w}, inverse);
+    EXPECT_LT(apart(r.set.m_pcJointPose[1].rot, Q4{inverse.x, inverse.y, inverse.z, inverse.w}), 2e-7f);
+}
+
 TEST(AnimDecode, EditionTwoTestFlagsChooseTheDecoder) {
     const std::vector<uint8_t> parents = {0xFF, 0};
     QVAnimFrame frame;

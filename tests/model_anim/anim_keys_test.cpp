@@ -51,8 +51,8 @@ TEST(AnimKeys, F3LoadsTheNextAnimationAndWrapsToTheFirst) {
     a.addItem(qv3FigureAnimItem(104, 8, 0.4f));                     // 4
     a.addItem({9, 9, 9, 9});   // 5: after the last animation the search finds nothing and wraps
     ASSERT_TRUE(a.writeSparse((data / "chra.arc").string()));
-    // One frame-key poll every half second, so a press seen once steps once.
-    qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(data, "o_anim_frame_rate 2\no_anim_debug 1\n"));
+    // One frame-key poll every two seconds, so a press let go once it was seen steps once.
+    qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(data, "o_anim_frame_rate 0.5\no_anim_debug 1\n"));
     qvviewertest::ViewerProcess viewer(cwd.path(), "");
     auto records = [&] { return loadedRecords(qvtest::readFile(cwd.path() / "Error.txt")); };
     ASSERT_TRUE(viewer.waitForLog("Error.txt", "DEBUG: Loaded 12 sets for model 104 at index 2", 30s));
@@ -61,14 +61,12 @@ TEST(AnimKeys, F3LoadsTheNextAnimationAndWrapsToTheFirst) {
     for (int press = 0; press < 3; ++press) {
         const size_t before = records().size();
         input.press(XK_F3);
-        for (int wait = 0; wait < 100 && records().size() == before; ++wait) std::this_thread::sleep_for(50ms);
+        for (int wait = 0; wait < 200 && records().size() == before; ++wait) std::this_thread::sleep_for(50ms);
         input.release(XK_F3);
-        std::this_thread::sleep_for(700ms);
+        std::this_thread::sleep_for(2500ms);
     }
-    const std::vector<int> seen = records();
-    ASSERT_GE(seen.size(), 4u);
-    // Whatever a slow frame doubled, every step goes from 2 to 4 and from 4 back to 2.
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0 ? 2 : 4) << i;
+    // Each press steps once: from 2 to 4 and from 4 back to 2.
+    EXPECT_EQ(records(), (std::vector<int>{2, 4, 2, 4}));
 
     input.tap(XK_Escape);
     EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));

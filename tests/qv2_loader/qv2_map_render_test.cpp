@@ -379,3 +379,77 @@ TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {
     EXPECT_NE(logText("Test.txt").find("CHECK: Values for variable range 1 of 1 different from norm:\n\t\tprimType: 3\n\t\tq1_mtr  : 1"),
               std::string::npos);
 }
+
+namespace {
+
+// Red on the left half of the texture, green on the right: only u picks the colour.
+QV2TexBatch halvesBatch(int32_t texSetID) {
+    QV2TexBatch batch = solidBatch(texSetID, 1, kRed);
+    for (int y = 0; y < batch.height; ++y)
+        for (int x = batch.width / 2; x < batch.width; ++x)
+            std::copy(kGreen, kGreen + 4, batch.rgba.begin() + 4 * (y * batch.width + x));
+    return batch;
+}
+
+// Every vertex of the quarter at u = 0.75, the filler floats at 0.25: coordinates read from the
+// wrong bytes land on the red half.
+QV2VertexGroup rightHalfQuarter(std::vector<uint16_t>& indices, int column, int row, int32_t stride) {
+    QV2VertexGroup group;
+    group.stride = stride;
+    group.filler = 0.25f;
+    addQuarter(group, indices, column, row);
+    for (QV2Vertex& v : group.verts) {
+        v.u = 0.75f;
+        v.v = 0.5f;
+    }
+    return group;
+}
+
+} // namespace
+
+// Texture coordinates are a vertex's last eight bytes whatever lies between them and the
+// position, in both kinds of primitive, and in a primitive whose ranges draw from four vertex
+// sets of the four strides.
+TEST_F(Qv2MapRender, TextureCoordinatesAreTheLastEightBytesOfEveryStride) {
+    const std::pair<int32_t, std::pair<int, int>> placed[] = {{20, {0, 0}}, {24, {1, 0}}, {32, {0, 1}}, {36, {1, 1}}};
+    enum Kind { kStatic, kVariable, kOneStaticOfFourSets };
+    for (Kind kind : {kStatic, kVariable, kOneStaticOfFourSets}) {
+        SCOPED_TRACE(kind == kStatic ? "static" : kind == kVariable ? "variable" : "four vertex sets");
+        QV2Map map;
+        map.textures = {halvesBatch(41)};
+        map.materialIds = {0, 41};
+        map.blocks.push_back({});
+        QV2StaticPrim sets;
+        for (const auto& [stride, place] : placed) {
+            if (kind == kOneStaticOfFourSets) {
+                std::vector<uint16_t> indices;
+                sets.groups.push_back(rightHalfQuarter(indices, place.first, place.second, stride));
+                sets.indices.insert(sets.indices.end(), indices.begin(), indices.end());
+                sets.ranges.push_back({1, static_cast<int32_t>(sets.groups.size() - 1), 3, 2});
+            } else if (kind == kVariable) {
+                QV2VarPrim prim;
+                prim.groups.push_back(rightHalfQuarter(prim.indices, place.first, place.second, stride));
+                QV2VarRange range;
+                range.texNum = 1;
+                range.tris.push_back({6, 0, 3});
+                prim.ranges.push_back(range);
+                map.blocks[0].mainPrims.push_back(prim);
+            } else {
+                QV2StaticPrim prim;
+                prim.groups.push_back(rightHalfQuarter(prim.indices, place.first, place.second, stride));
+                prim.ranges.push_back({1, 0, 3, 2});
+                map.blocks[0].multiPrims.push_back(prim);
+            }
+        }
+        if (kind == kOneStaticOfFourSets) map.blocks[0].multiPrims.push_back(sets);
+        g_qv2TexIndex.ReleaseAllTex();
+        writeBytes("level/one.map", qv2MapBytes(map));
+        g_qv2TexIndex.BuildTexList("level/");
+        QV2_MapLoader level;
+        ASSERT_GT(level.LoadMap("level/one.map"), 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        level.RenderMap();
+        for (const auto& [stride, place] : placed)
+            EXPECT_EQ(pixel(place.first, place.second), kG) << "stride " << stride;
+    }
+}

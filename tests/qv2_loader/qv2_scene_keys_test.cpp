@@ -30,9 +30,20 @@ protected:
     fs::path writeDir(const std::string& dir, int count, std::vector<int> broken = {}) {
         return writeMapDir(dir, count, broken);
     }
+    // A throttle of a second: a key let go as soon as its load is logged has acted exactly once.
     std::unique_ptr<qvviewertest::ViewerProcess> start(const std::string& extra = "") {
-        qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(cwd.path() / "data", extra));
+        qvtest::writeFile(cwd.path() / "default.cfg",
+                          qvviewertest::testConfig(cwd.path() / "data", "o_throttle_keys 1\n" + extra));
         return std::make_unique<qvviewertest::ViewerProcess>(cwd.path(), "");
+    }
+    // One press, held until done (on a busy machine a frame can outlast any fixed hold), then let
+    // go well within the throttle period; the viewer is given time for anything more.
+    bool press(unsigned long key, const std::function<bool()>& done) {
+        input.press(key);
+        const bool seen = waitUntil(done, 15s);
+        input.release(key);
+        std::this_thread::sleep_for(1500ms);
+        return seen;
     }
     void hold(unsigned long key) {
         input.press(key);
@@ -65,14 +76,17 @@ TEST_F(Qv2SceneKeys, SingleLevelsSkipAFailingMapAndWrapAtTheEnd) {
     const fs::path dir = writeDir("a", 3, {0});
     auto viewer = start();
     ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m01.map"), 30s));
+    std::this_thread::sleep_for(1s);   // the start-up load runs before the first frame
     EXPECT_EQ(loads(dir / "m02.map"), 0);
-    hold(XK_Shift_R);
-    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m02.map"), 10s));
+    ASSERT_TRUE(press(XK_Shift_R, [&] { return loads(dir / "m02.map") == 1; }));
+    EXPECT_EQ(loads(dir / "m02.map"), 1);
+    EXPECT_EQ(loads(dir / "m01.map"), 1);
     // Past the last file the search wraps, passes over the failing first and loads the second.
     const std::string failed = "LoadMap( " + (dir / "m00.map").string() + " ) - ERROR: Couldn't read qv2_map_file_header";
-    hold(XK_Shift_R);
-    ASSERT_TRUE(waitUntil([&] { return countOf(errors(), failed) >= 2; }, 15s));
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(press(XK_Shift_R, [&] { return loads(dir / "m01.map") == 2; }));
+    EXPECT_EQ(countOf(errors(), failed), 2);
+    EXPECT_EQ(loads(dir / "m01.map"), 2);
+    EXPECT_EQ(loads(dir / "m02.map"), 1);
     const std::string log = errors();
     const size_t after = log.rfind(failed);
     EXPECT_EQ(log.find("TRACKING", after), log.find(loadedLine(dir / "m01.map"), after) + loadedLine(dir / "m01.map").size() - 8);
@@ -88,16 +102,9 @@ TEST_F(Qv2SceneKeys, TheNextToLastCharacterOfTheDirectoryNameChoosesSeveralLevel
     ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(single / "m00.map"), 30s));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(loads(single / "m01.map"), 0);
-    hold(XK_Control_R);
-    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(multi / "m09.map"), 10s));
-    // All ten side by side, as often as the held key stepped into the directory.
-    const int times = loads(multi / "m00.map");
-    EXPECT_GE(times, 1);
-    for (int i = 1; i < 10; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "m%02d.map", i);
-        EXPECT_EQ(loads(multi / name), times) << name;
-    }
+    ASSERT_TRUE(press(XK_Control_R, [&] { return loads(multi / "m09.map") >= 1; }));
+    // All ten side by side, once.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(loads(multi / mapName(i)), 1) << mapName(i);
     EXPECT_EQ(loads(single / "m01.map"), 0);
     EXPECT_TRUE(quit(*viewer));
 }
@@ -108,9 +115,11 @@ TEST_F(Qv2SceneKeys, RightShiftInAFullMultiLevelDirectoryLoadsTheNextMapIntoTheL
     ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m29.map"), 30s));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(loads(dir / "m30.map"), 0);
-    hold(XK_Shift_R);
-    ASSERT_TRUE(viewer->waitForLog("Error.txt", loadedLine(dir / "m30.map"), 10s));
+    ASSERT_TRUE(press(XK_Shift_R, [&] { return loads(dir / "m30.map") >= 1; }));
+    EXPECT_EQ(loads(dir / "m30.map"), 1);
+    EXPECT_EQ(loads(dir / "m31.map"), 0);
     EXPECT_EQ(loads(dir / "m00.map"), 1);
+    EXPECT_EQ(loads(dir / "m29.map"), 1);   // the others stay loaded
     EXPECT_TRUE(quit(*viewer));
 }
 

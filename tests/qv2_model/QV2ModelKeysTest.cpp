@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/qv2_model/QV2ModelFixture.h"
 #include "tests/support/FakeInput.h"
@@ -49,20 +50,42 @@ protected:
         fs::create_directories(data_);
     }
     void model(const std::string& relative, const std::vector<uint8_t>& bytes) { writeBytes(data_ / relative, bytes); }
+    // A throttle of a second: a key let go as soon as its load is logged has acted exactly once.
     void configure(const std::string& extra) {
-        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, "o_debug 1\n" + extra));
+        qvtest::writeFile(cwd_.path() / "default.cfg",
+                          qvviewertest::testConfig(data_, "o_debug 1\no_throttle_keys 1\n" + extra));
     }
     std::string errors() const { return qvtest::readFile(cwd_.path() / "Error.txt"); }
     std::string loaded(const std::string& relative) const {
         return "qv2_model::loadData( ) - End load QV2 Model '" + (data_ / relative).string() + "'";
     }
     // Holds the key until the viewer logs text: on a busy machine a frame can outlast any fixed
-    // hold. A key held over several polls may act more than once.
+    // hold. Let go at once, well within the throttle period, the key acts once.
     bool holdUntil(unsigned long key, const qvviewertest::ViewerProcess& viewer, const std::string& text) {
         input_->press(key);
         const bool seen = viewer.waitForLog("Error.txt", text, 20s);
         input_->release(key);
         return seen;
+    }
+    // One press of the key, held until a further load of `relative` is logged; the names of the
+    // model files every load it began read, in order.
+    std::vector<std::string> press(unsigned long key, const std::string& relative) {
+        const size_t before = errors().size();
+        input_->press(key);
+        for (int i = 0; i < 200 && errors().find(loaded(relative), before) == std::string::npos; ++i)
+            std::this_thread::sleep_for(100ms);
+        input_->release(key);
+        std::this_thread::sleep_for(1500ms);
+        return loadsAfter(before);
+    }
+    std::vector<std::string> loadsAfter(size_t before) const {
+        const std::string log = errors(), head = "qv2_model::loadData( ) - Starting load '";
+        std::vector<std::string> names;
+        for (size_t at = log.find(head, before); at != std::string::npos; at = log.find(head, at + 1)) {
+            const size_t end = log.find('\'', at + head.size());
+            names.push_back(fs::path(log.substr(at + head.size(), end - at - head.size())).filename().string());
+        }
+        return names;
     }
     // A load logged during start-up comes before the window takes keys.
     void quit(qvviewertest::ViewerProcess& viewer) {
@@ -88,13 +111,29 @@ TEST_F(QV2ModelKeys, FailingFileIsSkippedAndShiftStepsAndWraps) {
                                   20s))
         << errors();
     std::this_thread::sleep_for(2s);   // the start-up load runs before the first frame
+    using Names = std::vector<std::string>;
     // Before any level was ever loaded; then from the last file: a.mdl fails again, b.mdl shows.
-    ASSERT_TRUE(holdUntil(XK_Shift_R, viewer, loaded("chr/one/c.mdl"))) << errors();
-    std::this_thread::sleep_for(1s);
-    ASSERT_TRUE(holdUntil(XK_Shift_R, viewer, "Couldn't load model file 1 of 3")) << errors();
-    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(press(XK_Shift_R, "chr/one/c.mdl"), (Names{"c.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_R, "chr/one/b.mdl"), (Names{"a.mdl", "b.mdl"})) << errors();
+    EXPECT_TRUE(contains(errors(), "Couldn't load model file 1 of 3"));
+    // Left SHIFT from b.mdl: a.mdl fails, the search goes on from the last file.
+    EXPECT_EQ(press(XK_Shift_L, "chr/one/c.mdl"), (Names{"a.mdl", "c.mdl"})) << errors();
     quit(viewer);
-    EXPECT_GE(countOf(errors(), loaded("chr/one/b.mdl")), 2);
+}
+
+// Left SHIFT searches down to the directory's first file and shows it; only past it does it wrap.
+TEST_F(QV2ModelKeys, LeftShiftSearchesDownToTheFirstFile) {
+    model("chr/one/a.mdl", goodModel());
+    model("chr/one/b.mdl", brokenModel());
+    model("chr/one/c.mdl", goodModel());
+    configure("");
+    qvviewertest::ViewerProcess viewer(cwd_.path(), "");
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", loaded("chr/one/a.mdl"), 20s)) << errors();
+    std::this_thread::sleep_for(2s);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(press(XK_Shift_R, "chr/one/c.mdl"), (Names{"b.mdl", "c.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_L, "chr/one/a.mdl"), (Names{"b.mdl", "a.mdl"})) << errors();
+    quit(viewer);
 }
 
 TEST_F(QV2ModelKeys, DirectoryOfFailingFilesIsGivenUpAtTheThreshold) {

@@ -3,10 +3,12 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
@@ -70,8 +72,10 @@ protected:
         fs::create_directories(data_);
     }
 
+    // A throttle of a second: a key let go as soon as its load is logged has acted exactly once.
     void start(const std::string& extra = "") {
-        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, "o_anim_frame_rate 8\n" + extra));
+        qvtest::writeFile(cwd_.path() / "default.cfg",
+                          qvviewertest::testConfig(data_, "o_anim_frame_rate 8\no_throttle_keys 1\n" + extra));
         viewer_ = std::make_unique<ViewerProcess>(cwd_.path(), "");
     }
 
@@ -80,15 +84,29 @@ protected:
         return "Loading '" + archive(name) + "' - model # " + std::to_string(model);
     }
     bool waitFor(const std::string& text) { return viewer_->waitForLog("Error.txt", text, 20s); }
-    // Holds the key until text is logged after the current end of Error.txt: on a loaded machine
-    // a frame can take longer than a key press, so a press may go unseen and is repeated.
+    // One press: the key is held until text is logged after the current end of Error.txt, then
+    // let go, well within the throttle period, and the viewer is given time for anything more.
     bool step(unsigned long key, const std::string& text) {
         const size_t before = errors().size();
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            hold(key);
-            if (waitForAfter(text, before, 40)) return true;
+        input_->press(key);
+        const bool seen = waitForAfter(text, before);
+        input_->release(key);
+        std::this_thread::sleep_for(1500ms);
+        return seen;
+    }
+    // The models loaded after position `after` of Error.txt, as "<archive> <model>".
+    std::vector<std::string> modelLoads(size_t after) const {
+        const std::string log = errors(), head = "Loading '", mark = "' - model # ";
+        std::vector<std::string> loads;
+        for (size_t at = log.find(head, after); at != std::string::npos; at = log.find(head, at + 1)) {
+            const size_t end = log.find(mark, at);
+            const size_t line = log.find('\n', at);
+            if (end == std::string::npos || end > line) continue;
+            const std::string path = log.substr(at + head.size(), end - at - head.size());
+            loads.push_back(fs::path(path).filename().string() + " " +
+                            std::to_string(std::atoi(log.c_str() + end + mark.size())));
         }
-        return false;
+        return loads;
     }
     // The text logged after position `after` of Error.txt.
     bool waitForAfter(const std::string& text, size_t after, int tenths = 200) {
@@ -106,7 +124,7 @@ protected:
     }
     std::string errors() const { return qvtest::readFile(cwd_.path() / "Error.txt"); }
 
-    void hold(unsigned long key, std::chrono::milliseconds time = 300ms) {
+    void hold(unsigned long key, std::chrono::milliseconds time) {
         input_->press(key);
         std::this_thread::sleep_for(time);
         input_->release(key);
@@ -133,14 +151,19 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     ASSERT_TRUE(mixedArchive().writeSparse(archive("chra.arc")));
     start();
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
-    // Right SHIFT from 4 passes the animations and shows 7; at the last model it still acts:
-    // past the top the search starts again at 3, which fails, and shows 4.
+    // Right SHIFT from 4 tries the animation and the record after it and shows 7; at the last
+    // model it still acts: past the top the search starts again at 3, which fails, and shows 4.
+    using Loads = std::vector<std::string>;
+    size_t before = errors().size();
     ASSERT_TRUE(step(XK_Shift_R, loading("chra.arc", 7)));
-    const size_t before = errors().size();
+    EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 5", "chra.arc 6", "chra.arc 7"}));
+    before = errors().size();
     ASSERT_TRUE(step(XK_Shift_R, loading("chra.arc", 4)));
-    EXPECT_NE(errors().find(loading("chra.arc", 3), before), std::string::npos);
+    EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 3", "chra.arc 4"}));
     // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
+    before = errors().size();
     EXPECT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
+    EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 3", "chra.arc 7"}));
     EXPECT_TRUE(endedWith(quit(), 0));
 }
 
@@ -174,12 +197,10 @@ TEST_F(ActorKeys, RightControlSkipsAnArchiveWithoutALoadableModel) {
     // Model 3 fails to load, so the archive shows model 4.
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     EXPECT_NE(errors().find(loading("chra.arc", 3)), std::string::npos);
-    ASSERT_TRUE(step(XK_Control_R, loading("chrz.arc", 1)));
     // Past the last archive the search wraps once and comes back to the first.
-    const std::string log = errors();
-    const size_t broken = log.find(loading("chrz.arc", 1));
-    std::this_thread::sleep_for(1s);
-    EXPECT_NE(errors().find(loading("chra.arc", 4), broken), std::string::npos);
+    const size_t before = errors().size();
+    ASSERT_TRUE(step(XK_Control_R, loading("chra.arc", 4)));
+    EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chrz.arc 0", "chrz.arc 1", "chra.arc 3", "chra.arc 4"}));
     EXPECT_TRUE(endedWith(quit(), 0));
 }
 
@@ -210,13 +231,16 @@ TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
         return n;
     };
     EXPECT_EQ(textureDumps(), 4);  // the load decoded the figure's four textures
-    hold(XK_F2);
+    size_t before = errors().size();
+    ASSERT_TRUE(step(XK_F2, loading("chra.arc", 4)));
+    EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chra.arc 4"}));
     // The reload found its textures registered: nothing new to dump.
     EXPECT_EQ(textureDumps(), 4);
     // Left SHIFT from 4: 3 fails, the search wraps to the top of the archive and finds 7, whose
     // textures are decoded with the setting cleared.
+    before = errors().size();
     ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
-    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chra.arc 3", "chra.arc 7"}));
     EXPECT_EQ(textureDumps(), 4);
     EXPECT_TRUE(endedWith(quit(), 0));
 }
@@ -227,7 +251,7 @@ TEST_F(ActorKeys, NoLoadableModelLeftEndsWithTheTerminalError) {
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     // The archive changes under the viewer: now no model of it loads.
     ASSERT_TRUE(brokenArchive().writeSparse(archive("chra.arc")));
-    hold(XK_Shift_R);
+    hold(XK_Shift_R, 1200ms);   // over a whole throttle period: seen
     ViewerExit end = viewer_->wait(20s);
     EXPECT_TRUE(endedWith(end, 1));
     EXPECT_NE(end.errorOutput.find("TERMINAL ERROR"), std::string::npos);

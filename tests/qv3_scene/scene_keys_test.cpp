@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/FakeInput.h"
 #include "tests/support/TempDir.h"
@@ -37,21 +39,34 @@ protected:
         ASSERT_TRUE(input->ok());
         ASSERT_TRUE(writeQV3SceneSamples((cwd.path() / "data").string() + "/"));
     }
+    // A throttle of a second: a key let go as soon as its load is logged has acted exactly once.
     void start(const std::string& extra) {
-        qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(cwd.path() / "data", extra));
+        qvtest::writeFile(cwd.path() / "default.cfg",
+                          qvviewertest::testConfig(cwd.path() / "data", "o_throttle_keys 1\n" + extra));
         viewer = std::make_unique<qvviewertest::ViewerProcess>(cwd.path(), "");
     }
     std::string log(const char* name = "Error.txt") const { return qvtest::readFile(cwd.path() / name); }
-    // Holds the key until the log shows what more often than before (or gives up).
-    bool holdUntil(unsigned long key, const std::string& what, size_t atLeast) {
-        for (int tries = 0; tries < 8; ++tries) {
-            if (occurrences(log(), what) >= atLeast) return true;
-            input->press(key);
-            std::this_thread::sleep_for(300ms);
-            input->release(key);
-            for (int wait = 0; wait < 20 && occurrences(log(), what) < atLeast; ++wait) std::this_thread::sleep_for(100ms);
+    // One press: the key is held until the log shows what after its current end (on a busy
+    // machine a frame can outlast any fixed hold; with nothing to wait for, over one throttle
+    // period), then let go well within the period; the scenes every load it began read, as
+    // "<archive> <scene>".
+    std::vector<std::string> press(unsigned long key, const std::string& what) {
+        const size_t before = log().size();
+        input->press(key);
+        if (what.empty()) std::this_thread::sleep_for(1200ms);
+        for (int i = 0; i < 200 && !what.empty() && log().find(what, before) == std::string::npos; ++i)
+            std::this_thread::sleep_for(100ms);
+        input->release(key);
+        std::this_thread::sleep_for(1500ms);
+        const std::string text = log(), head = "Loading '", mark = "' - scene # ";
+        std::vector<std::string> loads;
+        for (size_t at = text.find(head, before); at != std::string::npos; at = text.find(head, at + 1)) {
+            const size_t end = text.find(mark, at);
+            if (end == std::string::npos || end > text.find('\n', at)) continue;
+            loads.push_back(fs::path(text.substr(at + head.size(), end - at - head.size())).filename().string() + " " +
+                            std::to_string(std::atoi(text.c_str() + end + mark.size())));
         }
-        return occurrences(log(), what) >= atLeast;
+        return loads;
     }
     std::string loading(const char* archive, int scene) const {
         return "Loading '" + (cwd.path() / "data").string() + "/" + archive + "' - scene # " + std::to_string(scene);
@@ -70,36 +85,37 @@ qvviewertest::PrivateXServer* SceneKeys::server = nullptr;
 TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArchive) {
     start("");
     ASSERT_TRUE(viewer->waitForLog("Error.txt", "viewCam [", 30s));
+    std::this_thread::sleep_for(1500ms);   // the start-up load runs before the first frame
     EXPECT_EQ(occurrences(log(), loading("bgaa.arc", 1)), 1u);
+    using Loads = std::vector<std::string>;
 
-    // Up to the end: record 4 holds textures only, 5 is past the index.
-    ASSERT_TRUE(holdUntil(XK_Shift_R, "MessagePump::Paint - Could not load scene # 5", 1)) << log();
-    EXPECT_GE(occurrences(log(), loading("bgaa.arc", 3)), 1u);
+    // Up to the end, a scene a press: record 4 holds textures only, 5 is past the index.
+    EXPECT_EQ(press(XK_Shift_R, loading("bgaa.arc", 2)), (Loads{"bgaa.arc 2"}));
+    EXPECT_EQ(press(XK_Shift_R, loading("bgaa.arc", 3)), (Loads{"bgaa.arc 3"}));
+    EXPECT_EQ(press(XK_Shift_R, "MessagePump::Paint - Could not load scene #"), (Loads{"bgaa.arc 4"})) << log();
     EXPECT_NE(log().find("SceneMap::loadScene TERMINAL ERROR: This data is not a scene"), std::string::npos);
     EXPECT_NE(log("Test.txt").find("CHECK: This message should not appear"), std::string::npos);
+    EXPECT_EQ(press(XK_Shift_R, "MessagePump::Paint - Could not load scene # 5"), (Loads{})) << log();
     // Back to the first scene; the smallest number is never passed.
-    const size_t firstLoads = occurrences(log(), loading("bgaa.arc", 1));
-    ASSERT_TRUE(holdUntil(XK_Shift_L, loading("bgaa.arc", 1), firstLoads + 1)) << log();
-    input->press(XK_Shift_L);
-    std::this_thread::sleep_for(600ms);
-    input->release(XK_Shift_L);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(press(XK_Shift_L, loading("bgaa.arc", 4)), (Loads{"bgaa.arc 4", "bgaa.arc 3"})) << log();
+    EXPECT_EQ(press(XK_Shift_L, loading("bgaa.arc", 2)), (Loads{"bgaa.arc 2"}));
+    EXPECT_EQ(press(XK_Shift_L, loading("bgaa.arc", 1)), (Loads{"bgaa.arc 1"}));
+    EXPECT_EQ(press(XK_Shift_L, ""), (Loads{}));
     EXPECT_EQ(occurrences(log(), loading("bgaa.arc", 0)), 0u);
 
     // F2 reloads the scene and writes its textures as "<scene offset>_<texture>.tga".
-    ASSERT_TRUE(holdUntil(XK_F2, loading("bgaa.arc", 1), firstLoads + 2));
-    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(press(XK_F2, loading("bgaa.arc", 1)), (Loads{"bgaa.arc 1"}));
     int dumps = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(cwd.path()))
         if (e.path().extension() == ".tga") ++dumps;
     EXPECT_GE(dumps, 6);
 
-    // The next archive is "bgcc.arc": its four scenes fill four slots at once.
-    ASSERT_TRUE(holdUntil(XK_Control_R, loading("bgcc.arc", 4), 1)) << log();
-    std::this_thread::sleep_for(300ms);
-    const std::string after = log().substr(log().find(loading("bgcc.arc", 1)));
-    // At least its four scenes: a hold of 300 ms can outlast the throttle, so the key may step on.
-    EXPECT_GE(occurrences(after, "viewCam ["), 4u);
+    // The next archive is "bgcc.arc": its four scenes fill four slots at once; its last record
+    // holds no scene.
+    const size_t before = log().size();
+    EXPECT_EQ(press(XK_Control_R, loading("bgcc.arc", 5)),
+              (Loads{"bgcc.arc 1", "bgcc.arc 2", "bgcc.arc 3", "bgcc.arc 4", "bgcc.arc 5"}));
+    EXPECT_EQ(occurrences(log().substr(before), "viewCam ["), 4u);
     input->tap(XK_Escape);
     EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(20s), 0));
 }

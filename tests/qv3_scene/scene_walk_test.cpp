@@ -90,16 +90,18 @@ TEST(SceneWalk, TransformCountComesFromWhicheverFieldGivesIt) {
         scene.countBy = by;
         scene.baseMatrix[12] = 10;
         scene.baseMatrix[13] = 20;
+        scene.baseMatrix[14] = 30;
         scene.transforms = {qv3SceneTranslation(1, 11, 22, 33), qv3SceneTranslation(2, 0, 0, 0),
                             qv3SceneTranslation(3, 0, 0, 0)};
         Loaded s(qv3SceneBytes(scene));
         ASSERT_EQ(s.result, 1);
         EXPECT_EQ(s.map.numTransforms, 3);
         EXPECT_EQ(s.map.mainHeader.totalMainHeaderSize, 304 + 3 * 224);
-        // Translations end up relative to the base matrix's.
+        // Translations end up relative to the base matrix's, in all three axes.
         EXPECT_FLOAT_EQ(s.map.transforms[0].transMat[12], 1);
         EXPECT_FLOAT_EQ(s.map.transforms[0].transMat[13], 2);
-        EXPECT_FLOAT_EQ(s.map.transforms[0].transMat[14], 33);
+        EXPECT_FLOAT_EQ(s.map.transforms[0].transMat[14], 3);
+        EXPECT_FLOAT_EQ(s.map.transforms[1].transMat[14], -30);
         EXPECT_EQ(s.map.transforms[2].transSectSubID, 3);
     }
     EXPECT_NE(qvtest::readFile("Data.txt").find("SceneMap::loadScene NOTE: Using the f3 filler variable - it is 976"),

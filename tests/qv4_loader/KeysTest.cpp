@@ -46,7 +46,8 @@ protected:
         input_ = std::make_unique<qvtest::FakeInput>();   // on the server just started
         ASSERT_TRUE(input_->ok());
         fs::create_directories(data_);
-        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, ""));
+        // A throttle of a second: a key let go once its loads are logged has acted exactly once.
+        qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, "o_throttle_keys 1\n"));
     }
 
     void writeModel(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -76,13 +77,14 @@ protected:
         return true;
     }
 
-    // Holds the keys until the viewer has begun `more` further loads (or a while when none is
-    // expected), then lets them go and gives the viewer time to do anything else it would.
+    // Holds the keys until the viewer has begun `more` further loads (or over a whole throttle
+    // period when none is expected), then lets them go and gives the viewer time to do anything
+    // else it would.
     void hold(std::initializer_list<unsigned long> keys, size_t more) {
         const size_t before = loads().size();
         for (unsigned long k : keys) input_->press(k);
         if (more) EXPECT_TRUE(waitForLoads(before + more, 10s));
-        else std::this_thread::sleep_for(400ms);
+        else std::this_thread::sleep_for(1200ms);
         for (unsigned long k : keys) input_->release(k);
         std::this_thread::sleep_for(600ms);
     }
@@ -121,6 +123,23 @@ TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
     EXPECT_EQ(qvtest::readFile(cwd_.path() / "Error.txt").find("openGL ERROR"), std::string::npos);
 }
 
+// Left SHIFT searches down to the list's first file and loads it; only past it does it wrap.
+TEST_F(QV4Keys, LeftShiftSearchesDownToTheFirstFile) {
+    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4OneBoxModel());
+    writeModel("a.bin", good);
+    writeModel("b.bin", brokenModel());
+    writeModel("c.bin", good);
+    qvviewertest::ViewerProcess viewer(cwd_.path(), "");
+    ASSERT_TRUE(waitForLoads(1, 30s));
+    std::this_thread::sleep_for(500ms);
+    hold({XK_Shift_R}, 2);   // b fails, c loads
+    hold({XK_Shift_L}, 2);   // b fails, a loads
+    EXPECT_EQ(loads(), (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "b.bin", "a.bin"}));
+
+    input_->tap(XK_Escape);
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+}
+
 TEST_F(QV4Keys, ASingleFileThatFailsIsTriedTwiceAndNothingIsShown) {
     writeModel("only.bin", brokenModel());
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
@@ -154,9 +173,7 @@ TEST_F(QV4Keys, F11AfterASearchPastTheListsStartLoadsTheFileShown) {
     hold({XK_Shift_R}, 3);     // c fails, the list wraps, a fails, b loads
     hold({XK_Shift_L}, 1);     // a fails and the wrapped list ends the search before the start
     hold({XK_F11}, 1);
-    std::vector<std::string> seen = loads();
-    seen.resize(std::min<size_t>(seen.size(), 7));   // F11 held a moment longer may load b again
-    EXPECT_EQ(seen, (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "a.bin", "b.bin", "a.bin", "b.bin"}));
+    EXPECT_EQ(loads(), (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "a.bin", "b.bin", "a.bin", "b.bin"}));
 
     input_->tap(XK_Escape);
     EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
 
 #include <optional>
 #include <string>
@@ -12,6 +14,21 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 #include "tests/tga/TgaFixture.h"
+
+namespace {
+int deletes = 0;
+int deletesWithoutContext = 0;
+} // namespace
+
+// Every glDeleteTextures of this program passes here, so a call made without a current context
+// (which the driver ignores) is seen.
+extern "C" void glDeleteTextures(GLsizei n, const GLuint* textures) {
+    using Delete = void (*)(GLsizei, const GLuint*);
+    static const auto real = reinterpret_cast<Delete>(dlsym(RTLD_NEXT, "glDeleteTextures"));
+    ++deletes;
+    if (glXGetCurrentContext() == nullptr) ++deletesWithoutContext;
+    real(n, textures);
+}
 
 namespace {
 
@@ -215,8 +232,14 @@ TEST_F(TexMgrTest, DestructionAfterTheContextIsGoneIsHarmless) {
     auto late = std::make_unique<TexMgr>();
     late->AddTexture("a", newTexture(), 0);
     addTarget(*late, "", newTexture());
+    // The manager's deletes pass through the counting wrapper.
+    mgr.AddTexture("b", newTexture(), 0);
+    const int before = deletes;
+    mgr.ReleaseAll();
+    ASSERT_GT(deletes, before);
     gl.reset();
     late.reset();
+    EXPECT_EQ(deletesWithoutContext, 0);
 }
 
 TEST_F(TexMgrTest, BindTextureChoosesTheTargetByTheFlags) {

@@ -28,7 +28,7 @@
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
-#include "tests/viewer/InProcessViewer.h"
+#include "tests/viewer/ViewerSuite.h"
 
 namespace fs = std::filesystem;
 
@@ -74,16 +74,9 @@ TEST(StatusLine, KeepsAtMost131Characters) {
 }
 
 // One window and context for the whole program, as the viewer has.
-class ViewerWindow : public ::testing::Test {
+class ViewerWindow : public qvviewertest::ViewerSuite {
 protected:
-    static void SetUpTestSuite() {
-        viewer_ = std::make_unique<qvviewertest::InProcessViewer>();
-        const std::string failure = viewer_->start("d_fullscreen 0\n");
-        ASSERT_TRUE(failure.empty()) << failure;
-        input_ = &viewer_->input();
-    }
-
-    static void TearDownTestSuite() { viewer_->stop(); }
+    static void SetUpTestSuite() { startViewer("d_fullscreen 0\n"); }
 
     void SetUp() override {
         o_test_mode = false;
@@ -96,13 +89,7 @@ protected:
         qvviewertest::InProcessViewer::runFrames(n, after);
     }
     static void runFrames(int n) { qvviewertest::InProcessViewer::runFrames(n); }
-
-    static std::unique_ptr<qvviewertest::InProcessViewer> viewer_;
-    static qvtest::FakeInput* input_;
 };
-
-std::unique_ptr<qvviewertest::InProcessViewer> ViewerWindow::viewer_;
-qvtest::FakeInput* ViewerWindow::input_;
 
 TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
     struct Case {

@@ -131,7 +131,9 @@ void writeQV2VertexGroup(ByteWriter& out, const QV2VertexGroup& group) {
         out.f32(v.x);
         out.f32(v.y);
         out.f32(v.z);
-        out.zeros(static_cast<size_t>(group.stride - 20));
+        const size_t between = static_cast<size_t>(group.stride - 20);
+        for (size_t f = 0; f < between / 4; ++f) out.f32(group.filler);
+        out.zeros(between % 4);
         out.f32(v.u);
         out.f32(v.v);
     }

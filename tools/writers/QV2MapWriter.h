@@ -17,6 +17,7 @@ struct QV2Vertex {
 struct QV2VertexGroup {
     int32_t stride = 20;  // 20, 24, 32 or 36
     std::vector<QV2Vertex> verts;
+    float filler = 0.0f;  // each float between a vertex's position and its texture coordinates
 };
 struct QV2StaticRange {
     int32_t texNum = 0;
