@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/QV3_Loader/RepeatedLines.h"
 
 ArcArchive::ArcArchive(RecordReader& open, const char* path)
     : path_(path ? path : ""), borrowed_(&open), opened_(open.isOpen()), openTried_(true) {}
@@ -12,16 +12,16 @@ ArcArchive::~ArcArchive() { use(nullptr); }
 
 void ArcArchive::use(const char* path) {
     if (path && path_ == path) return;
-    if (missesHeld_ > 0)
-        logMessage(1, "NOTE: %ld further tries of numbers without an item in '%s' were not logged",
-                   static_cast<long>(missesHeld_), path_.c_str());
+    if (misses_.held() > 0)
+        logMessage(1, kRepeatedLinesClosing, formatText("ArcArchive '%s'", path_.c_str()).c_str(), misses_.held(),
+                   "tries of numbers without an item");
     path_ = path ? path : "";
     file_.close();
     borrowed_ = nullptr;
     index_.header = {};
     index_.records.clear();
     opened_ = openTried_ = indexRead_ = indexTried_ = false;
-    items_ = missesLogged_ = missesHeld_ = 0;
+    misses_ = RepeatedLines();
 }
 
 bool ArcArchive::open() {
@@ -50,15 +50,17 @@ const qv3_arc_index* ArcArchive::index() {
     if (!indexTried_) {
         indexTried_ = true;
         indexRead_ = readArcIndex(file(), &index_) != 0;
-        items_ = std::count_if(index_.records.begin(), index_.records.end(),
-                               [](const qv3_arc_index_record& r) { return !qv3_arc_index::isEmpty(r); });
+        const int64_t items = std::count_if(index_.records.begin(), index_.records.end(),
+                                            [](const qv3_arc_index_record& r) { return !qv3_arc_index::isEmpty(r); });
+        misses_ = RepeatedLines(std::max(items, kRepeatedLinesShown));
     }
     return indexRead_ ? &index_ : nullptr;
 }
 
 int ArcArchive::item(int32_t number, int32_t* offset, int32_t* size) {
     const int found = lookUpArcItem(number < 0 ? &index_ : index(), number, offset, size);
-    if (!found && indexRead_) ++missesLogged_;
+    // A miss that writes its lines counts toward those shown; past them only the quiet ones count.
+    if (!found && indexRead_ && misses_.nextShown()) misses_.allow();
     return found;
 }
 
@@ -68,7 +70,7 @@ bool ArcArchive::quietMiss(int32_t number) {
     const qv3_arc_index* held = &index_;
     if (number >= 0 && number < held->count() && !qv3_arc_index::isEmpty(held->records[static_cast<size_t>(number)]))
         return false;
-    if (missesLogged_ < std::max<int64_t>(items_, kRepeatedLinesShown)) return false;
-    ++missesHeld_;
+    if (misses_.nextShown()) return false;
+    misses_.allow();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 
 class ArcArchive {
@@ -43,7 +44,6 @@ private:
     RecordReader* borrowed_ = nullptr;
     qv3_arc_index index_;
     bool opened_ = false, openTried_ = false, indexRead_ = false, indexTried_ = false;
-    int64_t items_ = 0;          // non-empty records of the index
-    int64_t missesLogged_ = 0;   // tries of numbers without an item that wrote their lines
-    int64_t missesHeld_ = 0;
+    // Tries of numbers without an item: as many write their lines as the index has items.
+    RepeatedLines misses_;
 };

@@ -187,11 +187,11 @@ TEST(ActorSearch, TriesOfOneLoadReadTheIndexOnceAndItsEmptySlotsLogBounded) {
         // Each read of the index warns of its first zero record: one for the scans and the tries.
         EXPECT_EQ(occurrences(log, "WARNING: Offset 0 is invalid (0)"), 1);
         if (c.logged < tried) {
-            EXPECT_NE(log.find("NOTE: " + std::to_string(tried - c.logged) +
-                               " further tries of numbers without an item in 'chrzz.arc' were not logged"),
+            EXPECT_NE(log.find("ArcArchive 'chrzz.arc' - NOTE: " + std::to_string(tried - c.logged) +
+                               " further lines of tries of numbers without an item were not written"),
                       std::string::npos);
         } else {
-            EXPECT_EQ(log.find("were not logged"), std::string::npos);
+            EXPECT_EQ(log.find("tries of numbers without an item were not written"), std::string::npos);
         }
         EXPECT_LT(log.size(), 64u * 1024u);
     }

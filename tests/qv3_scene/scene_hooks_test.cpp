@@ -260,7 +260,7 @@ TEST_F(SceneHooks, TheTriesOfOneKeyReadTheIndexOnce) {
     // has items), the rest are counted.
     EXPECT_EQ(qvtest::occurrences(log(), "Index number 20 - Data doesn't exist or is empty"), 1);
     EXPECT_EQ(qvtest::occurrences(log(), "Index number 21 - Data doesn't exist or is empty"), 0);
-    EXPECT_EQ(qvtest::occurrences(log(), "NOTE: 20 further tries of numbers without an item in '" + path + "' were not logged"), 1);
+    EXPECT_EQ(qvtest::occurrences(log(), "ArcArchive '" + path + "' - NOTE: 20 further lines of tries of numbers without an item were not written"), 1);
 }
 
 // Every number a key tries is another record of the index, so the index bounds the tries: a key
