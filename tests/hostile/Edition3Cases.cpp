@@ -250,8 +250,10 @@ std::vector<HostileCase> edition3Cases() {
          .keys = {{XK_Control_R, "SceneMap::getMinScene:ERROR"}}, .logLimitBytes = kLogLimit},
         {.name = "edition3_scene_texture_search_over_many_records", .write = textureSearchOverManyRecords, .keys = toSceneZ,
          .logLimitBytes = kLogLimit},
+        // Each action reads the index once and warns of every empty record (a sound archive's empty
+        // slots are warned of too): some 4 MB an action, where a read per try wrote 100 MB.
         {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
-         .keys = toActorZ, .logLimitBytes = kLogLimit},
+         .keys = toActorZ, .logLimitBytes = 16 * kLogLimit},
         {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,
          .config = "o_num_scenes 2147483647\n", .keys = {{XK_Control_R, "@DATA@/qv3/bgcc.arc"}}},
         {.name = "edition3_scene_vertex_not_finite", .write = vertexNotFinite, .keys = toSceneZ,

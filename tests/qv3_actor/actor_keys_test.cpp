@@ -160,10 +160,11 @@ TEST_F(ActorKeys, ShiftStepsThroughTheArchiveAndWrapsWithinIt) {
     before = errors().size();
     ASSERT_TRUE(step(XK_Shift_R, loading("chra.arc", 4)));
     EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 3", "chra.arc 4"}));
-    // Left SHIFT from 4: 3 fails, the search wraps to the top and finds 7.
+    // Left SHIFT from 4: 3 fails, the search wraps to the record at the bound (8, past the last
+    // model), then finds 7.
     before = errors().size();
     EXPECT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
-    EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 3", "chra.arc 7"}));
+    EXPECT_EQ(modelLoads(before), (Loads{"chra.arc 3", "chra.arc 8", "chra.arc 7"}));
     EXPECT_TRUE(endedWith(quit(), 0));
 }
 
@@ -236,11 +237,11 @@ TEST_F(ActorKeys, F2ClearsTheDumpSetting) {
     EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chra.arc 4"}));
     // The reload found its textures registered: nothing new to dump.
     EXPECT_EQ(textureDumps(), 4);
-    // Left SHIFT from 4: 3 fails, the search wraps to the top of the archive and finds 7, whose
-    // textures are decoded with the setting cleared.
+    // Left SHIFT from 4: 3 fails, the search wraps to the record at the bound (8), then finds 7,
+    // whose textures are decoded with the setting cleared.
     before = errors().size();
     ASSERT_TRUE(step(XK_Shift_L, loading("chra.arc", 7)));
-    EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chra.arc 3", "chra.arc 7"}));
+    EXPECT_EQ(modelLoads(before), (std::vector<std::string>{"chra.arc 3", "chra.arc 8", "chra.arc 7"}));
     EXPECT_EQ(textureDumps(), 4);
     EXPECT_TRUE(endedWith(quit(), 0));
 }

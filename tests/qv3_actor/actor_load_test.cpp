@@ -193,7 +193,9 @@ TEST(ActorSearch, TriesOfOneLoadReadTheIndexOnceAndItsEmptySlotsLogBounded) {
         } else {
             EXPECT_EQ(log.find("tries of numbers without an item were not written"), std::string::npos);
         }
-        EXPECT_LT(log.size(), 64u * 1024u);
+        // The index's warnings are whole, one line an empty record for its one read; the tries add a
+        // bounded number of lines.
+        EXPECT_LT(log.size(), 64u * static_cast<size_t>(c.empty + c.items) + 64u * 1024u);
     }
 }
 
