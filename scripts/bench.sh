@@ -34,8 +34,8 @@ awk '
     if (text ~ /evaluation and skinning per frame/) return 1.3
     if (text ~ /the plain decoding loop|the plain loop reading and decoding/) return 1.5
     if (text ~ /uploading the same RGBA images/) return 1.3
-    if (text ~ /LoadMap \/ reading the bytes/ && text !~ /log unwritable/) return 2
-    if (text ~ /the same lines and glyphs/) return 1.1
+    if (text ~ /reading the bytes and writing the same log messages/) return 2
+    if (text ~ /keyboard and pointer queries/) return 1.1
     if (text ~ /minimal GLX program/) return 1.2
     if (text ~ /time per byte at 16x/) return 1.3
     return ""

@@ -9,6 +9,7 @@ constexpr size_t kFormatBufferSize = 4096;
 
 LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
+int64_t g_messages[3] = {};
 
 } // namespace
 
@@ -29,9 +30,12 @@ const char* logFileName(int level) {
     }
 }
 
+int64_t logMessageCount(int level) { return logFileName(level) ? g_messages[level - 1] : 0; }
+
 void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args) {
     const char* name = logFileName(level);
     if (!name) return;
+    ++g_messages[level - 1];
     if (g_sink == LogSink::FormatOnly) {
         char text[kFormatBufferSize];
         std::vsnprintf(text, sizeof text, format ? format : "", args);

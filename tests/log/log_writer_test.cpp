@@ -129,6 +129,22 @@ TEST_F(LogWriterTest, UnopenableFileLosesTheMessageOnly) {
     EXPECT_EQ(readFile("Test.txt"), "still written\n");
 }
 
+// Each level counts its own messages, whatever the sink and whether its file opened.
+TEST_F(LogWriterTest, MessagesAreCountedPerLevel) {
+    int64_t before[5];
+    for (int level = 0; level <= 4; ++level) before[level] = logMessageCount(level);
+    logMessage(1, "one");
+    logAsQV3Loader(3, "three");
+    fs::create_directory("Data.txt");   // cannot be opened
+    logMessage(2, "two");
+    setLogSink(LogSink::FormatOnly);
+    logMessage(3, "three again");
+    setLogSink(LogSink::Files);
+    logMessage(4, "no level");
+    const int64_t added[5] = {0, 1, 1, 2, 0};
+    for (int level = 0; level <= 4; ++level) EXPECT_EQ(logMessageCount(level) - before[level], added[level]) << level;
+}
+
 TEST_F(LogWriterTest, LongMessageIsCutToTheBuffer) {
     struct Case {
         size_t length;
