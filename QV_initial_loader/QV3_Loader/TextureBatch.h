@@ -11,6 +11,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
+#include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
 // Sides beyond this are refused before any pixel buffer is sized (the stored width and height
 // are 16-bit, so a damaged header could otherwise ask for 16 GiB).
@@ -40,7 +41,7 @@ int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
 // beyond kMaxTexSide; nothing is allocated then.
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra);
+                     TexConversion conversion, bool readPixels, TexPixels& bgra);
 
 // 32 x 32 squares, black at the top left and red beside it, all opaque.
 void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height);
@@ -53,7 +54,7 @@ using TexDumpName = std::function<std::string(GLuint)>;
 // texture name could be had or the upload raised a GL error (logged with its code; the texture is
 // deleted). Errors raised before the upload are left to the checks that report them, except the
 // one read right after it.
-GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
 
 // Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit
 // TGA file, whatever depth it was stored in; 1 written, 0 not.

@@ -189,7 +189,7 @@ int main() {
     std::vector<int64_t> at(kTextures);
     for (int t = 0; t < kTextures; ++t) readTexSegment(mem, batch, t, subs[t], at[t]);
     double decode = 1e9, plain = 1e9;
-    std::vector<uint8_t> out;
+    TexPixels out;
     std::vector<uint8_t> reference(static_cast<size_t>(kSide) * kSide * 4);
     for (int round = 0; round < 5; ++round) {
         Clock::time_point t = Clock::now();

@@ -26,11 +26,11 @@ struct Batch {
 std::vector<uint8_t> decoded(Batch& batch, int32_t k, qv3_tex_sub_header* subOut = nullptr) {
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
-    std::vector<uint8_t> bgra;
+    TexPixels bgra;
     if (!readTexSegment(batch.in, 0, k, sub, pixelPos)) return {};
     if (!decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, true, bgra)) return {};
     if (subOut) *subOut = sub;
-    return bgra;
+    return {bgra.begin(), bgra.end()};
 }
 
 std::vector<uint8_t> repeated(std::vector<uint8_t> pixel, int n) {
@@ -83,7 +83,7 @@ TEST(TextureBatchLayout, DepthsAboveThirtyTwoAndSidesBeyondTheBoundAreRefusedUna
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
     ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
-    std::vector<uint8_t> bgra(7, 1);
+    TexPixels bgra(7, 1);
     EXPECT_FALSE(decodeTexPixels(batch.in, sub, pixelPos, 40, TexConversion::Scene, true, bgra));
     EXPECT_TRUE(bgra.empty());
     EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture depth of 40 bits is not supported"));
@@ -106,6 +106,34 @@ TEST(TextureBatchLayout, AShortPixelReadKeepsWhatWasReadAndZeroFillsTheRest) {
     expected.resize(64, 0);
     EXPECT_EQ(decoded(batch, 0), expected);
     EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Only read 20 of 64 bytes of texture pixels - the rest is zero"));
+}
+
+// What a decode does not read is zero, whatever the buffer held before (its bytes are not
+// cleared first): a short 16-bit read, and an 8-bit depth widened as 16 bits from half the bytes.
+TEST(TextureBatchLayout, BytesNotReadAreZeroWhateverTheBufferHeld) {
+    struct Case {
+        const char* name;
+        size_t keep;      // bytes of the batch kept (0: all)
+        int bpp;          // the depth the sub header is patched to (0: as written)
+        int green, none;  // pixels decoded green, then zero
+    };
+    const Case cases[] = {{"short 16-bit read", 32 + 96 + 10, 0, 5, 11}, {"8-bit depth", 0, 8, 8, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd cwd;
+        std::vector<uint8_t> bytes = qv3TexBatchBytes({qv3UniformTexture16(4, 4, 0x83E0)});
+        if (c.keep) bytes.resize(c.keep);
+        if (c.bpp) bytes[32 + 12] = static_cast<uint8_t>(c.bpp);
+        Batch batch(bytes);
+        qv3_tex_sub_header sub{};
+        int64_t pixelPos = 0;
+        ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
+        TexPixels bgra(4096, 0xEE);
+        ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, true, bgra));
+        std::vector<uint8_t> expected = repeated({0, 248, 0, 255}, c.green);
+        expected.resize(4 * static_cast<size_t>(c.green + c.none), 0);
+        EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.end()), expected);
+    }
 }
 
 TEST(TextureBatchLayout, ADumpHoldsTheDecodedFourBytesAPixelWhateverTheStoredDepth) {
