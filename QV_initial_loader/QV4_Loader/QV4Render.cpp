@@ -41,14 +41,33 @@ const char* setFault(const qv4_vertex_prim& prim, const qv4_vertex_data& set) {
     for (int16_t index : set.indices)
         if (index < 0 || index >= set.header.numVertex) return "an index is not in the vertex set";
     // A selector is read only for its weight: one of weight 0 adds nothing wherever it points.
-    if (k >= 1)
-        for (const qv4_vertex& v : set.verts)
-            for (int b = 0; b < 4; ++b)
-                if (v.weights[b] != 0.0f && !qv4SelectorFits(v.selectors[b], k)) return "a bone selector is not in the palette";
+    if (k >= 1 && !qv4WeightedSelectorsFit(set.verts.data(), static_cast<int64_t>(set.verts.size()), k))
+        return "a bone selector is not in the palette";
     return nullptr;
 }
 
 } // namespace
+
+bool qv4WeightedSelectorsFit(const qv4_vertex* verts, int64_t count, int64_t slots) {
+    // (s - 34) / 3 lies in (-1, slots) exactly when s - 34 lies in (-3, 3 x slots): the division is
+    // rounded monotonically and no float lies between either bound and the point where its
+    // quotient rounds to the bound, while 3 x slots is a float exactly. Larger palettes divide.
+    if (slots >= (int64_t{1} << 21)) {
+        bool fit = true;
+        for (int64_t i = 0; i < count; ++i)
+            for (int b = 0; b < 4; ++b) fit &= verts[i].weights[b] == 0.0f || qv4SelectorFits(verts[i].selectors[b], slots);
+        return fit;
+    }
+    const float upper = 3.0f * static_cast<float>(slots);
+    bool fit = true;   // every vertex looked at, without a branch the loop would wait on
+    for (int64_t i = 0; i < count; ++i) {
+        for (int b = 0; b < 4; ++b) {
+            const float x = verts[i].selectors[b] - 34.0f;
+            fit &= (verts[i].weights[b] == 0.0f) | ((x > -3.0f) & (x < upper));
+        }
+    }
+    return fit;
+}
 
 void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out) {
     // One slot of zeros past the palette serves the selectors outside it (and NaN).
