@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 qv_install_packages
+# The texture compressor the data writers call runs OpenMP threads, which by default spin a while
+# after each image, competing with the timed work that follows: they sleep at once instead.
+export OMP_WAIT_POLICY=passive
 benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
          qv4_draw_bench empty_frame_bench startup_bench view_frame_bench)
 qv_build_release "${benches[@]}" >/dev/null
