@@ -88,8 +88,8 @@ static inline void qv4LogRefusedBlock(const char* context, const RecordReader& i
 // A zero count reads nothing wherever its offset points, as a zero-byte read always succeeded.
 // With a budget, the block's bytes in memory are taken from it first. A failure is logged when
 // `logged`.
-template <class T>
-static inline bool qv4ReadBlock(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out,
+template <class T, class Allocator>
+static inline bool qv4ReadBlock(RecordReader& in, int64_t at, int64_t count, std::vector<T, Allocator>& out,
                                 const char* context, QV4LoadBudget* budget = nullptr, bool logged = true) {
     out.clear();
     if (count == 0) return true;
