@@ -20,9 +20,19 @@ int64_t readSubHeader(RecordReader& in, int64_t at, qv3_tex_sub_header& sub) {
 }
 } // namespace
 
-bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos) {
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos,
+                    TexSegmentStarts* known) {
     int64_t segment = batchPos + static_cast<int64_t>(sizeof(qv3_tex_batch_header));
-    for (int32_t i = 0; i < k; ++i) {
+    int32_t first = 0;
+    if (known) {
+        if (known->batchPos != batchPos || known->starts.empty()) {
+            known->batchPos = batchPos;
+            known->starts.assign(1, segment);
+        }
+        first = k > 0 ? static_cast<int32_t>(std::min<int64_t>(k, static_cast<int64_t>(known->starts.size()) - 1)) : 0;
+        segment = known->starts[static_cast<size_t>(first)];
+    }
+    for (int32_t i = first; i < k; ++i) {
         const int64_t got = readSubHeader(in, segment, sub);
         if (got != kSubHeaderSize) {
             logMessage(1,
@@ -40,6 +50,7 @@ bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_h
             return false;
         }
         segment += sub.texHeaderSegSize;
+        if (known && static_cast<size_t>(i) + 1 == known->starts.size()) known->starts.push_back(segment);
     }
     const int64_t got = readSubHeader(in, segment, sub);
     if (got != kSubHeaderSize) {

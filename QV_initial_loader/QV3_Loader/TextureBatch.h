@@ -20,9 +20,19 @@ constexpr int32_t kMaxTexSide = 4096;
 // only against 65535, and the driver refuses what it cannot hold.
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
+// Where the segments of one batch begin, as far as walks of it have read them whole: segment i at
+// starts[i]. A walk given it goes on from the furthest segment known before texture k rather than
+// from the first, so a load's walks to each of n textures read n headers, not n x n / 2; what a
+// walk reads and logs from there on is what it would have read and logged from the first.
+struct TexSegmentStarts {
+    int64_t batchPos = -1;
+    std::vector<int64_t> starts;
+};
+
 // Reads the sub header of texture k of the batch at batchPos, walking the k segments before it,
 // and where its pixels start. False after logging (the sub header read so far is dumped).
-bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos);
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos,
+                    TexSegmentStarts* known = nullptr);
 
 // How stored pixels become 4-byte ones.
 enum class TexConversion {

@@ -77,6 +77,47 @@ TEST(TextureBatchLayout, ASegmentSmallerThanItsSubHeaderEndsTheWalk) {
     EXPECT_EQ(decoded(batch, 0), repeated({9, 9, 9, 9}, 4));
 }
 
+// Walks that go on from the segments earlier walks found read what walks from the first read, in
+// any order of textures; one that reaches a damaged segment logs what a walk from the first logs.
+TEST(TextureBatchLayout, WalksFromTheKnownSegmentsFindWhatWalksFromTheFirstFind) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<QV3TexImage> images;
+    for (uint16_t side : {2, 5, 3, 8, 1, 4}) images.push_back(side % 2 ? qv3UniformTexture16(side, side, 0x83E0)
+                                                                       : qv3UniformTexture32(side, 2, 1, 2, 3, 4));
+    Batch batch(qv3TexBatchBytes(images));
+    const int32_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 6}, {5, 4, 3, 2, 1, 0, 6, 0}, {3, 0, 5, 1, 6, 2, 4, 3}};
+    for (const auto& order : orders) {
+        TexSegmentStarts known;
+        for (int32_t k : order) {
+            SCOPED_TRACE(k);
+            qv3_tex_sub_header plain{}, walked{};
+            int64_t plainAt = -1, walkedAt = -2;
+            const bool plainRead = readTexSegment(batch.in, 0, k, plain, plainAt);
+            EXPECT_EQ(readTexSegment(batch.in, 0, k, walked, walkedAt, &known), plainRead);
+            EXPECT_EQ(std::memcmp(&plain, &walked, sizeof plain), 0);
+            if (plainRead) {
+                EXPECT_EQ(walkedAt, plainAt);
+            }
+        }
+    }
+    // Segment 3 damaged, the walk to texture 2 made: the walk to 5 stops at 3, as a walk from the
+    // first does, and says so in the same line.
+    TexSegmentStarts found;
+    qv3_tex_sub_header sub{};
+    int64_t at = 0;
+    ASSERT_TRUE(readTexSegment(batch.in, 0, 3, sub, at, &found));
+    ASSERT_EQ(found.starts.size(), 4u);
+    const size_t third = static_cast<size_t>(found.starts[3]);
+    ByteWriter bytes;
+    bytes.bytes(qv3TexBatchBytes(images));
+    bytes.patchI32(third + 20, 95);   // texHeaderSegSize of segment 3
+    Batch damaged(bytes.data());
+    TexSegmentStarts known;
+    ASSERT_TRUE(readTexSegment(damaged.in, 0, 2, sub, at, &known));
+    EXPECT_FALSE(readTexSegment(damaged.in, 0, 5, sub, at, &known));
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture segment #3 has an invalid size (95) - walk stopped"));
+}
+
 TEST(TextureBatchLayout, DepthsAboveThirtyTwoAndSidesBeyondTheBoundAreRefusedUnallocated) {
     qvtest::ScopedTempCwd cwd;
     Batch batch(qv3TexBatchBytes({qv3UniformTexture32(2, 2, 1, 1, 1, 1)}));
