@@ -1,8 +1,9 @@
 // A generated edition-3 scene of 50,000 triangles with 56 textures of 256 x 256 (half 16-bit,
 // half 32-bit; a texture header's classification bounds its texture number below 57), measured
 // side by side with minimal references in the same run: the load against reading the archive's
-// bytes, and against reading them, decoding the same RGBA images with plain loops into fresh
-// buffers, uploading them with plain glTexImage2D calls and writing the same log messages, at 1x,
+// bytes, and against reading them once (each image's bytes straight into a fresh buffer of its
+// own, as the load reads them), decoding the same RGBA images there with plain loops, uploading
+// them with plain glTexImage2D calls and writing the same log messages, at 1x,
 // 4x and 16x of the scene (each side starting with no texture alive); texture decoding against
 // plain vectorised loops writing the same bytes; and a frame of SceneMap::render against a loop
 // drawing the same arrays. Prints ratios (the machine is shared; times alone mean little). Needs
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -127,31 +129,59 @@ int main() {
         // Read into a buffer that stays: the loader reads the pixels into each texture's own
         // buffer, never into one of the whole file, and so does the reference below.
         std::vector<uint8_t> bytes(file.size());
+        // The file's bytes outside the images' pixels, and a buffer for 16-bit pixels as stored.
+        struct Range {
+            int64_t at;
+            size_t bytes;
+        };
+        std::vector<Range> others;
+        {
+            std::vector<Range> images;
+            for (size_t i = 0; i < subs.size(); ++i)
+                images.push_back({pixelsAt[i], static_cast<size_t>(int64_t{subs[i].width} * subs[i].height * subs[i].bpp / 8)});
+            std::sort(images.begin(), images.end(), [](const Range& x, const Range& y) { return x.at < y.at; });
+            int64_t cursor = 0;
+            for (const Range& r : images) {
+                if (r.at > cursor) others.push_back({cursor, static_cast<size_t>(r.at - cursor)});
+                cursor = std::max(cursor, r.at + static_cast<int64_t>(r.bytes));
+            }
+            if (cursor < static_cast<int64_t>(file.size())) others.push_back({cursor, file.size() - static_cast<size_t>(cursor)});
+        }
+        std::vector<uint8_t> scratch(static_cast<size_t>(side) * side * 2);
         long uploadFaults = 0, loadFaults = 0;
         for (int round = 0; round < 5; ++round) {
             // Neither side uploads while another load's textures are alive.
             deleteLoadedTextures();
             Clock::time_point t = Clock::now();
-            long faults = minorFaults();
-            const int fd = ::open(kPath, O_RDONLY);
-            if (fd < 0 || ::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::fputs("short read\n", stderr);
-            if (fd >= 0) ::close(fd);
-            const double readOnce = secondsSince(t);
-            read = std::min(read, readOnce);
+            const int whole = ::open(kPath, O_RDONLY);
+            if (whole < 0 || ::pread(whole, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::fputs("short read\n", stderr);
+            if (whole >= 0) ::close(whole);
+            read = std::min(read, secondsSince(t));
             t = Clock::now();
+            long faults = minorFaults();
+            // Every byte read once: the images' bytes straight into their own buffers, as the load
+            // reads them, the rest into one buffer.
+            const int fd = ::open(kPath, O_RDONLY);
+            bool allRead = fd >= 0;
+            for (const Range& r : others) allRead &= ::pread(fd, bytes.data() + r.at, r.bytes, r.at) == static_cast<ssize_t>(r.bytes);
             for (size_t i = 0; i < names.size(); ++i) {
                 const int64_t pixels = static_cast<int64_t>(subs[i].width) * subs[i].height;
+                const size_t stored = static_cast<size_t>(pixels * subs[i].bpp / 8);
                 std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(pixels) * 4]);
-                plainDecodeScenePixels<true>(bytes.data() + pixelsAt[i], subs[i].bpp, pixels, rgba.get());
+                uint8_t* into = subs[i].bpp == 32 ? rgba.get() : scratch.data();
+                allRead &= ::pread(fd, into, stored, pixelsAt[i]) == static_cast<ssize_t>(stored);
+                plainDecodeScenePixels<true>(into, subs[i].bpp, pixels, rgba.get());
                 glGenTextures(1, &names[i]);
                 glBindTexture(GL_TEXTURE_2D, names[i]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, subs[i].width, subs[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
             }
+            if (fd >= 0) ::close(fd);
+            if (!allRead) std::fputs("short read\n", stderr);
             log.write("reference");
             glFinish();
-            if (readOnce + secondsSince(t) < upload) {
-                upload = readOnce + secondsSince(t);
+            if (secondsSince(t) < upload) {
+                upload = secondsSince(t);
                 uploadFaults = minorFaults() - faults;
             }
             glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());

@@ -14,11 +14,16 @@
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/ArrayDraw.h"
 
-// Stored texture pixels decoded by plain loops a compiler vectorises: 32-bit pixels copied,
+// Stored texture pixels decoded by plain loops a compiler vectorises: 32-bit pixels copied (one
+// memcpy when they stay as stored),
 // 16-bit ones widened (bits 0-4 blue, 5-9 green, 10-14 red, bit 15 alpha), into 4-byte pixels in
 // the stored blue, green, red, alpha order, or with red and blue exchanged for an upload.
 template <bool Rgba>
 inline void plainDecodeScenePixels(const uint8_t* stored, int bpp, int64_t pixels, uint8_t* out) {
+    if (bpp == 32 && !Rgba) {
+        std::memcpy(out, stored, static_cast<size_t>(4 * pixels));
+        return;
+    }
     if (bpp == 32) {
         for (int64_t i = 0; i < pixels; ++i) {
             uint32_t v;
