@@ -39,6 +39,7 @@ awk '
     if (text ~ /uploading the same RGBA images/) return 1.3
     if (text ~ /reading the bytes and writing the same log messages/) return 2
     if (text ~ /keyboard and pointer queries/) return 1.1
+    if (text ~ /(level|model|edition 4) frame \/ minimal frame$/) return 1.1
     if (text ~ /minimal GLX program/) return 1.2
     if (text ~ /time per byte at 16x/) return 1.3
     return ""
