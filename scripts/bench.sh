@@ -8,6 +8,9 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 qv_install_packages
+# The texture compressor the data writers call runs OpenMP threads, which by default spin a while
+# after each image, competing with the timed work that follows: they sleep at once instead.
+export OMP_WAIT_POLICY=passive
 benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
          qv4_draw_bench empty_frame_bench startup_bench view_frame_bench)
 qv_build_release "${benches[@]}" >/dev/null
@@ -34,8 +37,9 @@ awk '
     if (text ~ /evaluation and skinning per frame/) return 1.3
     if (text ~ /the plain decoding loop|the plain loop reading and decoding/) return 1.5
     if (text ~ /uploading the same RGBA images/) return 1.3
-    if (text ~ /LoadMap \/ reading the bytes/ && text !~ /log unwritable/) return 2
-    if (text ~ /the same lines and glyphs/) return 1.1
+    if (text ~ /reading the bytes and writing the same log messages/) return 2
+    if (text ~ /keyboard and pointer queries/) return 1.1
+    if (text ~ /(level|model|edition 4) frame \/ minimal frame$/) return 1.1
     if (text ~ /minimal GLX program/) return 1.2
     if (text ~ /time per byte at 16x/) return 1.3
     return ""

@@ -9,6 +9,7 @@ constexpr size_t kFormatBufferSize = 4096;
 
 LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
+int64_t g_messages[3] = {};
 
 } // namespace
 
@@ -29,9 +30,12 @@ const char* logFileName(int level) {
     }
 }
 
+int64_t logMessageCount(int level) { return logFileName(level) ? g_messages[level - 1] : 0; }
+
 void logMessageWithState(LogWriterState& state, int level, const char* format, va_list args) {
     const char* name = logFileName(level);
     if (!name) return;
+    ++g_messages[level - 1];
     if (g_sink == LogSink::FormatOnly) {
         char text[kFormatBufferSize];
         std::vsnprintf(text, sizeof text, format ? format : "", args);
@@ -47,21 +51,23 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
     // Unbuffered, so a short write shows in fwrite's count rather than at fclose.
     std::setvbuf(file, nullptr, _IONBF, 0);
 
-    char text[kFormatBufferSize];
-    int formatted = std::vsnprintf(text, sizeof text, format ? format : "", args);
+    // One byte more than the text may take: the line end goes out with it, in one write.
+    char text[kFormatBufferSize + 1];
+    int formatted = std::vsnprintf(text, kFormatBufferSize, format ? format : "", args);
     size_t length = 0;
     if (formatted > 0)
-        length = static_cast<size_t>(formatted) < sizeof text ? static_cast<size_t>(formatted)
-                                                              : sizeof text - 1;
+        length = static_cast<size_t>(formatted) < kFormatBufferSize ? static_cast<size_t>(formatted)
+                                                                   : kFormatBufferSize - 1;
+    text[length] = '\n';
 
-    size_t written = std::fwrite(text, 1, length, file);
-    if (written != length) {
+    const size_t written = std::fwrite(text, 1, length + 1, file);
+    if (written < length) {
         char note[96];
         int n = std::snprintf(note, sizeof note, "\nLOG ERROR: Only wrote %d/%d bytes\n",
                               static_cast<int>(written), static_cast<int>(length));
         if (n > 0) std::fwrite(note, 1, static_cast<size_t>(n), file);
     }
-    if (std::fwrite("\n", 1, 1, file) != 1) {
+    if (written <= length && std::fwrite("\n", 1, 1, file) != 1) {
         static const char eolNote[] = "\nLOG ERROR: Unable to write out EOL";
         std::fwrite(eolNote, 1, sizeof eolNote - 1, file);
     }

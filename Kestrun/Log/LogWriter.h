@@ -43,3 +43,7 @@ void setLogSink(LogSink sink);
 
 // The level's file name, or nullptr for a level other than 1, 2 or 3.
 const char* logFileName(int level);
+
+// Messages of level 1, 2 or 3 handed to the writer so far in this run (whatever the sink and
+// whether the file opened): what a benchmark's reference must write as well. 0 for other levels.
+int64_t logMessageCount(int level);

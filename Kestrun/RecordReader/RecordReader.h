@@ -78,8 +78,8 @@ public:
     bool readAt(int64_t at, R& record) { return seek(at) && read(record); }
 
     // count records into out, sized only after fits() agreed; false leaves out empty.
-    template <class R>
-    bool readArray(std::vector<R>& out, int64_t count) {
+    template <class R, class Allocator>
+    bool readArray(std::vector<R, Allocator>& out, int64_t count) {
         static_assert(std::is_trivially_copyable_v<R>, "records are plain bytes");
         out.clear();
         if (!fitsHere(count, static_cast<int64_t>(sizeof(R)))) {

@@ -25,8 +25,9 @@ inline int64_t tableBytesLeft(const RecordReader& in, int64_t at) {
 // Into out, which is left empty unless the read is whole; a whole read takes its bytes from the
 // allowance when one is given and leaves the reader behind the records (at `at` for a count of 0
 // whose offset lies inside the data).
-template <class T>
-TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out, LoadAllowance* allowance = nullptr) {
+template <class T, class Allocator>
+TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T, Allocator>& out,
+                    LoadAllowance* allowance = nullptr) {
     out.clear();
     if (count < 0) return TableRead::Negative;
     if (count == 0) {

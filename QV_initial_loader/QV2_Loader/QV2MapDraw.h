@@ -263,7 +263,7 @@ struct CheckedDraws {
     bool resident(GLuint) { return true; }
     void bindTexture(GLuint) {}
     void arrays(const uint8_t*, int32_t, int32_t count) { vertices = count; }
-    void draw(GLenum, const std::vector<uint32_t>& indices, int64_t first, int64_t count) {
+    void draw(GLenum, const QV2MapIndices& indices, int64_t first, int64_t count) {
         if (vertices < 0 || first < 0 || count < 0 || first + count > static_cast<int64_t>(indices.size())) std::abort();
         for (int64_t i = first; i < first + count; ++i)
             if (indices[static_cast<size_t>(i)] >= static_cast<uint32_t>(vertices)) std::abort();

@@ -33,8 +33,8 @@ bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance
 
 // count records into out when readable; otherwise the reason and the bytes of the read that
 // arrived (none when a bound refused it).
-template <class R>
-bool readRecords(RecordReader& in, std::vector<R>& out, int64_t count, LoadAllowance* budget, int64_t budgetFrom,
+template <class R, class Allocator>
+bool readRecords(RecordReader& in, std::vector<R, Allocator>& out, int64_t count, LoadAllowance* budget, int64_t budgetFrom,
                  const char*& reason, long& got) {
     out.clear();
     got = 0;
@@ -100,7 +100,7 @@ int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, LoadAllowance* b
 }
 
 template <class Range>
-const std::vector<uint8_t>* QV2_MapPrimitive<Range>::vertsOfStride(int32_t stride, int32_t* count) const {
+const QV2MapBytes* QV2_MapPrimitive<Range>::vertsOfStride(int32_t stride, int32_t* count) const {
     switch (stride) {
     case 20: *count = m_lNumVerts20; return &m_pVerts20;
     case 24: *count = m_lNumVerts24; return &m_pVerts24;
@@ -192,7 +192,7 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
                            off, static_cast<long>(in.tell()), static_cast<long>(off + bytes), static_cast<long>(off + expected));
         }
         int32_t* count = nullptr;
-        std::vector<uint8_t>* verts = nullptr;
+        QV2MapBytes* verts = nullptr;
         switch (group.sizeVertex) {
         case 20: count = &m_lNumVerts20; verts = &m_pVerts20; break;
         case 24: count = &m_lNumVerts24; verts = &m_pVerts24; break;
@@ -239,7 +239,7 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
     }
     // Widened piece by piece, without a second array of them all; while a piece is at hand the
     // draws that take it learn their largest index.
-    m_plIndices.resize(static_cast<size_t>(n));
+    m_plIndices.resize(static_cast<size_t>(n));   // not cleared: every index is read into it
     constexpr int64_t kPiece = 4096;
     uint16_t narrow[kPiece];
     size_t run = 0;

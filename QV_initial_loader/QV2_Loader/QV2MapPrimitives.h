@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/RecordReader/UnclearedArray.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+
+// A primitive's vertex bytes and indices: read or widened into whole, so never cleared first.
+using QV2MapBytes = UnclearedArray<uint8_t>;
+using QV2MapIndices = UnclearedArray<uint32_t>;
 
 // One variable range and its tri ranges.
 struct qv2_map_prim_variable_range {
@@ -43,7 +48,7 @@ public:
     void release();
 
     // The vertex array of a stride (20, 24, 32, 36) and its count; null for another stride.
-    const std::vector<uint8_t>* vertsOfStride(int32_t stride, int32_t* count) const;
+    const QV2MapBytes* vertsOfStride(int32_t stride, int32_t* count) const;
 
     qv2_map_prim_base_header m_primHeader{};
     int32_t m_lNumTexRanges = 0;
@@ -53,8 +58,8 @@ public:
     bool m_bFirstRender = true;
     int32_t m_lNumVerts32 = 0, m_lNumVerts20 = 0, m_lNumVerts36 = 0, m_lNumVerts24 = 0;
     int32_t m_lNumIndices = 0;
-    std::vector<uint8_t> m_pVerts32, m_pVerts20, m_pVerts36, m_pVerts24;
-    std::vector<uint32_t> m_plIndices;
+    QV2MapBytes m_pVerts32, m_pVerts20, m_pVerts36, m_pVerts24;
+    QV2MapIndices m_plIndices;
     // Per draw (static range or variable tri range), in file order: whether its vertex set and
     // indices lie inside what was read. Found once at load; the others are skipped.
     std::vector<uint8_t> m_drawable;

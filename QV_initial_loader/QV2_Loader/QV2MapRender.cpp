@@ -41,7 +41,7 @@ struct GlCalls {
         glVertexPointer(3, GL_FLOAT, stride, base);
         glTexCoordPointer(2, GL_FLOAT, stride, base + stride - 8);
     }
-    void draw(GLenum mode, const std::vector<uint32_t>& indices, int64_t first, int64_t count) {
+    void draw(GLenum mode, const QV2MapIndices& indices, int64_t first, int64_t count) {
         glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT, indices.data() + first);
     }
 };

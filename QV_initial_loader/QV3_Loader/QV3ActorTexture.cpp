@@ -92,5 +92,5 @@ uint32_t QV3_Actor::loadTex(int64_t batchOffset, const char* name, int32_t index
     // and the upload's own error can then be told from it.
     checkGLError(2155, "QV3_Loader", "Before actor texture upload");
     const std::string dump = o_dumpmeshdata ? std::string(name) + ".tga" : std::string();
-    return uploadTexture(pixels, sub, [&dump](GLuint) { return dump; });
+    return uploadTexture(pixels.data(), sub, [&dump](GLuint) { return dump; });
 }

@@ -230,6 +230,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     budget_ = budget ? budget : &own;
     budget_->startScene(file.size());
     failedTextures_.clear();
+    segments_ = {};
     int result = 0;
     try {
         result = loadWithin(file, offset, itemSize);
@@ -241,6 +242,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     }
     budget_ = nullptr;
     failedTextures_.clear();
+    segments_ = {};
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/SceneRecords.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 
 // The kinds SceneMap::classifyHeader tells apart.
 enum SceneHeaderKind : int {
@@ -181,6 +182,7 @@ private:
     // selector repeated by many headers is searched once).
     SceneLoadBudget* budget_ = nullptr;
     std::unordered_set<std::string> failedTextures_;
+    TexSegmentStarts segments_;   // of the batch last walked
 };
 
 // Only asked for an archive's smallest and largest scene numbers; holds no scene.

@@ -150,14 +150,14 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     if (!budget_->takeSearchReads(k + 1)) return 0;
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
-    if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos)) return 0;
+    if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos, &segments_)) return 0;
     if (!texDecodable(sub, sub.bpp) || !budget_->takeTextureBytes(decodedTexBytes(sub))) return 0;
-    std::vector<uint8_t> pixels;
+    TexPixels pixels;
     if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels))
         return 0;
     if (decodeOnly) return 0;
     const long offset = sceneOffset;
-    return uploadTexture(pixels, sub, [offset](GLuint id) {
+    return uploadTexture(pixels.data(), sub, [offset](GLuint id) {
         return dumpScene ? formatText("%ld_%d.tga", offset, static_cast<int>(id)) : std::string();
     });
 }

@@ -20,9 +20,19 @@ int64_t readSubHeader(RecordReader& in, int64_t at, qv3_tex_sub_header& sub) {
 }
 } // namespace
 
-bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos) {
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos,
+                    TexSegmentStarts* known) {
     int64_t segment = batchPos + static_cast<int64_t>(sizeof(qv3_tex_batch_header));
-    for (int32_t i = 0; i < k; ++i) {
+    int32_t first = 0;
+    if (known) {
+        if (known->batchPos != batchPos || known->starts.empty()) {
+            known->batchPos = batchPos;
+            known->starts.assign(1, segment);
+        }
+        first = k > 0 ? static_cast<int32_t>(std::min<int64_t>(k, static_cast<int64_t>(known->starts.size()) - 1)) : 0;
+        segment = known->starts[static_cast<size_t>(first)];
+    }
+    for (int32_t i = first; i < k; ++i) {
         const int64_t got = readSubHeader(in, segment, sub);
         if (got != kSubHeaderSize) {
             logMessage(1,
@@ -40,6 +50,7 @@ bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_h
             return false;
         }
         segment += sub.texHeaderSegSize;
+        if (known && static_cast<size_t>(i) + 1 == known->starts.size()) known->starts.push_back(segment);
     }
     const int64_t got = readSubHeader(in, segment, sub);
     if (got != kSubHeaderSize) {
@@ -84,17 +95,18 @@ bool texDecodable(const qv3_tex_sub_header& sub, int bpp) {
 int64_t decodedTexBytes(const qv3_tex_sub_header& sub) { return static_cast<int64_t>(sub.width) * sub.height * 4; }
 
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra) {
+                     TexConversion conversion, bool readPixels, TexPixels& bgra) {
     bgra.clear();
     if (!texDecodable(sub, bpp)) return false;
     const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
     try {
-        bgra.assign(static_cast<size_t>(pixels * 4), 0);
+        bgra.resize(static_cast<size_t>(pixels * 4));   // not cleared: every byte is written below
     } catch (const std::bad_alloc&) {
         logMessage(1, "SceneMap::loadTex:ERROR: Unable to allocate memory for texture");
         return false;
     }
 
+    const bool as16 = conversion == TexConversion::Scene ? bpp != 32 : bpp == 16;
     if (!readPixels) {
         fillCheckerboard(bgra.data(), sub.width, sub.height);
     } else {
@@ -105,9 +117,13 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
             logMessage(1, "SceneMap::loadTex:ERROR: Only read %ld of %ld bytes of texture pixels - the rest is zero",
                        static_cast<long>(got > 0 ? got : 0), static_cast<long>(stored));
         }
+        // Zero from what was read on: up to what a conversion reads (it writes every byte), else
+        // to the end.
+        const int64_t from = got > 0 ? got : 0;
+        const int64_t to = as16 ? 2 * pixels : conversion == TexConversion::Actor && bpp == 24 ? 3 * pixels : 4 * pixels;
+        if (from < to) std::memset(bgra.data() + from, 0, static_cast<size_t>(to - from));
     }
 
-    const bool as16 = conversion == TexConversion::Scene ? bpp != 32 : bpp == 16;
     if (as16) {
         if (o_debug) logMessage(1, "sceneMap::loadTex - Converting texture w/ %d bpp", bpp);
         convert16To32InPlace(bgra.data(), pixels);
@@ -117,7 +133,7 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
     return true;
 }
 
-GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName) {
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName) {
     GLuint id = 0;
     glGenTextures(1, &id);
     if (id == 0) {
@@ -129,14 +145,14 @@ GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, 
     }
     if (dumpName) {
         const std::string path = dumpName(id);
-        if (!path.empty()) saveTexture(sub, bgra.data(), path.c_str());
+        if (!path.empty()) saveTexture(sub, bgra, path.c_str());
     }
     const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
-    swapRedBlue(bgra.data(), pixels);
+    swapRedBlue(bgra, pixels);
 
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sub.width, sub.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgra.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sub.width, sub.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bgra);
     // A driver that refuses the image must not end the viewer: the texture is dropped instead,
     // and the code read is logged, so an error of another module read here is seen all the same.
     const GLenum error = glGetError();

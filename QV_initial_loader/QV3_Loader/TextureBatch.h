@@ -11,6 +11,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
+#include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
 // Sides beyond this are refused before any pixel buffer is sized (the stored width and height
 // are 16-bit, so a damaged header could otherwise ask for 16 GiB).
@@ -19,9 +20,19 @@ constexpr int32_t kMaxTexSide = 4096;
 // only against 65535, and the driver refuses what it cannot hold.
 constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
+// Where the segments of one batch begin, as far as walks of it have read them whole: segment i at
+// starts[i]. A walk given it goes on from the furthest segment known before texture k rather than
+// from the first, so a load's walks to each of n textures read n headers, not n x n / 2; what a
+// walk reads and logs from there on is what it would have read and logged from the first.
+struct TexSegmentStarts {
+    int64_t batchPos = -1;
+    std::vector<int64_t> starts;
+};
+
 // Reads the sub header of texture k of the batch at batchPos, walking the k segments before it,
 // and where its pixels start. False after logging (the sub header read so far is dumped).
-bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos);
+bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_header& sub, int64_t& pixelPos,
+                    TexSegmentStarts* known = nullptr);
 
 // How stored pixels become 4-byte ones.
 enum class TexConversion {
@@ -40,7 +51,7 @@ int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
 // beyond kMaxTexSide; nothing is allocated then.
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, std::vector<uint8_t>& bgra);
+                     TexConversion conversion, bool readPixels, TexPixels& bgra);
 
 // 32 x 32 squares, black at the top left and red beside it, all opaque.
 void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height);
@@ -53,7 +64,7 @@ using TexDumpName = std::function<std::string(GLuint)>;
 // texture name could be had or the upload raised a GL error (logged with its code; the texture is
 // deleted). Errors raised before the upload are left to the checks that report them, except the
 // one read right after it.
-GLuint uploadTexture(std::vector<uint8_t>& bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
 
 // Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit
 // TGA file, whatever depth it was stored in; 1 written, 0 not.

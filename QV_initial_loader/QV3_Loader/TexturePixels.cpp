@@ -1,25 +1,50 @@
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
+#include <bit>
+#include <cstring>
 
+static_assert(std::endian::native == std::endian::little, "pixels are built as 32-bit words");
+
+// Whole pixels through 32-bit words with no aliasing between source and destination, so that the
+// compiler vectorises the loops; the bytes are those of the per-channel description.
 namespace {
-inline void expand16(uint16_t v, uint8_t* out) {
-    out[0] = static_cast<uint8_t>((v & 31) << 3);
-    out[1] = static_cast<uint8_t>(((v >> 5) & 31) << 3);
-    out[2] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
-    out[3] = (v & 0x8000) ? 255 : 0;
-}
-} // namespace
 
-void convert16To32(const uint8_t* stored, uint8_t* bgra, int64_t pixels) {
+// Pixels a block of the in-place widening takes aside before writing them back wider.
+constexpr int64_t kBlockPixels = 512;
+
+inline uint32_t widen16(uint32_t v) {
+    const uint32_t blue = (v & 31u) << 3, green = ((v >> 5) & 31u) << 3, red = ((v >> 10) & 31u) << 3;
+    const uint32_t alpha = (v & 0x8000u) ? 0xFF000000u : 0u;
+    return blue | green << 8 | red << 16 | alpha;
+}
+
+void widenBlock(const uint16_t* __restrict stored, uint8_t* __restrict bgra, int64_t pixels) {
     for (int64_t i = 0; i < pixels; ++i) {
-        expand16(static_cast<uint16_t>(stored[2 * i] | (stored[2 * i + 1] << 8)), bgra + 4 * i);
+        const uint32_t w = widen16(stored[i]);
+        std::memcpy(bgra + 4 * i, &w, 4);
     }
 }
 
-// Back to front, so no stored value is overwritten before it is read.
+} // namespace
+
+void convert16To32(const uint8_t* stored, uint8_t* bgra, int64_t pixels) {
+    uint16_t block[kBlockPixels];
+    for (int64_t start = 0; start < pixels; start += kBlockPixels) {
+        const int64_t n = pixels - start < kBlockPixels ? pixels - start : kBlockPixels;
+        std::memcpy(block, stored + 2 * start, static_cast<size_t>(2 * n));
+        widenBlock(block, bgra + 4 * start, n);
+    }
+}
+
+// Blocks from the back: a block's stored values are taken aside before its wider pixels cover
+// them, and the values of the blocks before it lie below what it writes.
 void convert16To32InPlace(uint8_t* buffer, int64_t pixels) {
-    for (int64_t i = pixels - 1; i >= 0; --i) {
-        expand16(static_cast<uint16_t>(buffer[2 * i] | (buffer[2 * i + 1] << 8)), buffer + 4 * i);
+    uint16_t block[kBlockPixels];
+    for (int64_t end = pixels; end > 0;) {
+        const int64_t start = end > kBlockPixels ? end - kBlockPixels : 0;
+        std::memcpy(block, buffer + 2 * start, static_cast<size_t>(2 * (end - start)));
+        widenBlock(block, buffer + 4 * start, end - start);
+        end = start;
     }
 }
 
@@ -36,9 +61,9 @@ void convert24To32InPlace(uint8_t* buffer, int64_t pixels) {
 
 void swapRedBlue(uint8_t* pixels4, int64_t pixels) {
     for (int64_t i = 0; i < pixels; ++i) {
-        uint8_t* p = pixels4 + 4 * i;
-        const uint8_t t = p[0];
-        p[0] = p[2];
-        p[2] = t;
+        uint32_t v;
+        std::memcpy(&v, pixels4 + 4 * i, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(pixels4 + 4 * i, &v, 4);
     }
 }

@@ -3,6 +3,11 @@
 // and the exchange to red, green, blue, alpha just before an upload.
 #include <cstdint>
 
+#include "Kestrun/RecordReader/UnclearedArray.h"
+
+// A decoded texture's 4-byte pixels: its decoder writes every byte.
+using TexPixels = UnclearedArray<uint8_t>;
+
 // 16-bit pixels (bits 0-4 blue, 5-9 green, 10-14 red, bit 15 alpha) in place: the first
 // 2 x pixels bytes of buffer become 4 x pixels bytes. Five-bit channels widen by the shift alone.
 void convert16To32InPlace(uint8_t* buffer, int64_t pixels);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Kestrun/RecordReader/UnclearedArray.h"
 #include "QV_initial_loader/QV4_Loader/QV4Records.h"
 
 class RecordReader;
@@ -14,8 +15,8 @@ struct QV4Load;
 class qv4_vertex_data {
 public:
     qv4_vert_data_header header{};
-    std::vector<qv4_vertex> verts;
-    std::vector<int16_t> indices;
+    UnclearedArray<qv4_vertex> verts;   // read whole, so not cleared first
+    UnclearedArray<int16_t> indices;   // read whole, so not cleared first
     int32_t m_lNumSeqReorder = 0;
     std::vector<int32_t> seqReorder;
     int64_t headerPos = 0;   // file position H of the header

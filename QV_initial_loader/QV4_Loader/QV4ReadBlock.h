@@ -55,9 +55,9 @@ static inline bool qv4Take(LoadAllowance& allowance, const char* context, int64_
 
 // A zero count reads nothing wherever its offset points, as a zero-byte read always succeeded.
 // With an allowance, the block's bytes in memory are taken from it first. A failure is logged.
-template <class T>
-static inline bool qv4ReadBlock(RecordReader& in, int64_t at, int64_t count, std::vector<T>& out, const char* context,
-                                LoadAllowance* allowance = nullptr) {
+template <class T, class Allocator>
+static inline bool qv4ReadBlock(RecordReader& in, int64_t at, int64_t count, std::vector<T, Allocator>& out,
+                                const char* context, LoadAllowance* allowance = nullptr) {
     const int64_t each = static_cast<int64_t>(sizeof(T));
     const TableRead read = readTable(in, at, count, out, allowance);
     if (read == TableRead::Whole) return true;

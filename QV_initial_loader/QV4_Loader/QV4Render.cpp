@@ -1,5 +1,8 @@
 #include "QV_initial_loader/QV4_Loader/QV4Render.h"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -38,17 +41,44 @@ const char* setFault(const qv4_vertex_prim& prim, const qv4_vertex_data& set) {
         if (!prim.slotChecked[static_cast<size_t>(slot)]) return "a reorder entry names a joint or bone not in the skeleton";
     }
     if (static_cast<int64_t>(set.verts.size()) != set.header.numVertex) return "the vertices were not read";
-    for (int16_t index : set.indices)
-        if (index < 0 || index >= set.header.numVertex) return "an index is not in the vertex set";
+    // The smallest and largest index, without a branch a loop would wait on.
+    int16_t smallest = 0, largest = 0;
+    if (!set.indices.empty()) smallest = largest = set.indices.front();
+    for (int16_t index : set.indices) {
+        smallest = std::min(smallest, index);
+        largest = std::max(largest, index);
+    }
+    if (!set.indices.empty() && (smallest < 0 || largest >= set.header.numVertex)) return "an index is not in the vertex set";
     // A selector is read only for its weight: one of weight 0 adds nothing wherever it points.
-    if (k >= 1)
-        for (const qv4_vertex& v : set.verts)
-            for (int b = 0; b < 4; ++b)
-                if (v.weights[b] != 0.0f && !qv4SelectorFits(v.selectors[b], k)) return "a bone selector is not in the palette";
+    if (k >= 1 && !qv4WeightedSelectorsFit(set.verts.data(), static_cast<int64_t>(set.verts.size()), k))
+        return "a bone selector is not in the palette";
     return nullptr;
 }
 
 } // namespace
+
+bool qv4WeightedSelectorsFit(const qv4_vertex* verts, int64_t count, int64_t slots) {
+    // (s - 34) / 3 lies in (-1, slots) exactly when s - 34 lies in (-3, 3 x slots): the division is
+    // rounded monotonically and no float lies between either bound and the point where its
+    // quotient rounds to the bound, while 3 x slots is a float exactly. Larger palettes divide.
+    if (slots >= (int64_t{1} << 21)) {
+        bool fit = true;
+        for (int64_t i = 0; i < count; ++i)
+            for (int b = 0; b < 4; ++b) fit &= verts[i].weights[b] == 0.0f || qv4SelectorFits(verts[i].selectors[b], slots);
+        return fit;
+    }
+    // A vertex's four selectors and weights at once, every vertex looked at without a branch.
+    // The comparisons are false for NaN, the not-equal true, as in the test above.
+    const __m128 offset = _mm_set1_ps(34.0f), lower = _mm_set1_ps(-3.0f), zero = _mm_setzero_ps();
+    const __m128 upper = _mm_set1_ps(3.0f * static_cast<float>(slots));
+    __m128 outside = _mm_setzero_ps();
+    for (int64_t i = 0; i < count; ++i) {
+        const __m128 x = _mm_sub_ps(_mm_loadu_ps(verts[i].selectors), offset);
+        const __m128 fits = _mm_and_ps(_mm_cmpgt_ps(x, lower), _mm_cmplt_ps(x, upper));
+        outside = _mm_or_ps(outside, _mm_andnot_ps(fits, _mm_cmpneq_ps(_mm_loadu_ps(verts[i].weights), zero)));
+    }
+    return _mm_movemask_ps(outside) == 0;
+}
 
 void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out) {
     // One slot of zeros past the palette serves the selectors outside it (and NaN).

@@ -18,6 +18,10 @@ inline bool qv4SelectorFits(float selector, int64_t slots) {
     return s > -1.0f && s < static_cast<float>(slots);
 }
 
+// Whether every selector of non-zero weight among count vertices fits `slots` palette slots, as
+// qv4SelectorFits answers for each.
+bool qv4WeightedSelectorsFit(const qv4_vertex* verts, int64_t count, int64_t slots);
+
 // Writes count positions (w = 1). A selector outside the palette adds nothing; the model's checks
 // let that pass only where its weight is 0, whose product adds nothing either.
 void qv4SkinVertices(const Matrix4* palette, int64_t slots, const qv4_vertex* verts, int64_t count, Vector4* out);

@@ -59,7 +59,7 @@ int main() {
         frameBytes = qvAnimFramesBytes(qvSwingFrames(model.parents, frameCount, 0.6f, {1}), model.parents);
         // Decoding against the plain loop and against reading the same bytes, in turns.
         double decode = 1e9, plain = 1e9, read = 1e9;
-        PlainFrames reference;   // its arrays kept from round to round, as a program decoding into its own buffers
+        PlainFrames reference;   // the last round's frames, freed when the next round's are in, as the holder's are
         for (int round = 0; round < (scale == 1 ? 5 : 3); ++round) {
             RecordReader frames;
             frames.openMemory(frameBytes.data(), frameBytes.size());
@@ -70,9 +70,10 @@ int main() {
                 std::fprintf(stderr, "skin_bench: %d of %d frames decoded\n", n, frameCount);
                 return 1;
             }
-            reference.clear();
             auto t2 = Clock::now();
-            const size_t decoded = decodeFramesPlain(frameBytes.data(), frameBytes.size(), actor.matSeq1.data(), 60, false, reference);
+            PlainFrames fresh;
+            const size_t decoded = decodeFramesPlain(frameBytes.data(), frameBytes.size(), actor.matSeq1.data(), 60, false, fresh);
+            reference = std::move(fresh);
             auto t3 = Clock::now();
             if (decoded != static_cast<size_t>(frameCount) || (round == 0 && !sameFrames(holder.m_pcFrames, reference))) {
                 std::fprintf(stderr, "skin_bench: the plain loop decoded other frames\n");

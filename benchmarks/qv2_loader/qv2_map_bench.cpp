@@ -1,10 +1,11 @@
 // Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints ratios
 // measured side by side in one run: LoadMap (o_debug off) against reading the same file's bytes
-// into memory (into a new buffer, as the loader's arrays are new) at 1x, 4x and 16x of the level,
-// with the log lines the load always writes and with the log unwritable (the lines still
-// formatted), so the difference is what writing them costs; and a RenderMap frame against a
-// minimal loop drawing the same arrays with the same state. Needs an X display (the draw runs
-// on llvmpipe).
+// (one open, one uncleared buffer of its size and one read, as the loader reads a map) and writing
+// the same log messages (one open, write and close each, as the log writes them), at 1x, 4x and
+// 16x of the level; with the log off (every line formatted, none written) against reading the
+// bytes alone, so the difference is what writing the lines costs; and a RenderMap frame against a
+// minimal loop drawing the same arrays with the same state. Needs an X display (the draw runs on
+// llvmpipe).
 #include <GL/gl.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/Growth.h"
+#include "benchmarks/reference/LogReplay.h"
 #include "benchmarks/reference/QV2MapReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV2MapWriter.h"
@@ -73,29 +75,29 @@ double secondsOf(auto&& work, int times) {
 }
 
 
-// Best per-load times of reading the bytes and of LoadMap with its log lines written (in dir)
-// and with the log unwritable (in quiet), in interleaved rounds.
+// Best per-load times of reading the bytes, of reading them and writing the load's log messages
+// (in reference/), of LoadMap with its log written and of LoadMap with the log off, in
+// interleaved rounds.
 struct LoadTimes {
-    double read = 1e30, logged = 1e30, quiet = 1e30;
+    double read = 1e30, readAndLog = 1e30, logged = 1e30, quiet = 1e30;
 };
 
-LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, size_t size, int loads,
-                    const std::filesystem::path& dir, const std::filesystem::path& quiet) {
+LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, int loads, const LogReplay& log,
+                    const std::filesystem::path& reference) {
     LoadTimes t;
     for (int round = 0; round < 7; ++round) {
         t.read = std::min(t.read, secondsOf([&] {
-            std::vector<uint8_t> copy(size);
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            const size_t n = std::fread(copy.data(), 1, copy.size(), f);
-            std::fclose(f);
-            if (n != copy.size()) std::abort();
+            if (readFileOnce(path.c_str()) == 0) std::abort();
         }, loads));
-        std::filesystem::current_path(dir);
+        t.readAndLog = std::min(t.readAndLog, secondsOf([&] {
+            if (readFileOnce(path.c_str()) == 0) std::abort();
+            log.write(reference);
+        }, loads));
         t.logged = std::min(t.logged, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
-        std::filesystem::current_path(quiet);
+        setLogSink(LogSink::FormatOnly);
         t.quiet = std::min(t.quiet, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
+        setLogSink(LogSink::Files);
     }
-    std::filesystem::current_path(dir);
     return t;
 }
 
@@ -103,7 +105,7 @@ LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, size_t size, in
 
 int main() {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
-    std::filesystem::create_directories(dir / "quiet");
+    std::filesystem::create_directories(dir / "reference");
     std::filesystem::current_path(dir);
     o_debug = 0;
     QV2_MapLoader map;
@@ -114,17 +116,17 @@ int main() {
         const std::string path = (dir / "level" / "bench.map").string();
         if (!writeFileBytes(path, bytes)) return 1;
         const int loads = std::max(3, 40 / scale);
-        // Log files that are directories cannot be opened, so the writer skips them.
-        for (const char* name : {"Error.txt", "Data.txt", "Test.txt"}) std::filesystem::create_directories(dir / "quiet" / name);
-        std::filesystem::remove(dir / "Error.txt");
-        const LoadTimes t = timeLoads(map, path, bytes.size(), loads, dir, dir / "quiet");
-        const auto logBytes = std::filesystem::exists(dir / "Error.txt") ? std::filesystem::file_size(dir / "Error.txt") : 0;
+        LogReplay log;
+        log.capture([&] { map.LoadMap(path.c_str()); });
+        const LoadTimes t = timeLoads(map, path, loads, log, dir / "reference");
         growth.push_back({scale, static_cast<double>(bytes.size()), t.logged});
-        std::printf("load (%dx, %zu bytes, %.0f bytes of log a load): LoadMap / reading the bytes = %.2f (%.3f ms / %.3f ms)\n",
-                    scale, bytes.size(), static_cast<double>(logBytes) / (7.0 * loads), t.logged / t.read,
-                    t.logged * 1e3, t.read * 1e3);
-        std::printf("load (%dx), log unwritable: LoadMap / reading the bytes = %.2f (%.3f ms); writing the log lines: %.0f %% of the load\n",
-                    scale, t.quiet / t.read, t.quiet * 1e3, 100.0 * (t.logged - t.quiet) / t.logged);
+        std::printf("load (%dx, %zu bytes, %lld log messages of %zu bytes in all a load): LoadMap / reading the bytes and "
+                    "writing the same log messages = %.2f (%.3f ms / %.3f ms)\n",
+                    scale, bytes.size(), static_cast<long long>(log.messages()), log.bytes(), t.logged / t.readAndLog,
+                    t.logged * 1e3, t.readAndLog * 1e3);
+        std::printf("load (%dx), log off (lines formatted, none written): LoadMap / reading the bytes = %.2f (%.3f ms / "
+                    "%.3f ms); writing the log: %.0f %% of the load\n",
+                    scale, t.quiet / t.read, t.quiet * 1e3, t.read * 1e3, 100.0 * (t.logged - t.quiet) / t.logged);
     }
     printGrowth("the edition-2 map load", growth);
     bytes = qv2MapBytes(benchLevel(kPrims));

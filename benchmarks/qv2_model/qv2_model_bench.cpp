@@ -167,13 +167,14 @@ int main() {
             in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
             sink += bytes[0];
         };
-        PlainFrames plain;   // its arrays kept from turn to turn
+        PlainFrames plain;   // the last turn's frames, freed when the next turn's are in, as the holder's are
         auto plainDecode = [&] {
             read();
-            plain.clear();
-            if (decodeFramesPlain(bytes.data(), bytes.size(), parents.data(), source.numJoints, true, plain) !=
+            PlainFrames fresh;
+            if (decodeFramesPlain(bytes.data(), bytes.size(), parents.data(), source.numJoints, true, fresh) !=
                 static_cast<size_t>(frames))
                 std::fprintf(stderr, "plain decode failed\n");
+            plain = std::move(fresh);
         };
         decode();
         plainDecode();

@@ -1,14 +1,23 @@
 // A generated edition-3 scene of 50,000 triangles with 56 textures of 256 x 256 (half 16-bit,
-// half 32-bit; a texture header's classification bounds its texture number below 57), measured side by side with minimal references in the same run: the load against
-// reading the archive's bytes, and against reading them and uploading the same RGBA images with
-// plain glTexImage2D calls, at 1x, 4x and 16x of the scene; texture decoding against a plain loop
-// writing the same RGBA bytes; and a frame of SceneMap::render against a loop drawing the same
-// arrays. Prints ratios (the machine is shared; times alone mean little). Needs an X display.
+// half 32-bit; a texture header's classification bounds its texture number below 57), measured
+// side by side with minimal references in the same run: the load against reading the archive's
+// bytes, and against reading them once (each image's bytes straight into a fresh buffer of its
+// own, as the load reads them), decoding the same RGBA images there with plain loops, uploading
+// them with plain glTexImage2D calls and writing the same log messages, at 1x,
+// 4x and 16x of the scene (each side starting with no texture alive); texture decoding against
+// plain vectorised loops writing the same bytes; and a frame of SceneMap::render against a loop
+// drawing the same arrays. Prints ratios (the machine is shared; times alone mean little). Needs
+// an X display.
 #include <GL/gl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
@@ -16,6 +25,7 @@
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "benchmarks/reference/Growth.h"
+#include "benchmarks/reference/LogReplay.h"
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/ByteWriter.h"
@@ -56,6 +66,10 @@ QV3Scene benchScene(int scale) {
     return scene;
 }
 
+void deleteLoadedTextures() {
+    for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+}
+
 template <class Frame>
 double timeFrames(int frames, Frame frame) {
     const Clock::time_point t = Clock::now();
@@ -72,6 +86,7 @@ double timeFrames(int frames, Frame frame) {
 } // namespace
 
 int main() {
+    std::filesystem::create_directories("reference");
     qvtest::GlTestContext gl(128, 128);
     if (!gl.ok()) {
         std::fputs("qv3_scene_bench: no GL context (needs an X display)\n", stderr);
@@ -92,50 +107,84 @@ int main() {
         arc.addItem(std::move(item), itemSize);
         file = arc.bytes();
         writeFileBytes(kPath, file);
-        // The images the load uploads, made beforehand for the reference.
+        // Where the textures the load uploads lie, found beforehand for the reference.
         const int textures = kTextures, side = kSide * sideFactor(scale);
-        std::vector<std::vector<uint8_t>> images(static_cast<size_t>(textures));
+        std::vector<qv3_tex_sub_header> subs(static_cast<size_t>(textures));
+        std::vector<int64_t> pixelsAt(static_cast<size_t>(textures));
         {
             RecordReader mem;
             mem.openMemory(file.data(), file.size());
             const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
-            for (int t = 0; t < textures; ++t) {
-                qv3_tex_sub_header sub;
-                int64_t at = 0;
-                readTexSegment(mem, batch, t, sub, at);
-                decodeTexPixels(mem, sub, at, sub.bpp, TexConversion::Scene, true, images[static_cast<size_t>(t)]);
-            }
+            for (int t = 0; t < textures; ++t) readTexSegment(mem, batch, t, subs[static_cast<size_t>(t)], pixelsAt[static_cast<size_t>(t)]);
         }
+        LogReplay log;
+        log.capture([&] {
+            SceneMap map;
+            map.loadArcScene(kPath, 0);
+        });
+        deleteLoadedTextures();
         double read = 1e9, load = 1e9, upload = 1e9;
         size_t loadedPrims = 0;
         std::vector<GLuint> names(static_cast<size_t>(textures));
-        // Read into a buffer that stays: on this machine a fresh one of the whole file spends most
-        // of its time in page faults, work the loader's reused buffers never do.
+        // Read into a buffer that stays: the loader reads the pixels into each texture's own
+        // buffer, never into one of the whole file, and so does the reference below.
         std::vector<uint8_t> bytes(file.size());
+        // The file's bytes outside the images' pixels, and a buffer for 16-bit pixels as stored.
+        struct Range {
+            int64_t at;
+            size_t bytes;
+        };
+        std::vector<Range> others;
+        {
+            std::vector<Range> images;
+            for (size_t i = 0; i < subs.size(); ++i)
+                images.push_back({pixelsAt[i], static_cast<size_t>(int64_t{subs[i].width} * subs[i].height * subs[i].bpp / 8)});
+            std::sort(images.begin(), images.end(), [](const Range& x, const Range& y) { return x.at < y.at; });
+            int64_t cursor = 0;
+            for (const Range& r : images) {
+                if (r.at > cursor) others.push_back({cursor, static_cast<size_t>(r.at - cursor)});
+                cursor = std::max(cursor, r.at + static_cast<int64_t>(r.bytes));
+            }
+            if (cursor < static_cast<int64_t>(file.size())) others.push_back({cursor, file.size() - static_cast<size_t>(cursor)});
+        }
+        std::vector<uint8_t> scratch(static_cast<size_t>(side) * side * 2);
         long uploadFaults = 0, loadFaults = 0;
         for (int round = 0; round < 5; ++round) {
+            // Neither side uploads while another load's textures are alive.
+            deleteLoadedTextures();
             Clock::time_point t = Clock::now();
-            long faults = minorFaults();
-            std::FILE* in = std::fopen(kPath, "rb");
-            if (in) {
-                if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) std::fputs("short read\n", stderr);
-                std::fclose(in);
-            }
-            const double readOnce = secondsSince(t);
-            read = std::min(read, readOnce);
+            const int whole = ::open(kPath, O_RDONLY);
+            if (whole < 0 || ::pread(whole, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::fputs("short read\n", stderr);
+            if (whole >= 0) ::close(whole);
+            read = std::min(read, secondsSince(t));
             t = Clock::now();
+            long faults = minorFaults();
+            // Every byte read once: the images' bytes straight into their own buffers, as the load
+            // reads them, the rest into one buffer.
+            const int fd = ::open(kPath, O_RDONLY);
+            bool allRead = fd >= 0;
+            for (const Range& r : others) allRead &= ::pread(fd, bytes.data() + r.at, r.bytes, r.at) == static_cast<ssize_t>(r.bytes);
             for (size_t i = 0; i < names.size(); ++i) {
+                const int64_t pixels = static_cast<int64_t>(subs[i].width) * subs[i].height;
+                const size_t stored = static_cast<size_t>(pixels * subs[i].bpp / 8);
+                std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(pixels) * 4]);
+                uint8_t* into = subs[i].bpp == 32 ? rgba.get() : scratch.data();
+                allRead &= ::pread(fd, into, stored, pixelsAt[i]) == static_cast<ssize_t>(stored);
+                plainDecodeScenePixels<true>(into, subs[i].bpp, pixels, rgba.get());
                 glGenTextures(1, &names[i]);
                 glBindTexture(GL_TEXTURE_2D, names[i]);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, images[i].data());
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, subs[i].width, subs[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
             }
+            if (fd >= 0) ::close(fd);
+            if (!allRead) std::fputs("short read\n", stderr);
+            log.write("reference");
             glFinish();
-            if (readOnce + secondsSince(t) < upload) {
-                upload = readOnce + secondsSince(t);
+            if (secondsSince(t) < upload) {
+                upload = secondsSince(t);
                 uploadFaults = minorFaults() - faults;
             }
             glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
-            for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
             SceneMap map;
             faults = minorFaults();
             t = Clock::now();
@@ -147,12 +196,13 @@ int main() {
             }
             loadedPrims = map.prims.size();
         }
-        for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
+        deleteLoadedTextures();
         growth.push_back({scale, static_cast<double>(file.size()), load});
         if (scale == 1) std::printf("load / read of the bytes:      %.2f\n", load / read);
-        std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives) / reading the bytes and uploading the "
-                    "same RGBA images: %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", scale, file.size(), textures,
-                    side, side, loadedPrims, load / upload, load * 1e3, upload * 1e3, loadFaults, uploadFaults);
+        std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives, %lld log messages) / reading the bytes, "
+                    "decoding and uploading the same RGBA images and writing the same log messages: %.2f (%.2f ms / %.2f ms; "
+                    "page faults %ld / %ld)\n", scale, file.size(), textures, side, side, loadedPrims,
+                    static_cast<long long>(log.messages()), load / upload, load * 1e3, upload * 1e3, loadFaults, uploadFaults);
     }
     printGrowth("the edition-3 scene load", growth);
     arc = QV3ArcWriter();
@@ -161,7 +211,7 @@ int main() {
     file = arc.bytes();
     writeFileBytes(kPath, file);
 
-    // Decoding every texture from memory against a loop writing the same bytes.
+    // Decoding every texture from memory against plain loops writing the same bytes.
     RecordReader mem;
     mem.openMemory(file.data(), file.size());
     const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
@@ -169,7 +219,7 @@ int main() {
     std::vector<int64_t> at(kTextures);
     for (int t = 0; t < kTextures; ++t) readTexSegment(mem, batch, t, subs[t], at[t]);
     double decode = 1e9, plain = 1e9;
-    std::vector<uint8_t> out;
+    TexPixels out;
     std::vector<uint8_t> reference(static_cast<size_t>(kSide) * kSide * 4);
     for (int round = 0; round < 5; ++round) {
         Clock::time_point t = Clock::now();
@@ -177,22 +227,8 @@ int main() {
             decodeTexPixels(mem, subs[i], at[i], subs[i].bpp, TexConversion::Scene, true, out);
         decode = std::min(decode, secondsSince(t));
         t = Clock::now();
-        for (int i = 0; i < kTextures; ++i) {
-            const uint8_t* src = file.data() + at[i];
-            uint8_t* dst = reference.data();
-            const int n = kSide * kSide;
-            if (subs[i].bpp == 32) {
-                for (int p = 0; p < 4 * n; ++p) dst[p] = src[p];
-            } else {
-                for (int p = 0; p < n; ++p) {
-                    const unsigned v = src[2 * p] | (src[2 * p + 1] << 8);
-                    dst[4 * p] = static_cast<uint8_t>((v & 31) << 3);
-                    dst[4 * p + 1] = static_cast<uint8_t>(((v >> 5) & 31) << 3);
-                    dst[4 * p + 2] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
-                    dst[4 * p + 3] = (v & 0x8000) ? 255 : 0;
-                }
-            }
-        }
+        for (int i = 0; i < kTextures; ++i)
+            plainDecodeScenePixels<false>(file.data() + at[i], subs[i].bpp, static_cast<int64_t>(kSide) * kSide, reference.data());
         plain = std::min(plain, secondsSince(t));
         if (std::memcmp(out.data(), reference.data(), reference.size()) != 0) std::fputs("decode mismatch\n", stderr);
     }
@@ -210,7 +246,7 @@ int main() {
     }
     std::remove(kPath);
     std::printf("qv3 scene: %d triangles, %d textures of %d x %d\n", kPrims * (kStripVerts - 2), kTextures, kSide, kSide);
-    std::printf("decode / plain RGBA loop:      %.2f (%.2f ms / %.2f ms)\n", decode / plain, decode * 1e3, plain * 1e3);
+    std::printf("decode / plain loops writing the same bytes:      %.2f (%.2f ms / %.2f ms)\n", decode / plain, decode * 1e3, plain * 1e3);
     std::printf("render frame / minimal frame:  %.2f\n", frame / minimal);
     return 0;
 }

@@ -35,7 +35,7 @@ double best(int rounds, int reps, F work) {
 
 struct GlmSet {
     std::vector<glm::mat4> palette;
-    const std::vector<qv4_vertex>* verts;
+    const UnclearedArray<qv4_vertex>* verts;
     std::vector<glm::vec4> out;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // Animation frames decoded by a plain loop: the packed records walked straight in a byte buffer,
 // each rotation decoded with the engine's own operations (so the matrices and poses are the
-// holder's, bit for bit), the frames' matrices and poses appended to three flat arrays. Outside
-// test mode, as the benchmarks run.
+// holder's, bit for bit), the frames' matrices and poses appended to flat arrays (a new set of
+// them a decode, as the holder's frames are new each load). Outside test mode, as the benchmarks
+// run.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,15 +15,6 @@ struct PlainFrames {
     std::vector<Matrix4> set1, set2;
     std::vector<JointPose> poses;
     std::vector<size_t> firstSet1;   // each frame's first set-1 matrix
-
-    // Empties the arrays and keeps their storage.
-    void clear() {
-        flags.clear();
-        set1.clear();
-        set2.clear();
-        poses.clear();
-        firstSet1.clear();
-    }
 };
 
 namespace plainanim {

@@ -5,12 +5,44 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/ArrayDraw.h"
+
+// Stored texture pixels decoded by plain loops a compiler vectorises: 32-bit pixels copied (one
+// memcpy when they stay as stored),
+// 16-bit ones widened (bits 0-4 blue, 5-9 green, 10-14 red, bit 15 alpha), into 4-byte pixels in
+// the stored blue, green, red, alpha order, or with red and blue exchanged for an upload.
+template <bool Rgba>
+inline void plainDecodeScenePixels(const uint8_t* stored, int bpp, int64_t pixels, uint8_t* out) {
+    if (bpp == 32 && !Rgba) {
+        std::memcpy(out, stored, static_cast<size_t>(4 * pixels));
+        return;
+    }
+    if (bpp == 32) {
+        for (int64_t i = 0; i < pixels; ++i) {
+            uint32_t v;
+            std::memcpy(&v, stored + 4 * i, 4);
+            if (Rgba) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(out + 4 * i, &v, 4);
+        }
+        return;
+    }
+    for (int64_t i = 0; i < pixels; ++i) {
+        uint16_t s;
+        std::memcpy(&s, stored + 2 * i, 2);
+        const uint32_t v = s;
+        const uint32_t blue = (v & 31u) << 3, green = ((v >> 5) & 31u) << 3, red = ((v >> 10) & 31u) << 3;
+        const uint32_t alpha = (v & 0x8000u) ? 0xFF000000u : 0u;
+        const uint32_t w = Rgba ? red | green << 8 | blue << 16 | alpha : blue | green << 8 | red << 16 | alpha;
+        std::memcpy(out + 4 * i, &w, 4);
+    }
+}
 
 struct SceneDrawList {
     std::deque<std::array<GLfloat, 16>> matrices;   // a deque: the draws point into it

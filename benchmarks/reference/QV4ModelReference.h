@@ -11,7 +11,7 @@
 #include "benchmarks/reference/ArrayDraw.h"
 
 // Four weighted products per vertex through a set's palette.
-inline void glmSkinQV4Set(const std::vector<glm::mat4>& palette, const std::vector<qv4_vertex>& verts,
+inline void glmSkinQV4Set(const std::vector<glm::mat4>& palette, const UnclearedArray<qv4_vertex>& verts,
                           std::vector<glm::vec4>& out) {
     out.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {

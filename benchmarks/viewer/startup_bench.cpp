@@ -4,8 +4,9 @@
 // references read, in this process: the configuration, the same directory walks, the level file
 // it loads; and, for the second, every file it has mapped by its first frame as well (libraries,
 // GL driver, font). The third reference is a process too: a minimal GLX program that opens a
-// window of the same size and pixel format, makes its context current and shows one cleared
-// frame. Needs an X display with nothing else on it.
+// window of the same size and pixel format, makes its context current, loads the first level
+// view's maps and draws them as minimal array draws under the viewer's first camera, with the
+// overlay's lines of text, and shows that frame. Needs an X display with nothing else on it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -124,7 +125,10 @@ double readStartupData(const RunDir& run, std::vector<char>& buffer, size_t& byt
 // A program started in the run directory, ended when the object goes.
 class Viewer {
 public:
-    explicit Viewer(const RunDir& run, const char* program = QV_VIEWER_PROGRAM) {
+    explicit Viewer(const RunDir& run, const char* program = QV_VIEWER_PROGRAM, const std::vector<std::string>& args = {}) {
+        std::vector<char*> argv = {const_cast<char*>(program)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         fs::remove(run.dir / "Error.txt");
         fs::remove(run.dir / "Test.txt");
         pid_ = fork();
@@ -135,7 +139,7 @@ public:
             dup2(in, 0);
             dup2(err, 1);
             dup2(err, 2);
-            execl(program, program, static_cast<char*>(nullptr));
+            execv(program, argv.data());
             _exit(127);
         }
     }
@@ -180,11 +184,15 @@ int main() {
     std::vector<char> buffer(1 << 16);
     std::vector<fs::path> mapped;
     size_t dataBytes = 0, mappedBytes = 0;
+    // The minimal program draws the first level view: the edition-2 tree and that view's maps.
+    std::vector<std::string> minimalArgs = {run.qv2.string()};
+    for (const fs::path& p : run.levelFiles) minimalArgs.push_back(p.string());
     auto programTurn = [&](const char* program) -> double {
         const auto start = qvbench::Clock::now();
         double seconds = -1;
         {
-            Viewer viewer(run, program);
+            const bool isViewer = program == std::string(QV_VIEWER_PROGRAM);
+            Viewer viewer(run, program, isViewer ? std::vector<std::string>{} : minimalArgs);
             const auto limit = start + std::chrono::seconds(60);
             while (qvbench::Clock::now() < limit && viewer.running()) {
                 if (clearColourShown(display)) {
@@ -229,7 +237,7 @@ int main() {
                 startup * 1e3, readData * 1e3, readAll * 1e3, minimal * 1e3);
     std::printf("start-up to first frame / reading its data files:   %.2f\n", startup / readData);
     std::printf("start-up to first frame / reading its data and every file it maps:   %.2f\n", startup / readAll);
-    std::printf("start-up to first frame / a minimal GLX program showing one cleared frame of the same size and format:   %.2f\n",
+    std::printf("start-up to first frame / a minimal GLX program loading and showing the same first frame:   %.2f\n",
                 startup / minimal);
     XCloseDisplay(display);
     fs::remove_all(run.dir);

@@ -129,6 +129,22 @@ TEST_F(LogWriterTest, UnopenableFileLosesTheMessageOnly) {
     EXPECT_EQ(readFile("Test.txt"), "still written\n");
 }
 
+// Each level counts its own messages, whatever the sink and whether its file opened.
+TEST_F(LogWriterTest, MessagesAreCountedPerLevel) {
+    int64_t before[5];
+    for (int level = 0; level <= 4; ++level) before[level] = logMessageCount(level);
+    logMessage(1, "one");
+    logAsQV3Loader(3, "three");
+    fs::create_directory("Data.txt");   // cannot be opened
+    logMessage(2, "two");
+    setLogSink(LogSink::FormatOnly);
+    logMessage(3, "three again");
+    setLogSink(LogSink::Files);
+    logMessage(4, "no level");
+    const int64_t added[5] = {0, 1, 1, 2, 0};
+    for (int level = 0; level <= 4; ++level) EXPECT_EQ(logMessageCount(level) - before[level], added[level]) << level;
+}
+
 TEST_F(LogWriterTest, LongMessageIsCutToTheBuffer) {
     struct Case {
         size_t length;
@@ -145,19 +161,33 @@ TEST_F(LogWriterTest, LongMessageIsCutToTheBuffer) {
     }
 }
 
+// A message and its line end go out in one write: when it fails, the note and the line end follow.
 TEST_F(LogWriterTest, FailedTextWriteIsNotedAndTheLineStillEnds) {
     const std::string text(777, 'z');
-    auto outcome = runWithFailingWrites(text.size(), [&] { logMessage(1, "%s", text.c_str()); });
+    auto outcome = runWithFailingWrites({1}, [&] { logMessage(1, "%s", text.c_str()); });
     if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
     EXPECT_EQ(readFile("Error.txt"), "\nLOG ERROR: Only wrote 0/777 bytes\n\n");
 }
 
+// The message's write fails, the note goes out, the line end after it fails too.
 TEST_F(LogWriterTest, FailedLineEndIsNoted) {
-    auto outcome = runWithFailingWrites(1, [] { logMessage(3, "abc"); });
+    auto outcome = runWithFailingWrites({1, 3}, [] { logMessage(3, "abc"); });
     if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
-    EXPECT_EQ(readFile("Test.txt"), "abc\nLOG ERROR: Unable to write out EOL");
+    EXPECT_EQ(readFile("Test.txt"), "\nLOG ERROR: Only wrote 0/3 bytes\n\nLOG ERROR: Unable to write out EOL");
+}
+
+// Each message is one write: the second message's fails alone, the first and third stay whole.
+TEST_F(LogWriterTest, EachMessageIsOneWrite) {
+    auto outcome = runWithFailingWrites({2}, [] {
+        logMessage(1, "first");
+        logMessage(1, "second");
+        logMessage(1, "third");
+    });
+    if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
+    EXPECT_EQ(readFile("Error.txt"), "first\n\nLOG ERROR: Only wrote 0/6 bytes\n\nthird\n");
 }
 
 } // namespace

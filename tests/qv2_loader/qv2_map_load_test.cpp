@@ -48,7 +48,7 @@ TEST_F(Qv2MapLoad, BothLayoutsLoadTheSameBlocksAndMaterials) {
         EXPECT_EQ(loader.m_baseHeader.mainSceneID, 1);
         EXPECT_EQ(loader.m_pVarPrims[0].m_primHeader.minExtent[0], 0.0f);
         EXPECT_EQ(loader.m_pVarPrims[2].m_lNumVerts20, 3);
-        EXPECT_EQ(loader.m_pStaticPrims[2].m_plIndices, (std::vector<uint32_t>{0, 1, 2}));
+        EXPECT_EQ(loader.m_pStaticPrims[2].m_plIndices, (QV2MapIndices{0, 1, 2}));
         EXPECT_FALSE(loader.m_bHasGroups);
     }
 }

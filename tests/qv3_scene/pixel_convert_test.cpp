@@ -1,6 +1,7 @@
 // The stored-pixel converters behind every edition-3 texture decode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,34 @@ TEST(PixelConvert, InPlaceConversionKeepsEveryPixelOfARow) {
     convert16To32(stored.data(), expected.data(), n);
     convert16To32InPlace(buffer.data(), n);
     EXPECT_EQ(buffer, expected);
+}
+
+// Every stored value, in runs that end inside, at and just past the converters' blocks, against
+// the channels taken one by one; and the red and blue exchange against the bytes swapped one by one.
+TEST(PixelConvert, EveryValueAndRunLengthGivesTheChannelBytes) {
+    for (int n : {1, 2, 511, 512, 513, 1024, 1537, 65536 + 3}) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> stored, expected;
+        for (int i = 0; i < n; ++i) {
+            const uint16_t v = static_cast<uint16_t>(i * 40503u + 7u);
+            stored.push_back(static_cast<uint8_t>(v));
+            stored.push_back(static_cast<uint8_t>(v >> 8));
+            expected.push_back(static_cast<uint8_t>((v & 31) << 3));
+            expected.push_back(static_cast<uint8_t>(((v >> 5) & 31) << 3));
+            expected.push_back(static_cast<uint8_t>(((v >> 10) & 31) << 3));
+            expected.push_back((v & 0x8000) ? 255 : 0);
+        }
+        std::vector<uint8_t> out(4 * static_cast<size_t>(n), 0xEE), inPlace(4 * static_cast<size_t>(n), 0xEE);
+        convert16To32(stored.data(), out.data(), n);
+        std::copy(stored.begin(), stored.end(), inPlace.begin());
+        convert16To32InPlace(inPlace.data(), n);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(inPlace, expected);
+        std::vector<uint8_t> swapped = expected;
+        for (size_t p = 0; p < swapped.size(); p += 4) std::swap(swapped[p], swapped[p + 2]);
+        swapRedBlue(expected.data(), n);
+        EXPECT_EQ(expected, swapped);
+    }
 }
 
 TEST(PixelConvert, TwentyFourBitAlphaAndTheRedBlueExchange) {

@@ -239,7 +239,7 @@ TEST_F(SceneRender, ARefusedUploadIsLoggedWithItsCodeAndLeavesNoTexture) {
     sub.width = 65535;   // beyond any driver's largest side
     sub.height = 1;
     std::vector<uint8_t> bgra(static_cast<size_t>(sub.width) * 4, 7);
-    EXPECT_EQ(uploadTexture(bgra, sub, {}), 0u);
+    EXPECT_EQ(uploadTexture(bgra.data(), sub, {}), 0u);
     EXPECT_TRUE(qv3test::logHas("SceneMap::loadTex:ERROR: The 65535 x 1 texture was not uploaded (GL error 0x0501)"))
         << qv3test::errorLog();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -250,7 +250,7 @@ TEST_F(SceneRender, AnErrorPendingBeforeAnUploadIsNotDrainedUnseen) {
     qv3_tex_sub_header sub{};
     sub.width = sub.height = 2;
     std::vector<uint8_t> bgra(16, 9);
-    const GLuint id = uploadTexture(bgra, sub, {});
+    const GLuint id = uploadTexture(bgra.data(), sub, {});
     // Read right after the upload, the code is logged rather than swallowed; the texture is
     // given up as not known to be whole.
     EXPECT_EQ(id, 0u);

@@ -26,11 +26,11 @@ struct Batch {
 std::vector<uint8_t> decoded(Batch& batch, int32_t k, qv3_tex_sub_header* subOut = nullptr) {
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
-    std::vector<uint8_t> bgra;
+    TexPixels bgra;
     if (!readTexSegment(batch.in, 0, k, sub, pixelPos)) return {};
     if (!decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, true, bgra)) return {};
     if (subOut) *subOut = sub;
-    return bgra;
+    return {bgra.begin(), bgra.end()};
 }
 
 std::vector<uint8_t> repeated(std::vector<uint8_t> pixel, int n) {
@@ -77,13 +77,54 @@ TEST(TextureBatchLayout, ASegmentSmallerThanItsSubHeaderEndsTheWalk) {
     EXPECT_EQ(decoded(batch, 0), repeated({9, 9, 9, 9}, 4));
 }
 
+// Walks that go on from the segments earlier walks found read what walks from the first read, in
+// any order of textures; one that reaches a damaged segment logs what a walk from the first logs.
+TEST(TextureBatchLayout, WalksFromTheKnownSegmentsFindWhatWalksFromTheFirstFind) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<QV3TexImage> images;
+    for (uint16_t side : {2, 5, 3, 8, 1, 4}) images.push_back(side % 2 ? qv3UniformTexture16(side, side, 0x83E0)
+                                                                       : qv3UniformTexture32(side, 2, 1, 2, 3, 4));
+    Batch batch(qv3TexBatchBytes(images));
+    const int32_t orders[][8] = {{0, 1, 2, 3, 4, 5, 6, 6}, {5, 4, 3, 2, 1, 0, 6, 0}, {3, 0, 5, 1, 6, 2, 4, 3}};
+    for (const auto& order : orders) {
+        TexSegmentStarts known;
+        for (int32_t k : order) {
+            SCOPED_TRACE(k);
+            qv3_tex_sub_header plain{}, walked{};
+            int64_t plainAt = -1, walkedAt = -2;
+            const bool plainRead = readTexSegment(batch.in, 0, k, plain, plainAt);
+            EXPECT_EQ(readTexSegment(batch.in, 0, k, walked, walkedAt, &known), plainRead);
+            EXPECT_EQ(std::memcmp(&plain, &walked, sizeof plain), 0);
+            if (plainRead) {
+                EXPECT_EQ(walkedAt, plainAt);
+            }
+        }
+    }
+    // Segment 3 damaged, the walk to texture 2 made: the walk to 5 stops at 3, as a walk from the
+    // first does, and says so in the same line.
+    TexSegmentStarts found;
+    qv3_tex_sub_header sub{};
+    int64_t at = 0;
+    ASSERT_TRUE(readTexSegment(batch.in, 0, 3, sub, at, &found));
+    ASSERT_EQ(found.starts.size(), 4u);
+    const size_t third = static_cast<size_t>(found.starts[3]);
+    ByteWriter bytes;
+    bytes.bytes(qv3TexBatchBytes(images));
+    bytes.patchI32(third + 20, 95);   // texHeaderSegSize of segment 3
+    Batch damaged(bytes.data());
+    TexSegmentStarts known;
+    ASSERT_TRUE(readTexSegment(damaged.in, 0, 2, sub, at, &known));
+    EXPECT_FALSE(readTexSegment(damaged.in, 0, 5, sub, at, &known));
+    EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture segment #3 has an invalid size (95) - walk stopped"));
+}
+
 TEST(TextureBatchLayout, DepthsAboveThirtyTwoAndSidesBeyondTheBoundAreRefusedUnallocated) {
     qvtest::ScopedTempCwd cwd;
     Batch batch(qv3TexBatchBytes({qv3UniformTexture32(2, 2, 1, 1, 1, 1)}));
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
     ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
-    std::vector<uint8_t> bgra(7, 1);
+    TexPixels bgra(7, 1);
     EXPECT_FALSE(decodeTexPixels(batch.in, sub, pixelPos, 40, TexConversion::Scene, true, bgra));
     EXPECT_TRUE(bgra.empty());
     EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Texture depth of 40 bits is not supported"));
@@ -106,6 +147,34 @@ TEST(TextureBatchLayout, AShortPixelReadKeepsWhatWasReadAndZeroFillsTheRest) {
     expected.resize(64, 0);
     EXPECT_EQ(decoded(batch, 0), expected);
     EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: Only read 20 of 64 bytes of texture pixels - the rest is zero"));
+}
+
+// What a decode does not read is zero, whatever the buffer held before (its bytes are not
+// cleared first): a short 16-bit read, and an 8-bit depth widened as 16 bits from half the bytes.
+TEST(TextureBatchLayout, BytesNotReadAreZeroWhateverTheBufferHeld) {
+    struct Case {
+        const char* name;
+        size_t keep;      // bytes of the batch kept (0: all)
+        int bpp;          // the depth the sub header is patched to (0: as written)
+        int green, none;  // pixels decoded green, then zero
+    };
+    const Case cases[] = {{"short 16-bit read", 32 + 96 + 10, 0, 5, 11}, {"8-bit depth", 0, 8, 8, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd cwd;
+        std::vector<uint8_t> bytes = qv3TexBatchBytes({qv3UniformTexture16(4, 4, 0x83E0)});
+        if (c.keep) bytes.resize(c.keep);
+        if (c.bpp) bytes[32 + 12] = static_cast<uint8_t>(c.bpp);
+        Batch batch(bytes);
+        qv3_tex_sub_header sub{};
+        int64_t pixelPos = 0;
+        ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
+        TexPixels bgra(4096, 0xEE);
+        ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, true, bgra));
+        std::vector<uint8_t> expected = repeated({0, 248, 0, 255}, c.green);
+        expected.resize(4 * static_cast<size_t>(c.green + c.none), 0);
+        EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.end()), expected);
+    }
 }
 
 TEST(TextureBatchLayout, ADumpHoldsTheDecodedFourBytesAPixelWhateverTheStoredDepth) {

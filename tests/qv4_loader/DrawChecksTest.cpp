@@ -276,3 +276,30 @@ TEST(QV4DrawChecks, DebugTracesOverALoadAndAFrameChangeNothingDrawn) {
     for (size_t s = 0; s < 2; ++s)
         for (size_t i = 0; i < drawn[0].positions[s].size(); ++i) EXPECT_EQ(drawn[0].positions[s][i].y, drawn[1].positions[s][i].y);
 }
+
+// An index outside the set's vertices stops the set wherever it stands in the strip; the first
+// and the last of the strip, and the bounds themselves.
+TEST(QV4IndexChecks, AnIndexOutsideTheVerticesStopsItsSetWhereverItStands) {
+    struct Case {
+        const char* what;
+        int where;       // 0 the first index, 1 the middle one, 2 the last
+        int offset;      // added to the vertex count (a negative value below 0 stays below 0)
+        bool drawn;
+    };
+    const Case cases[] = {{"last vertex, last index", 2, -1, true}, {"count, first index", 0, 0, false},
+                          {"count, middle index", 1, 0, false}, {"count, last index", 2, 0, false},
+                          {"minus one, last index", 2, -1000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::ScopedTempCwd cwd;
+        QV4ModelFile f = qv4OneBoxModel();
+        std::vector<int16_t>& indices = f.prims[0].sets[0].indices;
+        const int vertices = static_cast<int>(f.prims[0].sets[0].verts.size());
+        const size_t at = c.where == 0 ? 0 : c.where == 1 ? indices.size() / 2 : indices.size() - 1;
+        indices[at] = static_cast<int16_t>(c.offset < -vertices ? -1 : vertices + c.offset);
+        qv4_model model;
+        ASSERT_NE(loadBytes(model, qv4ModelFileBytes(f)), 0);
+        EXPECT_EQ(drawnSets(model).sets.size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(logged("is not drawn - an index is not in the vertex set"), !c.drawn);
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "QV_initial_loader/QV4_Loader/QV4Render.h"
 
@@ -85,4 +86,32 @@ TEST(QV4Skinning, SelectorsOutsideThePaletteAddNothing) {
     EXPECT_FLOAT_EQ(out[1].x, 6.0f);
     EXPECT_FLOAT_EQ(out[1].y, 0.0f);
     EXPECT_FLOAT_EQ(out[1].z, 0.0f);
+}
+
+// The palette check without a division answers as the per-selector test does, for every float
+// around both bounds of small and large palettes, and for NaN, infinities and zero weights.
+TEST(QV4Skinning, SelectorCheckWithoutDivisionAgreesAtEveryFloatNearTheBounds) {
+    for (int64_t slots : {int64_t{1}, int64_t{2}, int64_t{7}, int64_t{100}, int64_t{1} << 20, (int64_t{1} << 21) - 1,
+                          int64_t{1} << 21}) {
+        SCOPED_TRACE(slots);
+        std::vector<float> selectors = {std::nanf(""), INFINITY, -INFINITY, 0.0f, -0.0f, 34.0f, 1e30f, -1e30f};
+        for (float bound : {31.0f, 34.0f + 3.0f * static_cast<float>(slots)}) {
+            float below = bound, above = bound;
+            for (int step = 0; step < 3000; ++step) {
+                selectors.push_back(below);
+                selectors.push_back(above);
+                below = std::nextafter(below, -INFINITY);
+                above = std::nextafter(above, INFINITY);
+            }
+        }
+        int mismatches = 0;
+        for (float s : selectors) {
+            qv4_vertex v{};
+            v.weights[2] = 0.5f;
+            v.selectors[2] = s;
+            v.selectors[1] = 1e30f;   // weight 0: never looked at
+            mismatches += qv4WeightedSelectorsFit(&v, 1, slots) != qv4SelectorFits(s, slots);
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
 }
