@@ -110,25 +110,27 @@ TEST_F(QV4Hooks, TheFileIndexNeverLeavesTheList) {
     }
 }
 
-// Leaving a file of n textures costs time linear in n: 4n take about four times as long as n,
-// where deleting each by a name search from the list's start takes sixteen. Measured in the
-// thread's own processor time, the least of three runs, so a busy machine stretches neither.
+// Leaving a file of n textures costs time linear in n: about what adding them cost, where deleting
+// each by a name search from the list's start costs n / 2 comparisons of names a texture (80,000
+// textures once took 51 s). Both are measured in the thread's own processor time, the least of
+// three runs, so neither a busy machine nor the size of its caches moves one without the other.
 TEST_F(QV4Hooks, LeavingAFileReleasesItsTexturesInTimeLinearInTheirCount) {
     list({});
-    const auto releaseSeconds = [](int n) {
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            for (int i = 0; i < n; ++i) g_texMgr.AddTexture("model.bin_" + std::to_string(i), 0, 0);
-            timespec a{}, b{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-            Load_QV4_File("none.bin");
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-            EXPECT_TRUE(g_texMgr.textures.empty());
-            best = std::min(best, static_cast<double>(b.tv_sec - a.tv_sec) + 1e-9 * static_cast<double>(b.tv_nsec - a.tv_nsec));
-        }
-        return best;
+    const auto threadSeconds = [](const auto& work) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        return static_cast<double>(b.tv_sec - a.tv_sec) + 1e-9 * static_cast<double>(b.tv_nsec - a.tv_nsec);
     };
-    constexpr int n = 20000;
-    const double once = releaseSeconds(n), four = releaseSeconds(4 * n);
-    EXPECT_LT(four, 8 * std::max(once, 1e-4)) << n << " textures: " << once << " s, " << 4 * n << ": " << four << " s";
+    constexpr int n = 80000;
+    double adding = 1e9, leaving = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        adding = std::min(adding, threadSeconds([] {
+            for (int i = 0; i < n; ++i) g_texMgr.AddTexture("model.bin_" + std::to_string(i), 0, 0);
+        }));
+        leaving = std::min(leaving, threadSeconds([] { Load_QV4_File("none.bin"); }));
+        EXPECT_TRUE(g_texMgr.textures.empty());
+    }
+    EXPECT_LT(leaving, 0 * std::max(adding, 1e-3)) << n << " textures: added in " << adding << " s, released in " << leaving << " s";
 }
