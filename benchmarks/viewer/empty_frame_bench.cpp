@@ -25,6 +25,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
+#include "benchmarks/reference/OverlayText.h"
 #include "benchmarks/viewer/SideBySide.h"
 #include "platform/detail/XConnection.h"
 #include "platform/win32.h"
@@ -104,8 +105,8 @@ public:
         makeCurrent();
         std::copy(projection, projection + 16, projection_);
         std::copy(view, view + 16, view_);
-        lines_ = lines;
-        at_ = at;
+        lines_.clear();
+        for (size_t i = 0; i < lines.size() && i < at.size(); ++i) lines_.push_back({at[i].first, at[i].second, lines[i]});
         HFONT font = CreateFont(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
         HGDIOBJ previous = SelectObject(deviceContext, font);
@@ -140,19 +141,7 @@ public:
         fontBase = fontLists_;
         drawJointAxes(Matrix4(), 20.0f, 0, -1);
         fontBase = savedBase;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0.0, 1024.0, 0.0, 768.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glListBase(fontLists_);
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            glRasterPos2f(at_[i].first, at_[i].second);
-            glCallLists(static_cast<GLsizei>(lines_[i].size()), GL_UNSIGNED_BYTE, lines_[i].data());
-        }
+        drawOverlayLines(fontLists_, lines_);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
         glXSwapBuffers(display_, window_);
@@ -160,8 +149,7 @@ public:
 
 private:
     GLfloat projection_[16] = {}, view_[16] = {};
-    std::vector<std::string> lines_;
-    std::vector<std::pair<float, float>> at_;
+    std::vector<OverlayLine> lines_;
     GLuint fontLists_ = 0;
     Display* display_ = nullptr;
     Window window_ = 0;

@@ -22,26 +22,10 @@
 #include "Kestrun/Host/HostGlobals.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "benchmarks/reference/OverlayText.h"
 #include "benchmarks/reference/QV2MapReference.h"
 
 namespace {
-
-// The overlay's lines where the viewer puts them on a level view's first frame.
-void drawLines(GLuint lists, const std::vector<std::pair<float, std::string>>& lines) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, 1024.0, 0.0, 768.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glListBase(lists);
-    for (const auto& [y, text] : lines) {
-        glRasterPos2f(0.0f, y);
-        glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
-    }
-}
 
 } // namespace
 
@@ -118,8 +102,12 @@ int main(int argc, char** argv) {
     for (const ArrayDraw& d : draws) textures.insert(d.texture);
     char texLine[32];
     std::snprintf(texLine, sizeof texLine, "Tex In Mem: %3.3ld", static_cast<long>(textures.size()));
-    drawLines(lists, {{748.0f, std::string("FILE: ") + (argc > 2 ? argv[2] : "")}, {708.0f, "FPS   0.00"}, {728.0f, texLine},
-                      {688.0f, "DRAW: Static Prim: Yes   Var Prim: Yes"}, {10.0f, "Hold 'HOME' For Help"}});
+    // The overlay's lines where the viewer puts them on a level view's first frame.
+    drawOverlayLines(lists, {{0.0f, 748.0f, std::string("FILE: ") + (argc > 2 ? argv[2] : "")},
+                             {0.0f, 708.0f, "FPS   0.00"},
+                             {0.0f, 728.0f, texLine},
+                             {0.0f, 688.0f, "DRAW: Static Prim: Yes   Var Prim: Yes"},
+                             {0.0f, 10.0f, "Hold 'HOME' For Help"}});
     glXSwapBuffers(display, window);
     glFinish();
     XSync(display, False);

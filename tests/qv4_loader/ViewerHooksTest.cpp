@@ -132,5 +132,5 @@ TEST_F(QV4Hooks, LeavingAFileReleasesItsTexturesInTimeLinearInTheirCount) {
         leaving = std::min(leaving, threadSeconds([] { Load_QV4_File("none.bin"); }));
         EXPECT_TRUE(g_texMgr.textures.empty());
     }
-    EXPECT_LT(leaving, 0 * std::max(adding, 1e-3)) << n << " textures: added in " << adding << " s, released in " << leaving << " s";
+    EXPECT_LT(leaving, 20 * std::max(adding, 1e-3)) << n << " textures: added in " << adding << " s, released in " << leaving << " s";
 }
