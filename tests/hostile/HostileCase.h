@@ -35,7 +35,7 @@ struct HostileCase {
     // and traces are expected). For a load that repeats a line per record of a large table.
     int64_t logLimitBytes = 0;
     // Seconds the keys' loads may hold the frame loop, when not the build's default (a search that
-    // must try every one of thousands of files).
+    // must try every one of thousands of files); each key may wait as long for its step.
     int loadSeconds = 0;
     // The viewer's stack limit, when not 0 (a search that calls itself per directory runs out of
     // a small one; a loop needs none of it).

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -171,7 +172,9 @@ public:
         LogWatch watch((dir_ / "Error.txt").string(), step.marker);
         const long before = watch.count();
         input_.press(step.keysym);
-        const auto end = Clock::now() + std::chrono::seconds(limits_.keySeconds);
+        // A case whose loads may hold the frame loop longer gives each key as long to be answered.
+        const int allowed = std::max(limits_.keySeconds, case_.loadSeconds);
+        const auto end = Clock::now() + std::chrono::seconds(allowed);
         bool seen = false;
         for (int polls = 0; !seen && Clock::now() < end; ++polls) {
             std::this_thread::sleep_for(2ms);
@@ -180,7 +183,7 @@ public:
         }
         input_.release(step.keysym);
         if (!seen && alive(viewer_.pid())) {
-            fail(std::string("key ") + XKeysymToString(step.keysym) + " held for " + std::to_string(limits_.keySeconds) +
+            fail(std::string("key ") + XKeysymToString(step.keysym) + " held for " + std::to_string(allowed) +
                  " s: \"" + step.marker + "\" was not logged");
         }
         return seen;
