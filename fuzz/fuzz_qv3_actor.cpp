@@ -24,12 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordReader in;
     in.openMemory(data + 1, size - 1);
     QV3_Actor actor;
-    actor.getMinModelFrom(in, "fuzz.arc");
-    actor.getMaxModelFrom(in, "fuzz.arc");
+    // One key's search as the viewer makes it: the scans and the tries share the archive and its
+    // index, read once.
+    ArcArchive archive(in, "fuzz.arc");
+    actor.getMinModel(archive);
+    actor.getMaxModel(archive);
     std::vector<Matrix4> palette;
     std::vector<Vector4> positions;
     for (int32_t number = 0; number < 4; ++number) {
-        actor.loadModelFrom(in, "fuzz.arc", number, ActorTextures::DecodeOnly);
+        actor.loadModel(archive, number, ActorTextures::DecodeOnly);
         if (actor.numPrimitives != static_cast<int32_t>(actor.primitives.size())) __builtin_trap();
         for (int32_t i = 0; i < actor.numPrimitives; ++i) {
             if (actor.poseBindPrimitive(i, palette, positions, true) &&

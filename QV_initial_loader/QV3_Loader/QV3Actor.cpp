@@ -173,7 +173,7 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
     return loadModel(archive, number);
 }
 
-int QV3_Actor::loadModel(ArcArchive& archive, int32_t number) {
+int QV3_Actor::loadModel(ArcArchive& archive, int32_t number, ActorTextures textures) {
     if (archive.quietMiss(number)) {
         release();
         return 0;
@@ -188,7 +188,7 @@ int QV3_Actor::loadModel(ArcArchive& archive, int32_t number) {
         ArcArchive*& archive;
         ~Held() { archive = nullptr; }
     } held{archive_};
-    return loadModelFrom(archive.file(), archive.path(), number, ActorTextures::Upload);
+    return loadModelFrom(archive.file(), archive.path(), number, textures);
 }
 
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {

@@ -55,7 +55,7 @@ public:
     int loadModel(const char* path, int32_t number);
     // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
     // without an item may write no line).
-    int loadModel(ArcArchive& archive, int32_t number);
+    int loadModel(ArcArchive& archive, int32_t number, ActorTextures textures = ActorTextures::Upload);
     // The same from an open reader; path is kept as fileName.
     int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);
 
