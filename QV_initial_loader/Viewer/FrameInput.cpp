@@ -192,8 +192,14 @@ void pollThrottledCommands() {
 void applyMouseLook(int centreX, int centreY) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    mouseYaw += centreX - cursor.x;
-    mousePitch += cursor.y - centreY;
+    // Before the first frame the pointer is wherever it was when the viewer started, on a screen
+    // larger than the window far from the window's centre: the look starts from there instead of
+    // turning the first view by that distance.
+    if (mouseLookStarted) {
+        mouseYaw += centreX - cursor.x;
+        mousePitch += cursor.y - centreY;
+    }
+    mouseLookStarted = 1;
     SetCursorPos(centreX, centreY);
     if (mousePitch > 89) mousePitch = 89;
     if (mousePitch < -89) mousePitch = -89;

@@ -51,6 +51,7 @@ int64_t lastFpsTime = 0;
 float animTimeAccum = 0.0f;
 int32_t mouseYaw = 0;
 int32_t mousePitch = 0;
+uint8_t mouseLookStarted = 0;
 uint8_t keyThrottleActive = 0;
 int64_t keyThrottleStart = 0;
 double keyThrottleRunLength = 0.0;

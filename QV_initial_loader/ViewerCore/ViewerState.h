@@ -65,6 +65,7 @@ extern int64_t lastFpsTime;
 extern float animTimeAccum;
 extern int32_t mouseYaw;          // -359..359
 extern int32_t mousePitch;        // -89..89
+extern uint8_t mouseLookStarted;  // 0 until the first frame's mouse look took the pointer as its start
 extern uint8_t keyThrottleActive;
 extern int64_t keyThrottleStart;   // counter value when the running throttle started
 extern double keyThrottleRunLength;   // ticks the running throttle lasts

@@ -29,8 +29,8 @@ std::string openViewerWindow() {
     return {};
 }
 
-std::string InProcessViewer::start(const std::string& extraConfig) {
-    server_ = std::make_unique<PrivateXServer>();
+std::string InProcessViewer::start(const std::string& extraConfig, const std::string& screen) {
+    server_ = std::make_unique<PrivateXServer>(screen);
     if (!server_->ok()) return "no X server";
     cwd_ = std::make_unique<qvtest::ScopedTempCwd>();
     std::filesystem::create_directories(dataDir());

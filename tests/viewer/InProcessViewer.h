@@ -19,8 +19,9 @@ std::string openViewerWindow();
 
 class InProcessViewer {
 public:
-    // Empty when the window and context are up; else what failed.
-    std::string start(const std::string& extraConfig);
+    // Empty when the window and context are up; else what failed. The X server's screen has the
+    // given size.
+    std::string start(const std::string& extraConfig, const std::string& screen = "1024x768");
     // Releases everything through the viewer's own shutdown.
     void stop();
 

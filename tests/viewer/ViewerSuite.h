@@ -13,9 +13,9 @@ namespace qvviewertest {
 // Started by the suite's SetUpTestSuite through startViewer, stopped after its last test.
 class ViewerSuite : public ::testing::Test {
 protected:
-    static void startViewer(const std::string& extraConfig) {
+    static void startViewer(const std::string& extraConfig, const std::string& screen = "1024x768") {
         viewer_ = std::make_unique<InProcessViewer>();
-        const std::string failure = viewer_->start(extraConfig);
+        const std::string failure = viewer_->start(extraConfig, screen);
         ASSERT_TRUE(failure.empty()) << failure;
         input_ = &viewer_->input();
     }

@@ -51,7 +51,7 @@ std::string lastDisplayNumber(const std::string& written) {
 
 } // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
     // The GL driver draws on this thread alone: the leak check at exit cannot stop its worker
     // threads reliably.
     setenv("LP_NUM_THREADS", "0", 1);
@@ -59,6 +59,7 @@ PrivateXServer::PrivateXServer() {
     // Not inherited: a server holding it would keep every other test program waiting.
     int lock = open("/tmp/qv-viewer-test-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
+    const std::string depth = screen + "x24";
     for (int attempt = 0; attempt < 5 && pid_ <= 0; ++attempt) {
         int fds[2];
         if (pipe(fds) != 0) break;
@@ -72,7 +73,7 @@ PrivateXServer::PrivateXServer() {
             dup2(out, 1);
             dup2(out, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", depth.c_str(), "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }

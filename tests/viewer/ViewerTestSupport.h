@@ -17,11 +17,11 @@ class AssertionResult;
 
 namespace qvviewertest {
 
-// Starts Xvfb on a display of its own at 1024 x 768 and points DISPLAY at it; the server ends
-// with the test program.
+// Starts Xvfb on a display of its own with one screen of the given size (1024 x 768 unless
+// named, as "1366x768") and points DISPLAY at it; the server ends with the test program.
 class PrivateXServer {
 public:
-    PrivateXServer();
+    explicit PrivateXServer(const std::string& screen = "1024x768");
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;

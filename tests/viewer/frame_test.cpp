@@ -392,6 +392,7 @@ TEST_F(ViewerWindow, DigitCharactersChooseTheFrameComposition) {
 }
 
 TEST_F(ViewerWindow, MouseLookClampsPitchAndWrapsYaw) {
+    mouseLookStarted = 1;   // as after the first frame, also when this test runs alone
     mouseYaw = 0;
     mousePitch = 0;
     for (int i = 0; i < 4; ++i) {
