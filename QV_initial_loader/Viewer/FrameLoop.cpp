@@ -39,7 +39,8 @@ void runFrame() {
     if (badDirCount > 1) {
         ShutdownViewer();
         MessageBoxA(nullptr, "--- ERROR ---\nQV2 Data Directory Is Invalid", "Terminal ERROR", MB_OK);
-        PostQuitMessage(0);
+        // A failure: the run ends with 1, as the other ends that give up do.
+        PostQuitMessage(1);
         return;
     }
 

@@ -89,6 +89,8 @@ int runMessageLoop() {
         }
     }
     if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+    // Stopped on the shutdown: the quit message it posted, when there is one, gives the code.
+    if (PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return static_cast<int>(message.wParam);
     return 0;
 }
 

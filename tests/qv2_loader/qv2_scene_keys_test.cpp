@@ -137,6 +137,6 @@ TEST_F(Qv2SceneKeys, TwiceAroundTheDirectoriesWithoutALevelEndsTheProgram) {
     writeDir("b", 1, {0});
     auto viewer = start();
     const qvviewertest::ViewerExit end = viewer->wait(60s);
-    EXPECT_TRUE(qvviewertest::endedWith(end, 0));
+    EXPECT_TRUE(qvviewertest::endedWith(end, 1));
     EXPECT_NE(end.errorOutput.find("QV2 Data Directory Is Invalid"), std::string::npos);
 }

@@ -446,14 +446,14 @@ TEST_F(ViewerWindow, TestModeScreenShowsTheFrameRateLineAndTheAxes) {
 }
 
 // Runs last: it ends the viewer's run.
-TEST_F(ViewerWindow, DirectoryWrappedTwiceShutsDownAndQuitsWithZero) {
+TEST_F(ViewerWindow, DirectoryWrappedTwiceShutsDownAndQuitsWithOne) {
     badDirCount = 2;
     runFrames(1);
     EXPECT_EQ(quitFlag, 1);
     EXPECT_EQ(glContext, nullptr);
     EXPECT_EQ(deviceContext, nullptr);
 
-    // Later frames touch nothing; the quit message carries 0.
+    // Later frames touch nothing; the quit message carries 1: the run failed.
     std::snprintf(fpsText, sizeof fpsText, "%s", "unchanged");
     MSG message{};
     bool quit = false;
@@ -466,7 +466,7 @@ TEST_F(ViewerWindow, DirectoryWrappedTwiceShutsDownAndQuitsWithZero) {
         }
     }
     ASSERT_TRUE(quit);
-    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.wParam, 1u);
     EXPECT_EQ(WndProc(mainWindow, WM_PAINT, 0, 0), 0);
     EXPECT_STREQ(fpsText, "unchanged");
     badDirCount = 0;
