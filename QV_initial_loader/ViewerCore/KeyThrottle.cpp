@@ -19,13 +19,21 @@ double keyThrottleLength(int64_t frameTicks, int64_t ticksPerSecond, float polls
 
 void StartKeyThrottle() {
     keyThrottleActive = 1;
+    keyThrottleCounting = 0;
     keyThrottleStart = readFrameCounter();
+    keyThrottleStartFrameTicks = std::max<int64_t>(keyThrottleFrameTicks, 0);
     keyThrottleRunLength = keyThrottleLength(keyThrottleFrameTicks, perfFrequency, o_throttle_keys);
 }
 
 void TickKeyThrottle(int64_t frameCounter, int64_t frameTicks) {
     keyThrottleFrameTicks = frameTicks;
-    if (keyThrottleActive && static_cast<double>(frameCounter - keyThrottleStart) >= keyThrottleRunLength) {
-        keyThrottleActive = 0;
+    if (!keyThrottleActive) return;
+    if (!keyThrottleCounting) {
+        // The first frame after the start: the frame the throttle started in counts as one frame
+        // of the length it was measured at, wherever in it the throttle started and however long
+        // the load before the start made it.
+        keyThrottleStart = frameCounter - keyThrottleStartFrameTicks;
+        keyThrottleCounting = 1;
     }
+    if (static_cast<double>(frameCounter - keyThrottleStart) >= keyThrottleRunLength) keyThrottleActive = 0;
 }

@@ -67,7 +67,9 @@ extern int32_t mouseYaw;          // -359..359
 extern int32_t mousePitch;        // -89..89
 extern uint8_t mouseLookStarted;  // 0 until the first frame's mouse look took the pointer as its start
 extern uint8_t keyThrottleActive;
-extern int64_t keyThrottleStart;   // counter value when the running throttle started
+extern int64_t keyThrottleStart;   // where the running throttle counts from (KeyThrottle.h)
+extern uint8_t keyThrottleCounting;   // set by the first frame after the start, which moves keyThrottleStart
+extern int64_t keyThrottleStartFrameTicks;   // the frame length the running throttle was measured at
 extern double keyThrottleRunLength;   // ticks the running throttle lasts
 extern int64_t keyThrottleFrameTicks;  // the last frame's length in ticks, as this frame measured it
 extern uint8_t firstFrameTrace;

@@ -131,12 +131,12 @@ constexpr int64_t kPacedRead = 1000;
 int64_t pacedNow = 0;
 int64_t readPacedClock() { return pacedNow += kPacedRead; }
 
-// One frame as the held key met it: the frame's counter value, whether F7 acted in it, and the
-// throttle's start and length after it.
+// One frame as the held key met it: the frame's counter value, whether F7 acted in it, the
+// frame's length as it measured it, and the throttle's length after it.
 struct HeldFrame {
     int64_t start;
     bool acted;
-    int64_t throttleStart;
+    int64_t frameTicks;
     double throttleLength;
 };
 
@@ -165,7 +165,7 @@ public:
             pacedNow = frameStart_;
             const uint8_t before = drawStaticPrims;
             qvviewertest::InProcessViewer::runFrames(1);
-            frames.push_back({lastFrameTime, drawStaticPrims != before, keyThrottleStart, keyThrottleRunLength});
+            frames.push_back({lastFrameTime, drawStaticPrims != before, keyThrottleFrameTicks, keyThrottleRunLength});
         }
         if (held) input.release(XK_F7);
         return frames;
@@ -206,7 +206,8 @@ TEST_F(ViewerWindow, HeldKeyActsEveryWholeFrameCountOfThePeriodAtASteadyRate) {
 
 // Frames of very uneven length: a held key acts in the first frame that starts once the throttle
 // the last action started has lasted its length, never in a frame before it; that length is the
-// whole frames of the frame it started in that fit in one period, less half a frame.
+// whole frames of the frame it started in that fit in one period, less half a frame, counted from
+// the start of the next frame less one frame of that length.
 TEST_F(ViewerWindow, HeldKeyActsOncePerPeriodWhenFramesVary) {
     o_throttle_keys = 4.0f;
     const double hz = static_cast<double>(perfFrequency);
@@ -218,7 +219,7 @@ TEST_F(ViewerWindow, HeldKeyActsOncePerPeriodWhenFramesVary) {
     for (size_t i = 1; i < frames.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
         const HeldFrame& started = frames[last];
-        const double ran = static_cast<double>(frames[i].start - started.throttleStart);
+        const double ran = static_cast<double>(frames[i].start - (frames[last + 1].start - started.frameTicks));
         EXPECT_EQ(frames[i].acted, ran >= started.throttleLength);
         if (!frames[i].acted) continue;
         if (last > 0) {
