@@ -1,0 +1,268 @@
+// Each limit the README lists, at its bound and one past it: what the bound admits is read whole
+// and writes no line; one more is refused with the bound's own line. The caps that only hundreds
+// of megabytes reach are checked where their numbers are made, at both edges.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/support/TempDir.h"
+#include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV2MapWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
+#include "tools/writers/QVAnimWriter.h"
+
+namespace {
+
+constexpr int64_t kMiB = int64_t{1} << 20;
+
+std::string errorLog() { return qvtest::readFile("Error.txt"); }
+
+void put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+}
+int32_t get32(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+// --- Edition 2: what one map or model load may read, three times the file and 8 MiB, at most
+// 128 MiB.
+
+TEST(ReadmeLimits, AnEdition2LoadMayReadThreeTimesItsFileAnd8MiBAtMost128MiB) {
+    struct Case {
+        int64_t fileBytes, allowed;
+    } cases[] = {
+        {0, 8 * kMiB},
+        {1000, 3000 + 8 * kMiB},
+        {40 * kMiB - 1, 128 * kMiB - 3},   // the last size below the cap
+        {40 * kMiB, 128 * kMiB},           // three times 40 MiB and 8 MiB: the cap exactly
+        {40 * kMiB + 1, 128 * kMiB},
+        {int64_t{1} << 40, 128 * kMiB},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qv2ReadAllowance(c.fileBytes).total(), c.allowed) << c.fileBytes << " bytes";
+}
+
+// A map of one block whose main index names its one primitive `names` times, padded to fileBytes
+// so that every map of a series has the same allowance.
+std::vector<uint8_t> mapNamingOnePrimitive(int32_t names, size_t fileBytes) {
+    std::vector<uint8_t> bytes = qv2MapBytes(qv2test::blockMap(1, 0, 0));
+    constexpr size_t kBlock = 48;   // the first block of a map without textures
+    const size_t index = kBlock + static_cast<size_t>(get32(bytes, kBlock + 8));
+    const size_t primitive = index + static_cast<size_t>(get32(bytes, index + 4));
+    const size_t at = (bytes.size() + 3) / 4 * 4;
+    bytes.resize(at + 4 + 4 * static_cast<size_t>(names), 0);
+    put32(bytes, at, names);
+    for (int32_t n = 0; n < names; ++n)
+        put32(bytes, at + 4 + 4 * static_cast<size_t>(n), static_cast<int32_t>(primitive) - static_cast<int32_t>(at));
+    put32(bytes, kBlock + 8, static_cast<int32_t>(at - kBlock));
+    if (bytes.size() < fileBytes) bytes.resize(fileBytes, 0);
+    put32(bytes, 4, static_cast<int32_t>(bytes.size()));   // mapFileSize
+    return bytes;
+}
+
+// The map's primitives as LoadMap reads them from a file of these bytes.
+int32_t primitivesLoaded(const std::vector<uint8_t>& bytes) {
+    EXPECT_TRUE(writeFileBytes("names.map", bytes));
+    qvtest::writeFile("Error.txt", "");
+    QV2_MapLoader map;
+    map.LoadMap("names.map");
+    return map.m_lNumVarPrims;
+}
+
+// The map names the same bytes again and again: the names the allowance admits are read whole, the
+// next one is refused with the allowance's line, and the rest of the map is not read.
+TEST(ReadmeLimits, AMapIsReadAsFarAsItsAllowanceAndNoFurther) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr size_t kFileBytes = 600 * 1024;
+    constexpr int32_t kMostNames = (kFileBytes - 4096) / 4;
+    ASSERT_LT(primitivesLoaded(mapNamingOnePrimitive(kMostNames, kFileBytes)), kMostNames);
+    // The largest number of names read whole.
+    int32_t whole = 1, refused = kMostNames;
+    ASSERT_EQ(primitivesLoaded(mapNamingOnePrimitive(whole, kFileBytes)), whole);
+    while (refused - whole > 1) {
+        const int32_t mid = whole + (refused - whole) / 2;
+        (primitivesLoaded(mapNamingOnePrimitive(mid, kFileBytes)) == mid ? whole : refused) = mid;
+    }
+    const std::string boundLine = "ERROR: The primitives have read what a file of " + std::to_string(kFileBytes) +
+                                  " bytes allows (" + std::to_string(3 * kFileBytes + 8 * kMiB) +
+                                  " bytes): the rest of the map is not loaded";
+    std::printf("a map of %zu bytes reads one primitive under %d names whole\n", kFileBytes, whole);
+    EXPECT_GT(whole, 10000);
+    EXPECT_EQ(primitivesLoaded(mapNamingOnePrimitive(whole, kFileBytes)), whole);
+    EXPECT_EQ(errorLog().find(boundLine), std::string::npos) << errorLog();
+    EXPECT_EQ(primitivesLoaded(mapNamingOnePrimitive(whole + 1, kFileBytes)), whole);
+    EXPECT_EQ(qvtest::occurrences(errorLog(), boundLine), 1u) << errorLog().substr(0, 2000);
+}
+
+// An edition-2 texture of up to 16 MiB of pixels is read for its upload: a 4096 x 4096 DXT5
+// image; the next size of that format is refused with its line.
+TEST(ReadmeLimits, AnEdition2TextureOf16MiBOfPixelsIsReadAndALargerOneIsNot) {
+    qvtest::ScopedTempCwd cwd;
+    struct Case {
+        uint16_t width, height;
+        int64_t bytes;
+        bool read;
+    } cases[] = {{4096, 4096, 16 * kMiB, true}, {4096, 4100, 16 * kMiB + 16 * 1024, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        qvtest::writeFile("Error.txt", "");
+        qv2_tex_data record;
+        record.texFile = "pixels.map";
+        record.texName = "4711";
+        record.texHeader.width = c.width;
+        record.texHeader.height = c.height;
+        record.texHeader.compFormat = 5;
+        record.texHeader.offsetNextTexHeader = static_cast<int32_t>(c.bytes);
+        record.texOffset = 64;
+        ASSERT_EQ(qv2DxtImageBytes(record.texHeader), c.bytes);
+        const std::vector<uint8_t> file(static_cast<size_t>(64 + c.bytes), 0x5A);
+        RecordReader in;
+        ASSERT_TRUE(in.openMemory(file.data(), file.size()));
+        std::vector<uint8_t> pixels;
+        EXPECT_EQ(qv2ReadTexPixels(record, in, 16384, pixels), c.read);
+        EXPECT_EQ(static_cast<int64_t>(pixels.size()), c.read ? c.bytes : 0);
+        const std::string line = "qv2_tex_index::LoadTex( pixels.map - tex: 4711 ) - ERROR: A 4096 x 4100 image of format 5 takes " +
+                                 std::to_string(c.bytes) + " bytes, more than the 16777216 a texture may  -  Exiting";
+        EXPECT_EQ(qvtest::occurrences(errorLog(), line), c.read ? 0u : 1u) << errorLog();
+    }
+}
+
+// --- Edition 4: what one file's counts may allocate, eight bytes a byte of it and 16 MiB, at most
+// 256 MiB.
+
+TEST(ReadmeLimits, AnEdition4LoadMayAllocateEightTimesItsFileAnd16MiBAtMost256MiB) {
+    struct Case {
+        int64_t fileBytes, allowed;
+    } cases[] = {
+        {0, 16 * kMiB},
+        {26996, 8 * 26996 + 16 * kMiB},
+        {30 * kMiB - 1, 256 * kMiB - 8},
+        {30 * kMiB, 256 * kMiB},
+        {30 * kMiB + 1, 256 * kMiB},
+        {int64_t{1} << 40, 256 * kMiB},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qv4LoadAllowance(c.fileBytes).total(), c.allowed) << c.fileBytes << " bytes";
+    // A count that takes exactly what is left is allowed; one record more is refused with the line
+    // of its block.
+    qvtest::ScopedTempCwd cwd;
+    LoadAllowance allowance = qv4LoadAllowance(1024);
+    ASSERT_EQ(allowance.total() % 64, 0);
+    EXPECT_TRUE(qv4Take(allowance, "vertices", allowance.total() / 64, 64));
+    EXPECT_EQ(allowance.left(), 0);
+    EXPECT_EQ(errorLog(), "");
+    LoadAllowance again = qv4LoadAllowance(1024);
+    EXPECT_FALSE(qv4Take(again, "vertices", again.total() / 64 + 1, 64));
+    EXPECT_EQ(errorLog(), "vertices - ERROR: " + std::to_string(again.total() / 64 + 1) + " records of 64 bytes pass the " +
+                              std::to_string(again.total()) + " bytes this load may still allocate\n");
+}
+
+// --- Animation: 18,000 frames, in the memory of as many 256-joint frames and 16 bytes for every
+// byte read.
+
+// A character archive of one animation of `frames` frames for a three-joint chain, and the actor
+// it belongs to.
+struct ChainAnimation {
+    QV3_Actor actor;
+    QV_Anim_Loader holder;
+
+    explicit ChainAnimation(int frames) {
+        const std::vector<uint8_t> chain = {0xFF, 0, 1};
+        QV3ArcWriter a;
+        a.addItem(qv3AnimItemBytes(kModel, qvSwingFrames(chain, frames, 0.4f, {1}), chain));
+        EXPECT_TRUE(a.writeSparse("chra.arc"));
+        actor.fileName = "chra.arc";
+        actor.baseHeader.modelID = kModel;
+        actor.dataHeader.numMatSet1 = static_cast<int32_t>(chain.size());
+        actor.matSet1.assign(chain.size(), Matrix4());
+        actor.matSeq1 = chain;
+        holder.m_pcActor = &actor;
+    }
+    static constexpr int32_t kModel = 7;
+};
+
+TEST(ReadmeLimits, AnAnimationKeeps18000FramesAndReadsNoneAfterThem) {
+    ASSERT_EQ(kAnimMaxFrames, 18000);
+    for (const int frames : {18000, 18001}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        qvtest::ScopedTempCwd cwd;
+        ChainAnimation animation(frames);
+        EXPECT_EQ(animation.holder.LoadAnim(nullptr, -1, 0), 18000);
+        const std::string line = "QV_Anim_Loader::LoadAnim( ) - ERROR: 18000 anim frames fill the 18000 frames an animation "
+                                 "may hold - the frames from offset ";
+        EXPECT_EQ(qvtest::occurrences(errorLog(), line), frames > 18000 ? 1u : 0u) << errorLog().substr(0, 2000);
+    }
+}
+
+TEST(ReadmeLimits, AnAnimationsFramesMayFillAsMuchAs18000FramesOf256JointsAnd16BytesAByteRead) {
+    EXPECT_EQ(kAnimFramesMemoryCap, 18000 * animFrameHeapBytes(32, 256, 0));
+    EXPECT_GT(kAnimFramesMemoryCap, 400 * kMiB);
+    EXPECT_LT(kAnimFramesMemoryCap, 420 * kMiB);
+    EXPECT_EQ(animFramesMemoryAllowed(0), kAnimFramesMemoryCap);
+    EXPECT_EQ(animFramesMemoryAllowed(1000), kAnimFramesMemoryCap + 16000);
+}
+
+// --- A multi-level view: at most its levels and 4,096 slots, whatever o_num_scenes asks.
+
+TEST(ReadmeLimits, AMultiLevelViewHasAtMostItsLevelsAnd4096Slots) {
+    struct Case {
+        int64_t levels;
+        int32_t setting, slots;
+    } cases[] = {
+        {4, 4 + 4096, 4 + 4096},
+        {4, 4 + 4097, 4 + 4096},
+        {40, 15, 15},
+        {40, 0, 1},
+        {0, 4096, 4096},
+        {0, 4097, 4096},
+        {INT32_MAX - 4096, INT32_MAX, INT32_MAX},
+    };
+    const int32_t saved = o_num_scenes;
+    for (const Case& c : cases) {
+        o_num_scenes = c.setting;
+        EXPECT_EQ(multiLevelSceneSlots(c.levels), c.slots) << c.levels << " levels, o_num_scenes " << c.setting;
+    }
+    o_num_scenes = saved;
+}
+
+// --- The edition-3 archive index: at most 1,048,576 records are read.
+
+// An index of `count` records that each name an item of no bytes at offset 16.
+std::vector<uint8_t> indexOf(int32_t count) {
+    std::vector<uint8_t> bytes(16 + 16 * static_cast<size_t>(count), 0);
+    put32(bytes, 0, 0x20030507);
+    put32(bytes, 4, count);
+    for (size_t n = 0; n < static_cast<size_t>(count); ++n) put32(bytes, 16 + 16 * n, 16);
+    return bytes;
+}
+
+TEST(ReadmeLimits, AnArchiveIndexOf1048576RecordsIsReadAndOneOfMoreIsNot) {
+    ASSERT_EQ(kMaxArcIndexRecords, 1048576);
+    for (const int32_t count : {1048576, 1048577}) {
+        SCOPED_TRACE(testing::Message() << count << " records");
+        qvtest::ScopedTempCwd cwd;
+        const std::vector<uint8_t> bytes = indexOf(count);
+        RecordReader in;
+        ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
+        qv3_arc_index index;
+        const bool whole = count <= 1048576;
+        EXPECT_EQ(readArcIndex(in, &index), whole ? 1 : 0);
+        EXPECT_EQ(index.count(), whole ? count : 0);
+        EXPECT_EQ(errorLog(), whole ? "" : "ERROR: Arc Index Count is incorrect - Value is 1048577 (at most 1048576 records are read)\n");
+    }
+}
+
+} // namespace
