@@ -69,6 +69,14 @@ void LogLines::append(const LogLines& more) {
     tests.insert(tests.end(), more.tests.begin(), more.tests.end());
 }
 
+void Dump::fields(std::initializer_list<Field> list) {
+    for (const Field& f : list) {
+        if (f.kind == 'L') longField(f.label, f.offset);
+        else if (f.kind == 'S') shortField(f.label, f.offset);
+        else floatField(f.label, f.offset);
+    }
+}
+
 void Dump::longField(const std::string& label, int64_t offset) {
     out_.log(1, format("\tLong  %s: %ld", label.c_str(), static_cast<long>(file_.i32(at_ + offset))));
 }

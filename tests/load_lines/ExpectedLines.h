@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,20 @@ struct LogLines {
 // The physical lines of a whole log file's text.
 std::vector<std::string> splitLines(const std::string& text);
 
+// One field of a record as a dump shows it: 'L' a long, 'S' a short, 'F' a float; the label and
+// the field's offset in the record.
+struct Field {
+    char kind;
+    const char* label;
+    int64_t offset;
+};
+
 // A record dump at level 1, field by field in the dump convention.
 class Dump {
 public:
     Dump(LogLines& out, const FileBytes& file, int64_t recordStart) : out_(out), file_(file), at_(recordStart) {}
     void heading(const std::string& text) { out_.log(1, text); }
+    void fields(std::initializer_list<Field> list);
     // Field lines from the record's bytes, each at the offset given from the record's start.
     void longField(const std::string& label, int64_t offset);
     void shortField(const std::string& label, int64_t offset, bool isSigned = true);

@@ -31,9 +31,7 @@ bool isScene(const FileBytes& arc, int64_t at) {
 void dumpSceneMainHeader(LogLines& out, const FileBytes& arc, int64_t at) {
     Dump d(out, arc, at);
     d.heading("\n]==---=#=---==[ M A I N   H E A D E R (size: 304)]==---=#=---==[");
-    d.longField("h->mainHeaderSegMarker", 0);
-    d.longField("h->fa1[0]", 4);
-    d.longField("h->fa1[1]", 8);
+    d.fields({{'L', "h->mainHeaderSegMarker", 0}, {'L', "h->fa1[0]", 4}, {'L', "h->fa1[1]", 8}});
     const char* const longs[] = {"mainHeaderSize", "texSegOffset", "f2", "altMainHeaderSize", "totalMainHeaderSize", "f3",
                                  "sceneStartHeaderOffset"};
     for (int k = 0; k < 7; ++k) d.longField(std::string("h->") + longs[k], 12 + 4 * k);
@@ -42,8 +40,7 @@ void dumpSceneMainHeader(LogLines& out, const FileBytes& arc, int64_t at) {
     for (int k = 0; k < 4; ++k) d.longField(std::string("h->") + more[k], 48 + 4 * k);
     d.shortField("h->maybeTotalTex", 64);
     d.shortField("h->maybeLocalTexBaseIndex", 66, false);
-    d.shortField("h->numLocalTex", 68);
-    d.shortField("h->q1", 70);
+    d.fields({{'S', "h->numLocalTex", 68}, {'S', "h->q1", 70}});
     d.longArray("h->fa5", 72, 2);
     out.log(1, "   ]==---===[ Main Header - Default Transform Header ]===---==[");
     Dump t(out, arc, at + 80);

@@ -31,8 +31,7 @@ void dumpPrimHeader(LogLines& out, const FileBytes& file, int64_t p) {
                                  "offsetSeq2Data", "q5_vp_lowPart", "q6_vp_highPart", "numTexID", "offsetTexIDs",
                                  "offsetStaticData", "numStaticData", "f2_vp"};
     for (int k = 0; k < 18; ++k) d.longField(std::string("h->") + longs[k], 4 * k);
-    d.floatField("h->q7_vp", 72);
-    d.floatField("h->q8_vp", 76);
+    d.fields({{'F', "h->q7_vp", 72}, {'F', "h->q8_vp", 76}});
     const char* const more[] = {"f3_vp", "f4_vp", "f5_vp", "f6_vp"};
     for (int k = 0; k < 4; ++k) d.longField(std::string("h->") + more[k], 80 + 4 * k);
     d.vec4("h->q9_vp", 96);
@@ -87,17 +86,13 @@ void dumpTexType3(LogLines& out, const FileBytes& file, int64_t at) {
     Dump d(out, file, at);
     d.heading(" ]>==---==<[ QV4 Model Tex Type 3 (size 112) ]>==---==<[");
     for (int k = 0; k < 8; ++k) d.longField(format("h->f%d_tt3", k + 1), 4 * k);
-    d.longField("h->xRes", 32);
-    d.longField("h->yRes", 36);
-    d.longField("h->texFormat", 40);
+    d.fields({{'L', "h->xRes", 32}, {'L', "h->yRes", 36}, {'L', "h->texFormat", 40}});
     const char chars[4] = {static_cast<char>(file.u8(at + 40)), static_cast<char>(file.u8(at + 41)),
                            static_cast<char>(file.u8(at + 42)), static_cast<char>(file.u8(at + 43))};
     out.log(1, format("Format Check: %4.4s\t0x%08x", chars, static_cast<unsigned>(file.i32(at + 40))));
-    d.longField("h->mipMapCount", 44);
-    d.longField("h->texDataSize", 48);
+    d.fields({{'L', "h->mipMapCount", 44}, {'L', "h->texDataSize", 48}});
     for (int k = 0; k < 6; ++k) d.longField(format("h->mipMap%dSize", k + 1), 52 + 4 * k);
-    d.longField("h->numOffsets", 76);
-    d.longField("h->offsetTexData", 80);
+    d.fields({{'L', "h->numOffsets", 76}, {'L', "h->offsetTexData", 80}});
     for (int k = 0; k < 6; ++k) d.longField(format("h->mipMap%dOff", k + 1), 84 + 4 * k);
     d.longField("h->q1_tt3", 108);
 }
@@ -105,28 +100,17 @@ void dumpTexType3(LogLines& out, const FileBytes& file, int64_t at) {
 void textures(LogLines& out, const FileBytes& file, int64_t s) {
     Dump header(out, file, s);
     header.heading(" ]>==---==<[ QV4 Model Tex Header (size 16) ]>==---==<[");
-    header.shortField("h->numT1", 0);
-    header.shortField("h->numT2", 2);
-    header.longField("h->f1_th", 4);
-    header.longField("h->f2_th", 8);
-    header.longField("h->f3_th", 12);
+    header.fields({{'S', "h->numT1", 0}, {'S', "h->numT2", 2}, {'L', "h->f1_th", 4}, {'L', "h->f2_th", 8}, {'L', "h->f3_th", 12}});
     const int16_t numT1 = file.i16(s);
     for (int16_t i = 0; i < numT1; ++i) {
         const int64_t type1 = s + file.i32(s + 16 + 4 * i);
         const int64_t type2 = s + file.i32(s + 16 + 4 * static_cast<int64_t>(numT1) + 4 * i);
         Dump t1(out, file, type1);
         t1.heading(" ]>==---==<[ QV4 Model Tex Type 1 (size 16) ]>==---==<[");
-        t1.longField("h->xRes", 0);
-        t1.longField("h->yRes", 4);
-        t1.shortField("h->flag1", 8);
-        t1.shortField("h->flag2", 10);
-        t1.longField("h->f1_tt1", 12);
+        t1.fields({{'L', "h->xRes", 0}, {'L', "h->yRes", 4}, {'S', "h->flag1", 8}, {'S', "h->flag2", 10}, {'L', "h->f1_tt1", 12}});
         Dump t2(out, file, type2);
         t2.heading(" ]>==---==<[ QV4 Model Tex Type 2 (size 16) ]>==---==<[");
-        t2.longField("h->marker", 0);
-        t2.longField("h->numTex", 4);
-        t2.longField("h->f1_tt2", 8);
-        t2.longField("h->offsetType3", 12);
+        t2.fields({{'L', "h->marker", 0}, {'L', "h->numTex", 4}, {'L', "h->f1_tt2", 8}, {'L', "h->offsetType3", 12}});
         for (int32_t k = 0; k < file.i32(type2 + 4); ++k) {
             const int64_t type3 = type2 + file.i32(type2 + 12) + 112 * static_cast<int64_t>(k);
             dumpTexType3(out, file, type3);
