@@ -5,31 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapDraw.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
+#include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    const uint8_t options = data[0];
-    o_debug = (options & 1) != 0;
-    drawVarPrims = (options >> 1) & 1;
-    drawStaticPrims = (options >> 2) & 1;
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
+    drawVarPrims = (input.options() >> 1) & 1;
+    drawStaticPrims = (input.options() >> 2) & 1;
     qv2_tex_index index;
-    index.LoadFileInfoFrom(in, "fuzz.map");
-    in.openMemory(data + 1, size - 1);
+    index.LoadFileInfoFrom(input.file(), "fuzz.map");
     QV2_MapLoader loader;
-    if (loader.LoadMapFrom(in, "fuzz.map") != 0) {
+    if (loader.LoadMapFrom(input.reopen(), "fuzz.map") != 0) {
         qv2draw::CheckedDraws draws;
         qv2draw::drawMap(loader, draws);
         qv2draw::drawMap(loader, draws);

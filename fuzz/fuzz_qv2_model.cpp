@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
@@ -20,14 +19,23 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
-// The animation holder reads a file: each input's animation goes to this one.
-std::string animationPath;
+// The animation holder reads a file: each input's animation goes to this one, in a directory of
+// the run's own.
+const std::string& animationPath() {
+    static const std::string path = [] {
+        char dir[] = "/tmp/fuzz_qv2_model_XXXXXX";
+        if (!mkdtemp(dir)) std::abort();
+        return std::string(dir) + "/fuzz.anm";
+    }();
+    return path;
+}
 
 bool writeAnimation(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(animationPath.c_str(), "wb");
+    std::FILE* file = std::fopen(animationPath().c_str(), "wb");
     if (!file) return false;
     const bool whole = std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && whole;
@@ -35,26 +43,20 @@ bool writeAnimation(const uint8_t* data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    char dir[] = "/tmp/fuzz_qv2_model_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    animationPath = std::string(dir) + "/fuzz.anm";
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 5) return 0;
-    const uint8_t options = data[0];
-    o_debug = (options & 1) != 0;
+    const FuzzInput input(data, size);
+    if (input.fileSize() < 4) return 0;
+    const uint8_t options = input.options();
     o_debug_render = (options & 2) != 0;
     o_anim_debug = (options & 4) != 0;
     displayMatrices = (options >> 3) & 1;
     testUse1st0 = (options >> 4) & 1;
-    const size_t declared = static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8 |
-                            static_cast<size_t>(data[3]) << 16 | static_cast<size_t>(data[4]) << 24;
-    const uint8_t* model = data + 5;
-    const size_t modelSize = declared < size - 5 ? declared : size - 5;
+    const uint8_t* head = input.bytes();
+    const size_t declared = static_cast<size_t>(head[0]) | static_cast<size_t>(head[1]) << 8 |
+                            static_cast<size_t>(head[2]) << 16 | static_cast<size_t>(head[3]) << 24;
+    const uint8_t* model = head + 4;
+    const size_t rest = input.fileSize() - 4;
+    const size_t modelSize = declared < rest ? declared : rest;
 
     RecordReader in;
     in.openMemory(model, modelSize);
@@ -66,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QV2CheckedModelDraws draws;
         qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
         qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
-        const size_t animationSize = size - 5 - modelSize;
+        const size_t animationSize = rest - modelSize;
         if (animationSize > 0 && writeAnimation(model + modelSize, animationSize)) {
             QV_Anim_Loader holder;
-            const int32_t frames = figure.loadAnim(&holder, animationPath.c_str());
+            const int32_t frames = figure.loadAnim(&holder, animationPath().c_str());
             for (int32_t f = 0; f < frames; ++f) {
                 qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
                 figure.nextFrame();

@@ -7,29 +7,22 @@
 #include <cstdio>
 #include <vector>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 // The largest texture of the test's GL driver.
 constexpr int32_t kMaxTextureSize = 16384;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    o_debug = (data[0] & 1) != 0;
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
     qv2_tex_index index;
-    index.LoadFileInfoAux(in, "fuzz.map", static_cast<int64_t>(size - 1));
-    in.openMemory(data + 1, size - 1);
+    index.LoadFileInfoAux(input.file(), "fuzz.map", static_cast<int64_t>(input.fileSize()));
+    RecordReader& in = input.reopen();
     std::vector<uint8_t> pixels;
     const std::vector<qv2_tex_data> records = index.records();
     for (const qv2_tex_data& record : records) {

@@ -8,21 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "Kestrun/Host/HostGlobals.h"
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
+#include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    o_debug = (data[0] & 1) != 0;
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
+    RecordReader& in = input.file();
     QV3_Actor actor;
     // One key's search as the viewer makes it: the scans and the tries share the archive and its
     // index, read once.
@@ -41,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    if (data[0] & 2) actor.loadAnim(in, actor.baseHeader.modelID, 0);
+    if (input.options() & 2) actor.loadAnim(in, actor.baseHeader.modelID, 0);
     o_debug = false;
     return 0;
 }

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 // In memory where the system offers it: a file on disk costs more than the read itself.
@@ -23,18 +23,13 @@ const std::string& scratchPath() {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    o_debug = (data[0] & 1) != 0;
+    const FuzzInput input(data, size);
+    if (input.empty()) return 0;
     const std::string& path = scratchPath();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
-    const bool written = std::fwrite(data + 1, 1, size - 1, file) == size - 1;
+    const bool written = std::fwrite(input.bytes(), 1, input.fileSize(), file) == input.fileSize();
     std::fclose(file);
     if (!written) return 0;
     loadTestArchiveDirectory(path.c_str());

@@ -4,21 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
+#include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    o_debug = (data[0] & 1) != 0;
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
+    RecordReader& in = input.file();
     qv3_arc_index index;
     readArcIndex(in, &index);
     for (const qv3_arc_index_record& r : index.records)

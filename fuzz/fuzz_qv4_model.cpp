@@ -5,24 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
+#include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    o_debug = (data[0] & 1) != 0;
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
     qv4_model model;
     model.uploadTextures = false;
-    if (model.loadFrom(in, "fuzz input") == 0) return 0;
+    if (model.loadFrom(input.file(), "fuzz input") == 0) return 0;
     model.skinDrawableSets([](const QV4SkinnedSet& skinned) {
         if (skinned.positions.size() != skinned.set.verts.size()) __builtin_trap();
         for (uint32_t index : skinned.indices)

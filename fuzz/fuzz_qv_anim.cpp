@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -25,15 +25,10 @@ void evaluateEveryFrame(QV_Anim_Loader& holder) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
-    const uint8_t options = data[0];
-    o_debug = (options & 0x01) != 0;
+    const FuzzInput input(data, size);
+    if (input.fileSize() < 1) return 0;
+    const uint8_t options = input.options();
     o_anim_debug = (options & 0x02) != 0;
     o_test_mode = (options & 0x04) != 0;
     testSwap0 = testTrnsps8 = (options & 0x08) != 0;
@@ -42,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     animTestMode = (options & 0x40) != 0 ? 5 : 4;
     const bool edition2 = (options & 0x80) != 0;
     // Up to five blocks of joints: more only repeats the same steps at a higher cost per frame.
-    const int32_t joints = data[1] % 41;
-    const size_t head = 2 + static_cast<size_t>(joints);
-    if (size < head) return 0;
-    const std::vector<uint8_t> parents(data + 2, data + head);
+    const uint8_t* file = input.bytes();
+    const int32_t joints = file[0] % 41;
+    const size_t head = 1 + static_cast<size_t>(joints);
+    if (input.fileSize() < head) return 0;
+    const std::vector<uint8_t> parents(file + 1, file + head);
 
     QV3_Actor actor;
     actor.baseHeader.modelID = 1;
@@ -61,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     actor.matSeq2 = {0, static_cast<uint8_t>(joints / 2), 0, static_cast<uint8_t>(joints)};
 
     RecordReader in;
-    in.openMemory(data + head, size - head);
+    in.openMemory(file + head, input.fileSize() - head);
     QV_Anim_Loader holder;
     holder.m_pcActor = &actor;
     if (edition2) {

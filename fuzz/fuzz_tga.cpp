@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Kestrun/Host/HostGlobals.h"
-#include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/Tga/Tga.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -21,20 +20,12 @@ volatile uint8_t g_readBack;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setLogSink(LogSink::FormatOnly);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const uint8_t options = data[0];
-    o_debug = (options & 1) != 0;
-    const uint32_t flags = kTextureManagerFlags | kGreyFlags[(options >> 1) & 3];
-    RecordReader in;
-    in.openMemory(data + 1, size - 1);
+    FuzzInput input(data, size);
+    if (input.empty()) return 0;
+    const uint32_t flags = kTextureManagerFlags | kGreyFlags[(input.options() >> 1) & 3];
     tgaImage image{};
-    if (tgaLoadFrom(in, "fuzz input", &image, flags)) {
+    if (tgaLoadFrom(input.file(), "fuzz input", &image, flags)) {
         if (o_debug) tgaDumpHeader(&image.header);
         if (tgaFitsUpload(&image, flags, kDriverMaxTexture)) {
             // The driver reads every byte of the upload from the image: each must be the image's.

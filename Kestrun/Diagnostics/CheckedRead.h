@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+// The lines of the limits (logTableRead among them) come with the guarded read.
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/TableRead.h"
@@ -45,17 +47,4 @@ static inline int32_t checkedReadAt(void* dest, uint32_t size, RecordReader& in,
         return -1;
     }
     return checkedRead(dest, size, in, context, level);
-}
-
-// The line of a guarded table read (readTable) that the data refused or that came back short,
-// headed by `context`; a refusal by an allowance is the caller's own line.
-static inline void logTableRead(TableRead result, const RecordReader& in, int64_t at, int64_t count, int64_t each,
-                                const char* context, int level) {
-    if (result == TableRead::Negative || result == TableRead::PastEnd)
-        logMessage(level, "%s - ERROR: %ld records of %ld bytes at offset %ld pass the %ld bytes left", context,
-                   static_cast<long>(count), static_cast<long>(each), static_cast<long>(at),
-                   static_cast<long>(tableBytesLeft(in, at)));
-    else if (result == TableRead::Short)
-        logMessage(level, "%s (%ld of %ld read ) - REASON: %s", context, static_cast<long>(in.lastCount()),
-                   static_cast<long>(count * each), in.lastErrorText());
 }

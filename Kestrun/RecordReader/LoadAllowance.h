@@ -66,3 +66,17 @@ private:
     int64_t left_ = 0;
     int64_t refusals_ = 0;
 };
+
+// A bound proportional to what a file holds, as the readers keep one per load: perByte bytes for
+// every byte of the file plus fixed, never more than cap (what a sparse file of any size cannot
+// pass). Each edition names its rules in its limits header.
+struct AllowanceRule {
+    int64_t perByte;
+    int64_t fixed;
+    int64_t cap;
+
+    constexpr int64_t totalFor(int64_t fileBytes) const {
+        return LoadAllowance::proportional(fileBytes, perByte, fixed, cap);
+    }
+    LoadAllowance forFile(int64_t fileBytes) const { return LoadAllowance(totalFor(fileBytes)); }
+};

@@ -1,8 +1,9 @@
 #pragma once
 // The one guarded table read: count records of a file's table at an offset, refused before
 // anything is allocated when the count is negative, when the records pass the data or when their
-// bytes pass the load's allowance. It never logs; the result says which bound refused, for the
-// caller's own line.
+// bytes pass the load's allowance. Beside it the claim of a table read record by record. Neither
+// logs; the result says which bound refused, for the caller's line (Kestrun/Diagnostics/
+// LimitLines.h writes the one wording of each).
 #include <cstdint>
 #include <vector>
 
@@ -38,5 +39,19 @@ TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T, 
     if (!in.fits(at, count, each)) return TableRead::PastEnd;
     if (allowance && !allowance->takeRecords(count, each)) return TableRead::OverAllowance;
     if (!in.seek(at) || !in.readArray(out, count)) return TableRead::Short;
+    return TableRead::Whole;
+}
+
+// The claim of a table its reader walks record by record: count records of fileEach bytes must
+// lie inside the data from `at`, and memory gets count objects of heldEach bytes, taken from the
+// allowance when one is given. Nothing is read and the reader stays where it stood, so the walk
+// allocates its objects only once both bounds agreed. A count of 0 claims nothing, wherever its
+// offset points. fileEach and heldEach are above 0; the result is never Short.
+inline TableRead claimTable(const RecordReader& in, int64_t at, int64_t count, int64_t fileEach,
+                            LoadAllowance* allowance, int64_t heldEach) {
+    if (count < 0) return TableRead::Negative;
+    if (count == 0) return TableRead::Whole;
+    if (!in.fits(at, count, fileEach)) return TableRead::PastEnd;
+    if (allowance && !allowance->takeRecords(count, heldEach)) return TableRead::OverAllowance;
     return TableRead::Whole;
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Kestrun/Math/Matrix4.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelRecords.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
+class LoadAllowance;
 class RecordReader;
 
 // One large primitive: a triangle strip over the large set with its matrix palette.
@@ -28,9 +28,9 @@ public:
     qv2_model_prim_end_marker m_endMarker{};
     std::string m_failure;           // why the last loadDataHeader failed
 
-    // Reads the primitive at the reader's position; the bytes read, 0 on failure. The budget,
+    // Reads the primitive at the reader's position; the bytes read, 0 on failure. The allowance,
     // when given, bounds what its lists may read.
-    int32_t loadDataHeader(RecordReader& in, LoadAllowance* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, LoadAllowance* allowance = nullptr);
     void clear();
     void releaseData();
     void dump() const;
@@ -46,7 +46,7 @@ public:
     qv2_model_prim_end_marker m_endMarker{};
     std::string m_failure;           // why the last loadDataHeader failed
 
-    int32_t loadDataHeader(RecordReader& in, LoadAllowance* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, LoadAllowance* allowance = nullptr);
     void clear() {}
     void releaseData() {}
     void dump() const;
@@ -72,11 +72,11 @@ public:
     std::vector<int16_t> m_psIndices;
 
     // count primitives from the reader's position, each following the one before at its
-    // headerSize; the bytes read, 0 on failure or for no primitive. The budget, when given,
+    // headerSize; the bytes read, 0 on failure or for no primitive. The allowance, when given,
     // bounds what the set may hold.
-    int32_t loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
-    int32_t loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
-    int32_t loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* budget = nullptr);
+    int32_t loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* allowance = nullptr);
+    int32_t loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* allowance = nullptr);
+    int32_t loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* allowance = nullptr);
     void clear();
     void releaseData();
 
@@ -145,6 +145,12 @@ public:
 
 private:
     int32_t loadRecords(RecordReader& in, const char* path);
+    // loadRecords' tables, each adding the bytes it read to total: the three headers, the texture
+    // set numbers and mapping, the skeleton blocks with the bone bind matrices, the vertex sets.
+    bool loadHeaders(RecordReader& in, int64_t& total);
+    bool loadTextureTables(RecordReader& in, LoadAllowance& allowance, int64_t& total);
+    bool loadSkeleton(RecordReader& in, const char* path, int64_t& total);
+    bool loadVertexSets(RecordReader& in, LoadAllowance& allowance, int64_t& total);
     void freeArrays();
     void detachFromHolder();
     bool validate(const char* path) const;

@@ -1,50 +1,28 @@
+// The edition-2 model file's reader: its headers and tables, the shared skeleton blocks (through
+// the edition-4 reader), and its two vertex sets, one function per table; then the checks the
+// draw relies on.
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <exception>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
-#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
+#include "QV_initial_loader/QV2_Model/QV2ModelDumps.h"
+#include "QV_initial_loader/QV2_Model/QV2ModelLimits.h"
+#include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
 
-// Each primitive reads its fixed headers from its own start, so the next one lies at least
-// this far behind it.
-constexpr int64_t kPrimFixedBytes = 128;
-
-int32_t clampCount(int64_t bytes) { return bytes > INT32_MAX ? INT32_MAX : static_cast<int32_t>(bytes); }
-
-// count records at `at` into out; the bytes read, or -1 after the block's log line (and, given
-// why, the reason: the bound that refused the count, or the reader's error).
-template <class R>
-int64_t readArrayAt(RecordReader& in, int64_t at, std::vector<R>& out, int64_t count, const char* context,
-                    std::string* why = nullptr, LoadAllowance* budget = nullptr) {
-    const int64_t each = static_cast<int64_t>(sizeof(R));
-    const TableRead read = readTable(in, at, count, out, budget);
-    if (read == TableRead::Whole) return count * each;
-    std::string reason;
-    if (read == TableRead::OverAllowance) {
-        reason = formatText("%ld records of %ld bytes pass what the model may still read (%ld bytes)",
-                            static_cast<long>(count), static_cast<long>(each), static_cast<long>(budget->left()));
-        logMessage(1, "%s - ERROR: %s", context, reason.c_str());
-    } else {
-        logTableRead(read, in, at, count, each, context, 1);
-        reason = read == TableRead::Short ? std::string(in.lastErrorText())
-                                          : formatText("%ld records of %ld bytes at offset %ld pass the %ld bytes left",
-                                                       static_cast<long>(count), static_cast<long>(each),
-                                                       static_cast<long>(at), static_cast<long>(tableBytesLeft(in, at)));
-    }
-    if (why) *why = reason;
-    return -1;
-}
-
+// A record read whole. A set's failure line names why a primitive was not read, so why, when given,
+// gets the reason (the reader's error) beside the guarded read's own line.
 template <class R>
 bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total, std::string* why = nullptr) {
     if (checkedRead(&record, sizeof(R), in, context, 1) < 0) {
@@ -55,7 +33,7 @@ bool readRecord(RecordReader& in, R& record, const char* context, int64_t& total
     return true;
 }
 
-// A fixed-size record at an absolute position; why as for readArrayAt.
+// A fixed-size record at an absolute position; why as for readRecord, or where the offset lies.
 bool readFixedAt(RecordReader& in, int64_t at, void* dest, uint32_t size, const char* context, std::string& why) {
     if (checkedReadAt(dest, size, in, at, context, 1) != -1) return true;
     why = at < 0 || at > in.size() ? formatText("offset %ld lies outside the file of %ld bytes", static_cast<long>(at),
@@ -64,69 +42,10 @@ bool readFixedAt(RecordReader& in, int64_t at, void* dest, uint32_t size, const 
     return false;
 }
 
-void dumpSizeHeader(const qv2_model_prim_size_header& h) {
-    logMessage(1, "   ---==[ Size Header (size %ld )]==---", static_cast<long>(sizeof h));
-    dumpLong("h->headerSize", h.headerSize);
-    dumpLong("h->f1_vpsh", h.f1_vpsh);
-}
-
-void dumpSeqHeader(const qv2_model_prim_seq_header& h) {
-    logMessage(1, "   ---==[ Seq Header (size %ld )]==---", static_cast<long>(sizeof h));
-    dumpLong("h->numSeq1Data", h.numSeq1Data);
-    dumpLong("h->offsetSeq1Data", h.offsetSeq1Data);
-    dumpLong("h->numSeq2Data", h.numSeq2Data);
-    dumpLong("h->offsetSeq2Data", h.offsetSeq2Data);
-}
-
-void dumpDataHeader(const qv2_model_prim_data_header& h) {
-    logMessage(1, "   ---==[ Data Header (size %ld )]==---", static_cast<long>(sizeof h));
-    dumpLong("h->numTexID", h.numTexID);
-    dumpLong("h->offsetTexIDs", h.offsetTexIDs);
-    dumpLong("h->offsetEndMarker", h.offsetEndMarker);
-    dumpLong("h->numVertex4fs", h.numVertex4fs);
-    dumpLong("h->q1_vpdh", h.q1_vpdh);
-    dumpLong("h->f1_vpdh", h.f1_vpdh);
-    dumpLong("h->f2_vpdh", h.f2_vpdh);
-    dumpFloat4("h->q2_vpdh", h.q2_vpdh);
-    dumpFloat4("h->q3_vpdh", h.q3_vpdh);
-    dumpFloat4("h->q4_vpdh", h.q4_vpdh);
-    dumpFloat4("h->q5_vpdh", h.q5_vpdh);
-    dumpLong("h->startIndex", h.startIndex);
-    dumpLong("h->numIndex", h.numIndex);
-    dumpLong("h->q8_vpdh", h.q8_vpdh);
-}
-
-void dumpTexHeader(const qv2_model_prim_tex_header& h) {
-    logMessage(1, "   ---==[ Tex Header (size %ld )]==---", static_cast<long>(sizeof h));
-    dumpLong("h->texID", h.texID);
-    dumpLong("h->f1_vtb", h.f1_vtb);
-    dumpLong("h->f2_vtb", h.f2_vtb);
-    dumpLong("h->f3_vtb", h.f3_vtb);
-}
-
-void dumpEndMarker(const qv2_model_prim_end_marker& h) {
-    logMessage(1, "   ---==[ End Marker (size %ld )]==---", static_cast<long>(sizeof h));
-    dumpLong("h->endMarker", h.endMarker);
-    dumpLong("h->f1_vem", h.f1_vem);
-    dumpLong("h->f2_vem", h.f2_vem);
-    dumpLong("h->f3_vem", h.f3_vem);
-}
-
-void dumpVertexOffsets(const qv2_vertex_offset_header& h) {
-    logMessage(1, "\n     ---+---==<[ V E R T E X   O F F S E T   H E A D E R (size %ld) ]>==---+---",
-               static_cast<long>(sizeof h));
-    dumpLong("h->numSet1Verts", h.numSet1Verts);
-    dumpLong("h->offsetSet1Verts", h.offsetSet1Verts);
-    dumpLong("h->numSet2Verts", h.numSet2Verts);
-    dumpLong("h->offsetSet2Verts", h.offsetSet2Verts);
-    dumpLong("h->offsetSet1Index", h.offsetSet1Index);
-    dumpLong("h->offsetSet2Index", h.offsetSet2Index);
-    dumpLong("h->numQ1_voh", h.numQ1_voh);
-    dumpLong("h->numQ2_voh", h.numQ2_voh);
-    dumpLong("h->offsetQ3_voh", h.offsetQ3_voh);
-    dumpLong("h->f1_voh", h.f1_voh);
-    dumpLong("h->f2_voh", h.f2_voh);
-    dumpLong("h->f3_voh", h.f3_voh);
+// The line of a set's primitive i that was not read, with why.
+void logHeaderFailure(const char* set, int64_t i, int64_t count, int64_t at, const char* why) {
+    logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s", set,
+               static_cast<long>(i), static_cast<long>(count), static_cast<long>(at), why);
 }
 
 } // namespace
@@ -143,7 +62,7 @@ void qv2_vertex_data_long::releaseData() {
     seqData2 = {};
 }
 
-int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, LoadAllowance* budget) {
+int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, LoadAllowance* allowance) {
     if (!in.isOpen()) return 0;
     const int64_t start = in.tell();
     releaseData();
@@ -164,30 +83,19 @@ int32_t qv2_vertex_data_long::loadDataHeader(RecordReader& in, LoadAllowance* bu
     }
     if (!readRecord(in, m_texHeader, "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim tex head", total, &m_failure))
         return 0;
-    int64_t bytes = readArrayAt(in, start + m_seqHeader.offsetSeq1Data, seqData1, m_seqHeader.numSeq1Data,
-                                "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", &m_failure, budget);
-    if (bytes < 0) return 0;
-    total += bytes;
-    bytes = readArrayAt(in, start + m_seqHeader.offsetSeq2Data, seqData2, m_seqHeader.numSeq2Data,
-                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", &m_failure, budget);
-    if (bytes < 0) return 0;
-    total += bytes;
+    if (!readTableOrLog(in, start + m_seqHeader.offsetSeq1Data, m_seqHeader.numSeq1Data, seqData1, allowance,
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 1 data", 1, &m_failure))
+        return 0;
+    total += 2 * static_cast<int64_t>(m_seqHeader.numSeq1Data);
+    if (!readTableOrLog(in, start + m_seqHeader.offsetSeq2Data, m_seqHeader.numSeq2Data, seqData2, allowance,
+                        "qv2_vertex_data_long::loadDataHeader() - Could not read vertex seq 2 data", 1, &m_failure))
+        return 0;
+    total += 2 * static_cast<int64_t>(m_seqHeader.numSeq2Data);
     if (!readFixedAt(in, start + m_dataHeader.offsetEndMarker, &m_endMarker, sizeof m_endMarker,
                      "qv2_vertex_data_long::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
-    return clampCount(total);
-}
-
-void qv2_vertex_data_long::dump() const {
-    logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   L O N G (size %ld) ]>==---==<[", 168L);
-    dumpSizeHeader(m_sizeHeader);
-    dumpSeqHeader(m_seqHeader);
-    dumpDataHeader(m_dataHeader);
-    dumpShortArray("h->seqData1", seqData1.data(), static_cast<long>(seqData1.size()));
-    dumpShortArray("h->seqData2", seqData2.data(), static_cast<long>(seqData2.size()));
-    dumpTexHeader(m_texHeader);
-    dumpEndMarker(m_endMarker);
+    return qv2ModelByteCount(total);
 }
 
 int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, LoadAllowance*) {
@@ -209,15 +117,7 @@ int32_t qv2_vertex_data_short::loadDataHeader(RecordReader& in, LoadAllowance*) 
                      "qv2_vertex_data_short::loadDataHeader() - Could not read vertex prim end header", m_failure))
         return 0;
     total += static_cast<int64_t>(sizeof m_endMarker);
-    return clampCount(total);
-}
-
-void qv2_vertex_data_short::dump() const {
-    logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   S H O R T (size %ld) ]>==---==<[", 144L);
-    dumpSizeHeader(m_sizeHeader);
-    dumpDataHeader(m_dataHeader);
-    dumpTexHeader(m_texHeader);
-    dumpEndMarker(m_endMarker);
+    return qv2ModelByteCount(total);
 }
 
 // ---- vertex sets ---------------------------------------------------------------------------
@@ -246,22 +146,16 @@ int64_t qv2_vertex_set<Prim, Vertex, Names>::indexCount() const {
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, int32_t count, LoadAllowance* allowance) {
     if (!in.isOpen()) return 0;
     const int64_t first = in.tell();
     releaseData();
     if (count <= 0) return 0;
-    if (!in.fits(first, count, kPrimFixedBytes)) {
-        logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
-                   Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
-                   "the primitives cannot lie inside the file");
-        return 0;
-    }
-    const int64_t held = count * static_cast<int64_t>(sizeof(Prim));
-    if (budget && !budget->take(held)) {
-        logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
-                   Names::kClass, 0L, static_cast<long>(count), static_cast<long>(first),
-                   "the primitives pass what the model may still read");
+    // The set's failure line names the bound as its reason.
+    const TableRead claim = claimTable(in, first, count, kQV2PrimFixedBytes, allowance, sizeof(Prim));
+    if (claim != TableRead::Whole) {
+        logHeaderFailure(Names::kClass, 0, count, first,
+                         claimRefusal(claim, in, first, count, kQV2PrimFixedBytes, allowance, sizeof(Prim)).c_str());
         return 0;
     }
     m_pPrims.resize(static_cast<size_t>(count));
@@ -270,22 +164,20 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
     for (int32_t i = 0; i < count; ++i) {
         Prim& prim = m_pPrims[static_cast<size_t>(i)];
         const bool placed = in.seek(start);
-        const int32_t bytes = placed ? prim.loadDataHeader(in, budget) : 0;
+        const int32_t bytes = placed ? prim.loadDataHeader(in, allowance) : 0;
         if (bytes == 0) {
-            logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
-                       Names::kClass, static_cast<long>(i), static_cast<long>(count), static_cast<long>(start),
-                       placed ? prim.m_failure.c_str() : "the primitive does not lie inside the file");
+            logHeaderFailure(Names::kClass, i, count, start,
+                             placed ? prim.m_failure.c_str() : "the primitive does not lie inside the file");
             releaseData();
             return 0;
         }
         if (o_debug) prim.dump();
         total += bytes;
         const int32_t headerSize = prim.m_sizeHeader.headerSize;
-        if (i + 1 < count && headerSize < kPrimFixedBytes) {
+        if (i + 1 < count && headerSize < kQV2PrimFixedBytes) {
             // The walk must move forward past this primitive's own headers.
-            logMessage(1, "%s::loadDataHeader( ) - ERROR: (Header %ld of %ld) Didn't read header at offset %ld: %s",
-                       Names::kClass, static_cast<long>(i + 1), static_cast<long>(count),
-                       static_cast<long>(start + headerSize), "the primitive before it is shorter than its headers");
+            logHeaderFailure(Names::kClass, i + 1, count, start + headerSize,
+                             "the primitive before it is shorter than its headers");
             releaseData();
             return 0;
         }
@@ -298,27 +190,25 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
         start = next;
     }
     m_lNumPrims = count;
-    return clampCount(total);
+    return qv2ModelByteCount(total);
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataVerts(RecordReader& in, int32_t count, LoadAllowance* allowance) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataVerts() - Could not read vertex data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_pVerts, count, context.c_str(), nullptr, budget);
-    if (bytes < 0) return 0;
+    if (!readTableOrLog(in, in.tell(), count, m_pVerts, allowance, context.c_str(), 1)) return 0;
     m_lNumVerts = count;
-    return clampCount(bytes);
+    return qv2ModelByteCount(count * static_cast<int64_t>(sizeof(Vertex)));
 }
 
 template <class Prim, class Vertex, class Names>
-int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* budget) {
+int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataIndex(RecordReader& in, int32_t count, LoadAllowance* allowance) {
     if (!in.isOpen()) return 0;
     const std::string context = std::string(Names::kClass) + "::loadDataIndex() - Could not read index data";
-    const int64_t bytes = readArrayAt(in, in.tell(), m_psIndices, count, context.c_str(), nullptr, budget);
-    if (bytes < 0) return 0;
+    if (!readTableOrLog(in, in.tell(), count, m_psIndices, allowance, context.c_str(), 1)) return 0;
     m_lNumIndices = count;
-    return clampCount(bytes);
+    return qv2ModelByteCount(count * static_cast<int64_t>(sizeof(int16_t)));
 }
 
 template class qv2_vertex_set<qv2_vertex_data_long, qv2_large_vertex, qv2_large_set_names>;
@@ -444,39 +334,97 @@ int32_t qv2_model::loadFrom(RecordReader& in, const char* path) {
     return 0;
 }
 
+namespace {
+
+// Where a vertex set's three tables lie and the line each writes when it yields nothing.
+struct SetTables {
+    int64_t headersAt, vertsAt, indicesAt;
+    const char* headersFailure;
+    const char* vertsFailure;
+    const char* indicesFailure;
+};
+
+// One vertex set: its primitives, its vertices and its index list (as long as the last primitive
+// names), each adding its bytes to total.
+template <class Set>
+bool loadVertexSet(RecordReader& in, Set& set, int32_t numPrims, int32_t numVerts, const SetTables& t,
+                   LoadAllowance& allowance, int64_t& total) {
+    int32_t n = in.seek(t.headersAt) ? set.loadDataHeader(in, numPrims, &allowance) : 0;
+    if (n == 0) {
+        logMessage(1, "%s", t.headersFailure);
+        return false;
+    }
+    total += n;
+    n = in.seek(t.vertsAt) ? set.loadDataVerts(in, numVerts, &allowance) : 0;
+    if (n == 0) {
+        logMessage(1, "%s", t.vertsFailure);
+        return false;
+    }
+    total += n;
+    const int64_t indices = set.indexCount();
+    n = in.seek(t.indicesAt) && indices > 0 && indices <= INT32_MAX
+            ? set.loadDataIndex(in, static_cast<int32_t>(indices), &allowance)
+            : 0;
+    if (n == 0) {
+        logMessage(1, "%s", t.indicesFailure);
+        return false;
+    }
+    total += n;
+    return true;
+}
+
+} // namespace
+
 int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
     releaseData();
     int64_t total = 0;
-    auto fail = [this] {
+    LoadAllowance allowance = kQV2ModelAllowance.forFile(in.size());
+    if (!loadHeaders(in, total) || !loadTextureTables(in, allowance, total) || !loadSkeleton(in, path, total) ||
+        !loadVertexSets(in, allowance, total) || !validate(path)) {
         freeArrays();
         clear();
         return 0;
-    };
+    }
+    m_bLoaded = 1;
+    if (computeInverseMatrices() == 0)
+        logMessage(1, "qv2_model::loadData( ) - ERROR: Couldn't compute inverse matricies...");
+    logMessage(1, "qv2_model::loadData( ) - End load QV2 Model '%s'", path);
+    m_sFileName = path;
+    return qv2ModelByteCount(total);
+}
+
+bool qv2_model::loadHeaders(RecordReader& in, int64_t& total) {
     if (!readRecord(in, m_baseHeader, "qv2_model::loadData() - ERROR: Could not read base model head", total) ||
         !readRecord(in, m_modelHeader, "qv2_model::loadData() - Could not read model head", total))
-        return fail();
+        return false;
     if (o_debug) dumpModelHeader(m_modelHeader);
     if (!readRecord(in, m_vertexOffsets, "qv2_model::loadData() - Could not read vertex offset head", total))
-        return fail();
-    if (o_debug) dumpVertexOffsets(m_vertexOffsets);
+        return false;
+    if (o_debug) dumpQV2VertexOffsets(m_vertexOffsets);
+    return true;
+}
 
+bool qv2_model::loadTextureTables(RecordReader& in, LoadAllowance& allowance, int64_t& total) {
     const qv4_model_header& h = m_modelHeader;
-    const qv2_vertex_offset_header& v = m_vertexOffsets;
     const int64_t base = kQV2ModelBase;
-    LoadAllowance budget = qv2ReadAllowance(in.size());
-    int64_t bytes = readArrayAt(in, base + h.offsetTexSetIDs, m_plTexSetIDs, h.numTexSetIDs,
-                                "qv2_model::loadData() - Could not read tex set IDs", nullptr, &budget);
-    if (bytes < 0) return fail();
-    total += bytes;
-    bytes = readArrayAt(in, base + h.offsetTexIDMapping, m_plTexIDMapping, 2 * static_cast<int64_t>(h.numTexIDMapping),
-                        "qv2_model::loadData() - Could not read tex ID mapping", nullptr, &budget);
-    if (bytes < 0) return fail();
-    total += bytes;
+    if (!readTableOrLog(in, base + h.offsetTexSetIDs, h.numTexSetIDs, m_plTexSetIDs, &allowance,
+                        "qv2_model::loadData() - Could not read tex set IDs", 1))
+        return false;
+    total += 4 * static_cast<int64_t>(h.numTexSetIDs);
+    const int64_t mappings = 2 * static_cast<int64_t>(h.numTexIDMapping);
+    if (!readTableOrLog(in, base + h.offsetTexIDMapping, mappings, m_plTexIDMapping, &allowance,
+                        "qv2_model::loadData() - Could not read tex ID mapping", 1))
+        return false;
+    total += 4 * mappings;
+    return true;
+}
 
+bool qv2_model::loadSkeleton(RecordReader& in, const char* path, int64_t& total) {
+    const qv4_model_header& h = m_modelHeader;
     const int32_t dynamic = m_dynHeader.loadData(kQV2ModelBase, &m_modelHeader, in);
     if (dynamic == 0) {
         logMessage(1, "qv2_model::loadData( ) - Could not load model dynamic header");
-        return fail();
+        return false;
     }
     total += dynamic;
     if (o_debug) dumpModelHeaderDynamic(m_dynHeader, m_modelHeader);
@@ -487,7 +435,7 @@ int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
             logMessage(1, "qv2_model::loadData( ) - ERROR: Bone %ld of %ld hangs on joint %d of %ld in '%s'",
                        static_cast<long>(k), static_cast<long>(h.numMatSet2), m_dynHeader.boneJoint(k),
                        static_cast<long>(h.numMatSet1), path);
-            return fail();
+            return false;
         }
     }
     m_pcBoneMat.resize(static_cast<size_t>(h.numMatSet2));
@@ -495,63 +443,30 @@ int32_t qv2_model::loadRecords(RecordReader& in, const char* path) {
         m_pcBoneMat[static_cast<size_t>(k)] =
             mat4Multiply(m_dynHeader.matSet1[m_dynHeader.boneJoint(k)], m_dynHeader.matSet2[static_cast<size_t>(k)]);
     }
+    return true;
+}
 
-    struct SetStep {
-        int64_t at;
-        const char* failure;
-    };
-    auto readSet = [&](auto& set, int32_t numPrims, const SetStep steps[3], int32_t numVerts) {
-        int32_t n = in.seek(steps[0].at) ? set.loadDataHeader(in, numPrims, &budget) : 0;
-        if (n == 0) {
-            logMessage(1, "%s", steps[0].failure);
-            return false;
-        }
-        total += n;
-        n = in.seek(steps[1].at) ? set.loadDataVerts(in, numVerts, &budget) : 0;
-        if (n == 0) {
-            logMessage(1, "%s", steps[1].failure);
-            return false;
-        }
-        total += n;
-        const int64_t indices = set.indexCount();
-        n = in.seek(steps[2].at) && indices > 0 && indices <= INT32_MAX
-                ? set.loadDataIndex(in, static_cast<int32_t>(indices), &budget)
-                : 0;
-        if (n == 0) {
-            logMessage(1, "%s", steps[2].failure);
-            return false;
-        }
-        total += n;
-        return true;
-    };
-    const SetStep large[3] = {
-        {base + h.offsetVertSects, "qv2_model::loadData( ) - Could not load large vertex headers"},
-        {base + v.offsetSet1Verts, "qv2_model::loadData( ) - Could not load large vertex headers' Verts"},
-        {base + v.offsetSet1Index, "qv2_model::loadData( ) - Could not load large vertex headers' Indices"},
-    };
-    if (!readSet(m_largeSet, h.numVertSects, large, v.numSet1Verts)) return fail();
-    if (h.numAltVertSects != 0) {
-        const SetStep small[3] = {
-            {base + h.offsetAltVertSects, "qv2_model::loadData( ) - Could not load small vertex headers"},
-            {base + v.offsetSet2Verts, "qv2_model::loadData( ) - Could not load small vertex headers' Verts"},
-            {base + v.offsetSet2Index, "qv2_model::loadData( ) - Could not load small vertex headers' Indices"},
-        };
-        if (!readSet(m_smallSet, h.numAltVertSects, small, v.numSet2Verts)) return fail();
-    }
-    if (!validate(path)) return fail();
-
-    m_bLoaded = 1;
-    if (computeInverseMatrices() == 0)
-        logMessage(1, "qv2_model::loadData( ) - ERROR: Couldn't compute inverse matricies...");
-    logMessage(1, "qv2_model::loadData( ) - End load QV2 Model '%s'", path);
-    m_sFileName = path;
-    return clampCount(total);
+bool qv2_model::loadVertexSets(RecordReader& in, LoadAllowance& allowance, int64_t& total) {
+    const qv4_model_header& h = m_modelHeader;
+    const qv2_vertex_offset_header& v = m_vertexOffsets;
+    const int64_t base = kQV2ModelBase;
+    const SetTables large = {base + h.offsetVertSects, base + v.offsetSet1Verts, base + v.offsetSet1Index,
+                             "qv2_model::loadData( ) - Could not load large vertex headers",
+                             "qv2_model::loadData( ) - Could not load large vertex headers' Verts",
+                             "qv2_model::loadData( ) - Could not load large vertex headers' Indices"};
+    if (!loadVertexSet(in, m_largeSet, h.numVertSects, v.numSet1Verts, large, allowance, total)) return false;
+    if (h.numAltVertSects == 0) return true;
+    const SetTables small = {base + h.offsetAltVertSects, base + v.offsetSet2Verts, base + v.offsetSet2Index,
+                             "qv2_model::loadData( ) - Could not load small vertex headers",
+                             "qv2_model::loadData( ) - Could not load small vertex headers' Verts",
+                             "qv2_model::loadData( ) - Could not load small vertex headers' Indices"};
+    return loadVertexSet(in, m_smallSet, h.numAltVertSects, v.numSet2Verts, small, allowance, total);
 }
 
 namespace {
 
 // What the draw looks up, each reported once with the first offender.
-struct ModelLimits {
+struct ModelChecks {
     const qv2_model& model;
     const char* path;
 
@@ -592,7 +507,7 @@ struct ModelLimits {
 } // namespace
 
 bool qv2_model::validate(const char* path) const {
-    const ModelLimits check{*this, path};
+    const ModelChecks check{*this, path};
     const int32_t joints = m_modelHeader.numMatSet1;
     const int32_t bones = m_modelHeader.numMatSet2;
     for (int32_t j = 0; j < joints; ++j) {

@@ -7,6 +7,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorPalette.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -15,18 +16,6 @@ namespace {
 
 // Set for the first draw of the run only: bone bytes and palette indices are reported then.
 bool checkBoneRanges = true;
-
-const Matrix4 kIdentity;
-
-const Matrix4& bounded(const std::vector<Matrix4>& set, int64_t index, bool& reported, int32_t prim) {
-    if (index >= 0 && static_cast<size_t>(index) < set.size()) return set[static_cast<size_t>(index)];
-    if (!reported) {
-        logMessage(1, "QV3_Actor::draw - ERROR: Prim %d names matrix %ld of %d - using the identity",
-                   static_cast<int>(prim), static_cast<long>(index), static_cast<int>(set.size()));
-        reported = true;
-    }
-    return kIdentity;
-}
 
 } // namespace
 
@@ -81,7 +70,7 @@ bool QV3_Actor::poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std:
     palette.assign(static_cast<size_t>(seq1 + seq2), Matrix4());
     bool reported = !reportBones;
     for (int32_t e = 0; e < seq1; ++e) {
-        palette[static_cast<size_t>(e)] = bounded(matSet1, prim.seqData1[static_cast<size_t>(e)], reported, i);
+        palette[static_cast<size_t>(e)] = actorPaletteEntry(matSet1, prim.seqData1[static_cast<size_t>(e)], reported, i);
     }
     for (int32_t e = 0; e < seq2; ++e) {
         const int32_t k = prim.seqData2[static_cast<size_t>(e)];
@@ -89,7 +78,7 @@ bool QV3_Actor::poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std:
         // The joint byte is signed: one past 127 names no joint.
         const int64_t joint =
             k >= 0 && at < static_cast<int64_t>(matSeq2.size()) ? static_cast<int8_t>(matSeq2[static_cast<size_t>(at)]) : -1;
-        palette[static_cast<size_t>(seq1 + e)] = mat4Multiply(bounded(matSet1, joint, reported, i), bounded(matSet2, k, reported, i));
+        palette[static_cast<size_t>(seq1 + e)] = mat4Multiply(actorPaletteEntry(matSet1, joint, reported, i), actorPaletteEntry(matSet2, k, reported, i));
     }
     const SkinResult result = skinPrimitive(prim, palette, positions, reportBones);
     if (result == SkinResult::SmallVertsMultiMatrix) {

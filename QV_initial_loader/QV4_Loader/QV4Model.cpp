@@ -1,13 +1,18 @@
+// The edition-4 model file's reader: the section table, the model section and its primitives'
+// walk, then the texture section (QV4Textures.cpp).
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 
 #include <exception>
 #include <string>
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
+#include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
+#include "QV_initial_loader/QV4_Loader/QV4Limits.h"
+#include "QV_initial_loader/QV4_Loader/QV4TextureUpload.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -46,8 +51,7 @@ void qv4_model::clear() {
 void qv4_model::release() {
     prims.clear();
     prims.shrink_to_fit();
-    if (!glTextures.empty() && uploadTextures)
-        glDeleteTextures(static_cast<GLsizei>(numGLTextures), glTextures.data());
+    if (!glTextures.empty() && uploadTextures) qv4DeleteTextures(glTextures.data(), numGLTextures);
     glTextures.shrink_to_fit();
     texRecords.clear();
     texRecords.shrink_to_fit();
@@ -86,7 +90,7 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     if (checkedRead(&count, 4, in, kNumOffsets, 1) == -1) return 0;
     logMessage(1, "qv4_model::loadData 1");
     std::vector<int32_t> offsets;
-    if (!qv4ReadBlock(in, 4, count, offsets, kOffsets, &load.allowance)) return 0;
+    if (!readTableOrLog(in, 4, count, offsets, &load.allowance, kOffsets, 1)) return 0;
     logMessage(1, "--qv4_model-------------------[ Total Offsets: %ld ]--", static_cast<long>(count));
 
     // Each walk lists every entry it reads.
@@ -136,9 +140,8 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
     }
     in.seek(offsets[textures]);
     const int32_t textureBytes = loadTex(path, in, load);
-    if (load.textureFailures.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, formatText("qv4_model::loadData( %s )", path).c_str(),
-                   load.textureFailures.held(), "textures that could not be read");
+    logRepeatedLinesClosing(load.textureFailures, formatText("qv4_model::loadData( %s )", path).c_str(),
+                            "textures that could not be read", 1);
     if (textureBytes == 0) {
         logMessage(1, "qv4_model::loadData( %s ) - ERROR: Couldn't load textures at offset %ld - Offset Index %ld", path,
                    static_cast<long>(offsets[textures]), static_cast<long>(textures));
@@ -146,7 +149,7 @@ int32_t qv4_model::loadSections(RecordReader& in, const char* path) {
         return 0;
     }
     validateForDraw();
-    return qv4ClampCount(static_cast<int64_t>(modelBytes) + textureBytes);
+    return qv4ByteCount(static_cast<int64_t>(modelBytes) + textureBytes);
 }
 
 int32_t qv4_model::loadDataAux(RecordReader& in) {
@@ -170,11 +173,9 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
 
     // Every primitive is at least its header long, so the count is bounded by the bytes left.
     const int64_t first = s + header.offsetVertSects;
-    if (header.numVertSects < 0 || (header.numVertSects > 0 && !in.fits(first, header.numVertSects, 144))) {
-        qv4LogRefusedBlock(kPrims, in, first, header.numVertSects, 144);
+    if (!claimTableOrLog(in, first, header.numVertSects, sizeof(qv4_prim_header), &load.allowance,
+                         sizeof(qv4_vertex_prim), kPrims, 1))
         return 0;
-    }
-    if (!qv4Take(load.allowance, kPrims, header.numVertSects, static_cast<int64_t>(sizeof(qv4_vertex_prim)))) return 0;
     prims.resize(static_cast<size_t>(header.numVertSects));
     primsLoaded = true;
     in.seek(first);
@@ -196,5 +197,5 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
         logMessage(1, "qv4_model::loadDataAux( ) - ERROR: Read a total of %ld bytes, but expected %ld bytes at prim %ld of %ld",
                    static_cast<long>(count), static_cast<long>(header.offsetAltVertSects), static_cast<long>(i),
                    static_cast<long>(header.numVertSects));
-    return qv4ClampCount(count);
+    return qv4ByteCount(count);
 }

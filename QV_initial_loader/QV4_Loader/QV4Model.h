@@ -28,7 +28,7 @@ public:
     std::vector<std::vector<uint8_t>> images;
 
     // The record whose section starts at the current position: 32 + 112 x numTex, or 0. What it
-    // allocates comes from the load's budget.
+    // allocates comes from the load's allowance.
     int32_t loadData(int32_t offsetT1, int32_t offsetT2, RecordReader& in, bool upload, QV4Load& load);
     // Deletes the GL textures this record generated (after a failure, before the model owns them).
     void deleteOwnTextures();
@@ -100,13 +100,5 @@ public:
 
 extern qv4_model g_qv4Model;
 
-void dumpTexHeader(const qv4_tex_header& header);
-void dumpTexType1(const qv4_tex_type1& record);
-void dumpTexType2(const qv4_tex_type2& record);
-void dumpTexType3(const qv4_tex_type3& record);
-
 // Format 21 pixels: blue, green, red, alpha becomes red, green, blue, alpha, in place.
 void qv4SwapRedBlue(uint8_t* pixels, int64_t count);
-
-// Writes a type 3 image as an uncompressed TGA file; the viewer does not use it.
-int saveTexture(const qv4_tex_type3& record, uint8_t* pixels, const char* path);

@@ -22,8 +22,8 @@ public:
     std::vector<uint8_t> entries;  // count x 8 bytes, kept as stored
 
     // With the reader at the assembly's 8-byte record: 8 + 8 x count, or 0. The entries are
-    // taken from budget, or without one from a budget of their own for the file's size.
-    int32_t loadData(int32_t base, RecordReader& in, LoadAllowance* budget = nullptr);
+    // taken from the allowance, or without one from an allowance of their own for the file's size.
+    int32_t loadData(int32_t base, RecordReader& in, LoadAllowance* allowance = nullptr);
     void release();
 };
 
@@ -45,9 +45,9 @@ public:
 
     // Reads every block from base + its offset: 0 on failure (the blocks read so far stay until
     // the next load or release); else the size of the final read, 4 without an affine block and
-    // 64 with one. What the blocks take in memory comes from budget, or without one from a
-    // budget of their own for the file's size.
-    int32_t loadData(int32_t base, const qv4_model_header* header, RecordReader& in, LoadAllowance* budget = nullptr);
+    // 64 with one. What the blocks take in memory comes from the allowance, or without one from an
+    // allowance of their own for the file's size.
+    int32_t loadData(int32_t base, const qv4_model_header* header, RecordReader& in, LoadAllowance* allowance = nullptr);
     // Drops the array references; with vectors nothing is left to free apart from release.
     void clear();
     // Frees every block; extents, qa1 and q2 keep their values.
@@ -58,9 +58,6 @@ public:
     // The joint of bone b (byte 1 of its pair); the caller checks b against the bone count.
     uint8_t boneJoint(int32_t bone) const { return buildData[static_cast<size_t>(bone) * 2 + 1]; }
 };
-
-void dumpModelHeader(const qv4_model_header& header);
-void dumpModelHeaderDynamic(const qv4_model_header_dynamic& dynamic, const qv4_model_header& header);
 
 // One packed rotation record decoded; nothing in the viewer calls it.
 Quaternion quatFromShorts(int16_t x, int16_t y, int16_t z);

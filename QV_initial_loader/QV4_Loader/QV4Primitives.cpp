@@ -1,10 +1,13 @@
+// The reader of an edition-4 primitive: its header, its three lists, its vertex sets.
 #include "QV_initial_loader/QV4_Loader/QV4Primitives.h"
 
-#include "Kestrun/Diagnostics/RecordDump.h"
-#include "Kestrun/Math/Matrix4.h"
+#include "Kestrun/Diagnostics/CheckedRead.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
+#include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
+#include "QV_initial_loader/QV4_Loader/QV4Limits.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -18,6 +21,10 @@ constexpr const char* kReorder = "qv4_vertex_prim::loadData() - Could not read r
 constexpr const char* kSetHead = "qv4_vertex_data::loadDataHeader() - Could not read vertex header data";
 constexpr const char* kVerts = "qv4_vertex_data::loadDataHeader() - Could not read vertex data";
 constexpr const char* kIndices = "qv4_vertex_data::loadDataHeader() - Could not read index data";
+constexpr const char* kPalette = "qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data";
+constexpr const char* kSetHeads = "qv4_vertex_prim::loadData() - Could not read vertex set headers";
+
+void trace(const char* text) { logMessage(1, "%s", text); }
 
 } // namespace
 
@@ -52,12 +59,12 @@ int32_t qv4_vertex_data::loadDataHeader(RecordReader& in) {
     return 92;
 }
 
-int32_t qv4_vertex_data::loadData(RecordReader& in, LoadAllowance& budget) {
+int32_t qv4_vertex_data::loadData(RecordReader& in, LoadAllowance& allowance) {
     if (!in.isOpen() || !loaded) return 0;
     const int64_t h = headerPos;
-    if (!qv4ReadBlock(in, h + header.offsetVertData + 32, header.numVertex, verts, kVerts, &budget)) return 0;
-    if (!qv4ReadBlock(in, h + header.offsetIndexData, header.numIndex, indices, kIndices, &budget)) return 0;
-    return qv4ClampCount(64 * static_cast<int64_t>(header.numVertex) + 2 * static_cast<int64_t>(header.numIndex));
+    if (!readTableOrLog(in, h + header.offsetVertData + 32, header.numVertex, verts, &allowance, kVerts, 1)) return 0;
+    if (!readTableOrLog(in, h + header.offsetIndexData, header.numIndex, indices, &allowance, kIndices, 1)) return 0;
+    return qv4ByteCount(64 * static_cast<int64_t>(header.numVertex) + 2 * static_cast<int64_t>(header.numIndex));
 }
 
 void qv4_vertex_prim::clear() {
@@ -87,7 +94,6 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in) {
 int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     if (!in.isOpen()) return 0;
     const int64_t p = in.tell();
-    auto trace = [](const char* text) { logMessage(1, "%s", text); };
     trace("qv4_vertex_prim::loadData - 1");
     release();
     if (checkedRead(&header, sizeof header, in, kPrimHead, 1) == -1) return 0;
@@ -99,41 +105,51 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
                    "%ld bytes of the file", static_cast<long>(size), static_cast<long>(p), static_cast<long>(in.size()));
         return 0;
     }
-    LoadAllowance& budget = load.allowance;
+    LoadAllowance& allowance = load.allowance;
     int64_t count = sizeof header;
     trace("qv4_vertex_prim::loadData - 2");
+    if (!loadLists(in, p, allowance, count)) return 0;
 
-    if (!qv4ReadBlock(in, p + header.offsetSeq1Data, header.numSeq1Data, seqData1, kSeq1, &budget)) return 0;
+    qv4_vertex_type_header type{};
+    if (checkedReadAt(&type, sizeof type, in, p + header.offsetStaticData, kTypeHead, 1) == -1) return 0;
+    if (o_debug) dumpVertexTypeHeader(type);
+    trace("qv4_vertex_prim::loadData - 6");
+    count += sizeof type;
+    if (!loadSetHeaders(in, type, allowance, count)) return 0;
+    if (!loadSets(in, p, size, allowance, count)) return 0;
+
+    trace("qv4_vertex_prim::loadData - 8");
+    in.seek(p + size);
+    trace("qv4_vertex_prim::loadData - 9");
+    return qv4ByteCount(count);
+}
+
+bool qv4_vertex_prim::loadLists(RecordReader& in, int64_t p, LoadAllowance& allowance, int64_t& count) {
+    if (!readTableOrLog(in, p + header.offsetSeq1Data, header.numSeq1Data, seqData1, &allowance, kSeq1, 1)) return false;
     count += 2 * static_cast<int64_t>(header.numSeq1Data);
     trace("qv4_vertex_prim::loadData - 3");
-    if (!qv4ReadBlock(in, p + header.offsetSeq2Data, header.numSeq2Data, seqData2, kSeq2, &budget)) return 0;
+    if (!readTableOrLog(in, p + header.offsetSeq2Data, header.numSeq2Data, seqData2, &allowance, kSeq2, 1)) return false;
     count += 2 * static_cast<int64_t>(header.numSeq2Data);
     trace("qv4_vertex_prim::loadData - 4");
     // The draw builds the palette, the set's reordered copy and the skinning's columns of it,
     // a matrix each per slot, in every frame.
-    if (!qv4Take(budget, "qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data",
-                 static_cast<int64_t>(seqData1.size() + seqData2.size()), 3 * static_cast<int64_t>(sizeof(Matrix4))))
-        return 0;
-    if (!qv4ReadBlock(in, p + header.offsetTexIDs, header.numTexID, texIDs, kTexIDs, &budget)) return 0;
+    if (!takeRecordsOrLog(allowance, static_cast<int64_t>(seqData1.size() + seqData2.size()),
+                          3 * static_cast<int64_t>(sizeof(Matrix4)), kPalette, 1))
+        return false;
+    if (!readTableOrLog(in, p + header.offsetTexIDs, header.numTexID, texIDs, &allowance, kTexIDs, 1)) return false;
     count += 2 * static_cast<int64_t>(header.numTexID);
     trace("qv4_vertex_prim::loadData - 5");
     if (o_debug) dumpVertexSection(*this);
+    return true;
+}
 
-    qv4_vertex_type_header type{};
-    if (!qv4ReadFixed(in, p + header.offsetStaticData, &type, sizeof type, kTypeHead)) return 0;
-    if (o_debug) dumpVertexTypeHeader(type);
-    trace("qv4_vertex_prim::loadData - 6");
-    count += sizeof type;
-    const int64_t sets = type.numVertSet;
-    constexpr const char* kSetHeads = "qv4_vertex_prim::loadData() - Could not read vertex set headers";
-    if (sets < 0 || (sets > 0 && !in.fitsHere(sets, 92))) {
-        qv4LogRefusedBlock(kSetHeads, in, in.tell(), sets, 92);
-        return 0;
-    }
-    if (!qv4Take(budget, kSetHeads, sets, static_cast<int64_t>(sizeof(qv4_vertex_data)))) return 0;
+bool qv4_vertex_prim::loadSetHeaders(RecordReader& in, const qv4_vertex_type_header& type, LoadAllowance& allowance,
+                                     int64_t& count) {
+    if (!claimTableOrLog(in, in.tell(), type.numVertSet, sizeof(qv4_vert_data_header), &allowance,
+                         sizeof(qv4_vertex_data), kSetHeads, 1))
+        return false;
     numVertSet = type.numVertSet;
     vertSets.resize(static_cast<size_t>(numVertSet));
-
     for (int32_t i = 0; i < numVertSet; ++i) {
         const int64_t at = in.tell();
         logMessage(1, "Reading %ld vert header of %ld at offset %ld", static_cast<long>(i + 1),
@@ -142,23 +158,26 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data at offset %ld",
                        static_cast<long>(at));
             release();
-            return 0;
+            return false;
         }
         count += 92;
     }
+    return true;
+}
 
+bool qv4_vertex_prim::loadSets(RecordReader& in, int64_t p, int64_t size, LoadAllowance& allowance, int64_t& count) {
     for (int32_t i = 0; i < numVertSet; ++i) {
         qv4_vertex_data& set = vertSets[i];
         const int64_t h = set.headerPos;
         logMessage(1, "Reading %ld vert data of %ld at offset %ld (cur offset if %ld)", static_cast<long>(i + 1),
                    static_cast<long>(numVertSet), static_cast<long>(h + set.header.offsetVertData + 32),
                    static_cast<long>(in.tell()));
-        const int32_t read = set.loadData(in, budget);
+        const int32_t read = set.loadData(in, allowance);
         if (read == 0 && set.header.numVertex != 0) {
             logMessage(1, "qv4_vertex_prim::loadData( ) - ERROR: Could not read vertex data for vert set %ld",
                        static_cast<long>(i + 1));
             release();
-            return 0;
+            return false;
         }
         count += read;
 
@@ -168,7 +187,7 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
                                   set.header.offsetSeqOrder) / 4;
         logMessage(1, "CHECK: The size of the seq reorder for %ld of %ld is %ld", static_cast<long>(i + 1),
                    static_cast<long>(numVertSet), static_cast<long>(n));
-        if (!qv4ReadBlock(in, h + set.header.offsetSeqOrder, n, set.seqReorder, kReorder, &budget)) return 0;
+        if (!readTableOrLog(in, h + set.header.offsetSeqOrder, n, set.seqReorder, &allowance, kReorder, 1)) return false;
         count += 4 * n;
         if (last) {
             const int32_t kept = qv4KeptReorderLength(set.seqReorder);
@@ -179,76 +198,5 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
         set.m_lNumSeqReorder = static_cast<int32_t>(set.seqReorder.size());
         if (o_debug) dumpVertexData(set);
     }
-
-    trace("qv4_vertex_prim::loadData - 8");
-    in.seek(p + size);
-    trace("qv4_vertex_prim::loadData - 9");
-    return qv4ClampCount(count);
-}
-
-void dumpPrimHeader(const qv4_vertex_prim& prim) {
-    const qv4_prim_header& h = prim.header;
-    logMessage(1, " >=----=<[ QV4   V E R T   H E A D E R  (size %ld) ]>=----=<", 144L);
-    dumpLong("h->vertexSectSize", h.vertexSectSize);
-    dumpLong("h->f1_vp", h.f1_vp);
-    dumpLong("h->headerSize", h.headerSize);
-    dumpLong("h->q1_vp_modelPartNum", h.q1_vp_modelPartNum);
-    dumpLong("h->q2_vp_modelPartSelect", h.q2_vp_modelPartSelect);
-    dumpLong("h->q3_vp_count", h.q3_vp_count);
-    dumpLong("h->q4_vp_offset_q3", h.q4_vp_offset_q3);
-    dumpLong("h->numSeq1Data", h.numSeq1Data);
-    dumpLong("h->offsetSeq1Data", h.offsetSeq1Data);
-    dumpLong("h->numSeq2Data", h.numSeq2Data);
-    dumpLong("h->offsetSeq2Data", h.offsetSeq2Data);
-    dumpLong("h->q5_vp_lowPart", h.q5_vp_lowPart);
-    dumpLong("h->q6_vp_highPart", h.q6_vp_highPart);
-    dumpLong("h->numTexID", h.numTexID);
-    dumpLong("h->offsetTexIDs", h.offsetTexIDs);
-    dumpLong("h->offsetStaticData", h.offsetStaticData);
-    dumpLong("h->numStaticData", h.numStaticData);
-    dumpLong("h->f2_vp", h.f2_vp);
-    dumpFloat("h->q7_vp", h.q7_vp);
-    dumpFloat("h->q8_vp", h.q8_vp);
-    dumpLong("h->f3_vp", h.f3_vp);
-    dumpLong("h->f4_vp", h.f4_vp);
-    dumpLong("h->f5_vp", h.f5_vp);
-    dumpLong("h->f6_vp", h.f6_vp);
-    dumpFloat4("h->q9_vp", h.q9_vp);
-    dumpFloat4("h->q10_vp", h.q10_vp);
-    dumpFloat4("h->q11_vp", h.q11_vp);
-}
-
-void dumpVertexSection(const qv4_vertex_prim& prim) {
-    logMessage(1, " >==--+--==<[ QV4   V E R T E X   S E C T I O N  (size %ld) ]>==--+--==<", 164L);
-    dumpPrimHeader(prim);
-    dumpShortArray("h->seqData1", prim.seqData1.data(), static_cast<long>(prim.seqData1.size()));
-    dumpShortArray("h->seqData2", prim.seqData2.data(), static_cast<long>(prim.seqData2.size()));
-    dumpShortArray("h->texIDs", prim.texIDs.data(), static_cast<long>(prim.texIDs.size()));
-}
-
-void dumpVertexTypeHeader(const qv4_vertex_type_header& h) {
-    dumpLongArray("h->staticData", h.staticData, 4);
-    dumpLong("h->numVertSet", h.numVertSet);
-    dumpLong("h->f1_vd", h.f1_vd);
-    dumpLong("h->q2_vd", h.q2_vd);
-}
-
-void dumpVertDataHeader(const qv4_vertex_data& set) {
-    const qv4_vert_data_header& h = set.header;
-    logMessage(1, "  =--=[ QV4 VERT DATA HEAD(size %ld) ]=--=", 92L);
-    dumpLongArray("h->fa2_vd", h.fa2_vd, 16);
-    dumpLong("h->numIndex", h.numIndex);
-    dumpLong("h->numVertex", h.numVertex);
-    dumpLong("h->vertexSize", h.vertexSize);
-    dumpLong("h->q3_vd", h.q3_vd);
-    dumpLong("h->offsetIndexData", h.offsetIndexData);
-    dumpLong("h->offsetVertData", h.offsetVertData);
-    dumpLong("h->offsetSeqOrder", h.offsetSeqOrder);
-}
-
-void dumpVertexData(const qv4_vertex_data& set) {
-    logMessage(1, " >=----=<[ QV4   V E R T   D A T A  (size %ld) ]>=----=<", 113L);
-    dumpVertDataHeader(set);
-    dumpLong("h->m_lNumSeqReorder", set.m_lNumSeqReorder);
-    dumpLongArray("h->seqReorder", set.seqReorder.data(), static_cast<long>(set.seqReorder.size()));
+    return true;
 }

@@ -26,8 +26,8 @@ public:
     // The 92-byte header at the current position: 92 or 0.
     int32_t loadDataHeader(RecordReader& in);
     // Vertices and indices after the header: their bytes, or 0; what they take in memory comes
-    // from the load's budget.
-    int32_t loadData(RecordReader& in, LoadAllowance& budget);
+    // from the load's allowance.
+    int32_t loadData(RecordReader& in, LoadAllowance& allowance);
     void clear();
     void release();
 };
@@ -51,13 +51,15 @@ public:
     int32_t loadData(RecordReader& in, QV4Load& load);
     void clear();
     void release();
-};
 
-void dumpPrimHeader(const qv4_vertex_prim& prim);
-void dumpVertexSection(const qv4_vertex_prim& prim);
-void dumpVertexTypeHeader(const qv4_vertex_type_header& header);
-void dumpVertDataHeader(const qv4_vertex_data& set);
-void dumpVertexData(const qv4_vertex_data& set);
+private:
+    // loadData's tables, each adding its bytes to count: the three lists at the primitive's start
+    // p, the vertex set headers after the type header, and each set's vertices, indices and
+    // reorder list (the last set's running to the primitive's end, p + size).
+    bool loadLists(RecordReader& in, int64_t p, LoadAllowance& allowance, int64_t& count);
+    bool loadSetHeaders(RecordReader& in, const qv4_vertex_type_header& type, LoadAllowance& allowance, int64_t& count);
+    bool loadSets(RecordReader& in, int64_t p, int64_t size, LoadAllowance& allowance, int64_t& count);
+};
 
 // Entries of a reorder list kept: those before the first -1 (all when there is none).
 int32_t qv4KeptReorderLength(const std::vector<int32_t>& list);

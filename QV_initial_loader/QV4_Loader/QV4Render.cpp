@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Math/SkinKernel.h"
+#include "QV_initial_loader/QV4_Loader/QV4Limits.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
-#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ void qv4_model::validateForDraw() {
                            static_cast<long>(prims.size()), fault);
         }
     }
-    if (notDrawn.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, "qv4_model::render( )", notDrawn.held(), "vertex sets that are not drawn");
+    logRepeatedLinesClosing(notDrawn, "qv4_model::render( )", "vertex sets that are not drawn", 1);
 }
 
 void qv4_model::buildPalette(const qv4_vertex_prim& prim, std::vector<Matrix4>& palette) const {

@@ -1,3 +1,5 @@
+// The animation holder's frame reading: the frames of a record or an edition-2 ".anm" file within
+// the bounds of a load (QVAnimLimits.h), and the holder's release.
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 #include <exception>
@@ -71,10 +73,10 @@ int64_t heldBytes(const QV_AnimSet& frame) {
 } // namespace
 
 int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parents, int32_t numJoints,
-                                       int64_t byteBudget, bool edition2, bool logged) {
+                                       int64_t recordBytes, bool edition2, bool logged) {
     renderRefusalLogged_ = false;
     const int64_t start = file.tell();
-    const int64_t end = start + byteBudget;
+    const int64_t end = start + recordBytes;
     QV_AnimSet buffer;
     std::vector<QV_AnimSet> frames;
     LoadAllowance frameCount(kAnimMaxFrames);
@@ -87,7 +89,7 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
             if (logged)
                 logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for %ld anim frame.  %ld of %ld bytes read",
                            static_cast<long>(frames.size()), static_cast<long>(file.tell() - start),
-                           static_cast<long>(byteBudget));
+                           static_cast<long>(recordBytes));
             failed = true;
             break;
         }
@@ -109,7 +111,7 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
         if ((o_debug || o_anim_debug) && logged) {
             const char* text = "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read";
             const long args[4] = {static_cast<long>(k), static_cast<long>(frames.size()),
-                                  static_cast<long>(file.tell() - start), static_cast<long>(byteBudget)};
+                                  static_cast<long>(file.tell() - start), static_cast<long>(recordBytes)};
             if (o_debug) logMessage(1, text, args[0], args[1], args[2], args[3]);
             if (o_anim_debug) logMessage(3, text, args[0], args[1], args[2], args[3]);
         }
@@ -118,7 +120,7 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
         if (logged) {
             if (!failed) {
                 logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Read NO matricies for ALL anim frame.  %ld of %ld bytes read",
-                           0L, static_cast<long>(byteBudget));
+                           0L, static_cast<long>(recordBytes));
             }
             logMessage(1, "\t\tExiting...");
         }

@@ -19,5 +19,3 @@ static_assert(sizeof(qv_anim_ang) == 6);
 
 // Parent byte of a root joint.
 constexpr uint8_t kAnimRootParent = 0xFF;
-// A frame decoding more joints than this is refused.
-constexpr int32_t kAnimMaxJoints = 299;

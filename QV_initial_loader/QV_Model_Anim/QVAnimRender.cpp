@@ -3,6 +3,7 @@
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorPalette.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -12,8 +13,6 @@ namespace {
 // Cleared at the end of the first draw that passes the checks; some reports show only until then.
 bool firstAnimDraw = true;
 
-const Matrix4 kIdentity;
-
 Vector3 translationOf(const Matrix4& m) { return Vector3(m.m[3], m.m[7], m.m[11]); }
 
 void line(const Vector3& a, const Vector3& b) {
@@ -22,17 +21,6 @@ void line(const Vector3& a, const Vector3& b) {
     glVertex3f(a.x, a.y, a.z);
     glVertex3f(b.x, b.y, b.z);
     glEnd();
-}
-
-// Palette entry from a table of evaluated matrices; an index outside it takes the identity.
-const Matrix4& entryOf(const std::vector<Matrix4>& table, int32_t index, bool& reported, int32_t prim) {
-    if (index >= 0 && static_cast<size_t>(index) < table.size()) return table[static_cast<size_t>(index)];
-    if (!reported) {
-        logMessage(1, "QV3_Actor::draw - ERROR: Prim %d names matrix %d of %d - using the identity",
-                   static_cast<int>(prim), static_cast<int>(index), static_cast<int>(table.size()));
-        reported = true;
-    }
-    return kIdentity;
 }
 
 } // namespace
@@ -79,8 +67,8 @@ void QV_Anim_Loader::render(int32_t part) {
         const int32_t seq2 = paletteSeq2(prim);
         palette.assign(static_cast<size_t>(seq1 + seq2), Matrix4());
         bool reported = !firstAnimDraw;
-        for (int32_t e = 0; e < seq1; ++e) palette[static_cast<size_t>(e)] = entryOf(m_pcDispMat, prim.seqData1[static_cast<size_t>(e)], reported, i);
-        for (int32_t e = 0; e < seq2; ++e) palette[static_cast<size_t>(seq1 + e)] = entryOf(m_pcSet2DispMat, prim.seqData2[static_cast<size_t>(e)], reported, i);
+        for (int32_t e = 0; e < seq1; ++e) palette[static_cast<size_t>(e)] = actorPaletteEntry(m_pcDispMat, prim.seqData1[static_cast<size_t>(e)], reported, i);
+        for (int32_t e = 0; e < seq2; ++e) palette[static_cast<size_t>(seq1 + e)] = actorPaletteEntry(m_pcSet2DispMat, prim.seqData2[static_cast<size_t>(e)], reported, i);
 
         if (palette.size() <= 1 && prim.vertSize == 32 && firstAnimDraw) {
             for (int32_t v = 0; v < prim.numVerts(); ++v) {

@@ -1,9 +1,12 @@
+// The reader of one animation frame: its blocks of joint records decoded into matrices and poses.
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
 
 #include <algorithm>
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimDumps.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLimits.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 
@@ -97,16 +100,6 @@ Matrix4 rotationMatrix(const Quaternion& q, uint32_t code, bool edition2, JointP
 }
 
 } // namespace
-
-void dumpAnimPosAng(const qv_anim_pos_ang& r, int tag) {
-    logMessage(1, "  PosAng -Flag %2d   pos: %f\t%f\t%f\n                    Ang: %d\t%d\t%d", tag,
-               static_cast<double>(r.pos[0]), static_cast<double>(r.pos[1]), static_cast<double>(r.pos[2]), r.ang[0],
-               r.ang[1], r.ang[2]);
-}
-
-void dumpAnimAng(const qv_anim_ang& r, int tag) {
-    logMessage(1, "  Ang    -Flag %2d  Ang: %d\t%d\t%d", tag, r.ang[0], r.ang[1], r.ang[2]);
-}
 
 void QV_AnimSet::clear() {
     m_lNumBlocks = 0;

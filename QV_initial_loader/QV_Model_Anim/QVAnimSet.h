@@ -43,6 +43,3 @@ public:
     std::vector<Matrix4> m_pcSet2Mat;
     std::vector<JointPose> m_pcJointPose;
 };
-
-void dumpAnimPosAng(const qv_anim_pos_ang& record, int tag);
-void dumpAnimAng(const qv_anim_ang& record, int tag);

@@ -154,7 +154,9 @@ TEST_F(QV2ModelLoad, DamagedFilesFailCleanly) {
          {"qv2_model::loadData( ) - Could not load large vertex headers"}},
         {"primitives past the end", i32At(header + h::numVertSects, 1 << 28),
          {"qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 268435456) Didn't read header at offset " +
-              std::to_string(layout.largePrims[0]) + ": the primitives cannot lie inside the file",
+              std::to_string(layout.largePrims[0]) + ": 268435456 records of 128 bytes at offset " +
+              std::to_string(layout.largePrims[0]) + " pass the " + std::to_string(good.size() - layout.largePrims[0]) +
+              " bytes left",
           "qv2_model::loadData( ) - Could not load large vertex headers"}},
         {"large primitives outside the file", i32At(header + h::offsetVertSects, 1 << 30),
          {"qv2_model::loadData( ) - Could not load large vertex headers"}},
@@ -271,19 +273,20 @@ TEST_F(QV2ModelLoad, ASparseModelOfTerabytesFailsWithoutAllocatingGigabytes) {
              i32(b, 192 + f::vohNumSet1Verts, 0x7fffffff);
              i32(b, 192 + f::vohOffsetSet1Verts, 1 << 30);
          },
-         "qv2_vertex_large_header::loadDataVerts() - Could not read vertex data - ERROR: 2147483647 records of 48 bytes pass what the model may still read ("},
+         "qv2_vertex_large_header::loadDataVerts() - Could not read vertex data - ERROR: 2147483647 records of 48 bytes pass the "},
         {"2^30 large primitives in the holes",
          [&](std::vector<uint8_t>& b) {
              i32(b, 64 + h::numVertSects, 1 << 30);
              i32(b, 64 + h::offsetVertSects, 1 << 30);
          },
-         "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 1073741824) Didn't read header at offset 1073741888: the primitives pass what the model may still read"},
+         "qv2_vertex_large_header::loadDataHeader( ) - ERROR: (Header 0 of 1073741824) Didn't read header at offset 1073741888: "
+         "1073741824 records of " + std::to_string(sizeof(qv2_vertex_data_long)) + " bytes pass the "},
         {"2^31 - 1 texture sets in the holes",
          [&](std::vector<uint8_t>& b) {
              i32(b, 64 + h::numTexSetIDs, 0x7fffffff);
              i32(b, 64 + h::offsetTexSetIDs, 1 << 30);
          },
-         "qv2_model::loadData() - Could not read tex set IDs - ERROR: 2147483647 records of 4 bytes pass what the model may still read (134217728 bytes)"},
+         "qv2_model::loadData() - Could not read tex set IDs - ERROR: 2147483647 records of 4 bytes pass the 134217728 bytes this load may still allocate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

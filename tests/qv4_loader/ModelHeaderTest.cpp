@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV4ModelHeaderWriter.h"

@@ -1,5 +1,5 @@
-// The limits every reader keeps the same way: the allowance of a load, the counter of its
-// repeated lines and the guarded table read.
+// The limits every reader keeps the same way: the allowance of a load and its rule, the counter of
+// its repeated lines, the guarded table read and the claim of a table read record by record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +50,22 @@ TEST(LoadAllowance, ProportionalBoundsNeverOverflow) {
         EXPECT_EQ(LoadAllowance::proportional(c.bytes, c.perByte, c.fixed, c.cap), c.expected) << c.bytes << " " << c.cap;
 }
 
+TEST(AllowanceRule, AFilesAllowanceIsItsRuleBoundedByTheCap) {
+    constexpr AllowanceRule rule{8, 16, 1000};
+    struct Case {
+        int64_t fileBytes, total;
+    } cases[] = {
+        {0, 16}, {-5, 16}, {10, 96}, {123, 1000}, {122, 992}, {INT64_MAX, 1000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rule.totalFor(c.fileBytes), c.total) << c.fileBytes;
+        const LoadAllowance a = rule.forFile(c.fileBytes);
+        EXPECT_EQ(a.total(), c.total) << c.fileBytes;
+        EXPECT_EQ(a.left(), c.total) << c.fileBytes;
+    }
+    static_assert(AllowanceRule{3, 8, 100}.totalFor(4) == 20, "a rule is a constant expression");
+}
+
 TEST(RepeatedLines, ShowsTheFirstAndCountsTheRest) {
     for (int64_t shown : {INT64_C(0), INT64_C(1), INT64_C(20), INT64_C(64)}) {
         RepeatedLines lines(shown);
@@ -90,4 +106,43 @@ TEST(TableRead, RefusesBeforeAllocatingAndSaysWhichBound) {
     EXPECT_EQ(readTable(in, 12, 0, out, &allowance), TableRead::Whole);
     EXPECT_EQ(in.tell(), 12);
     EXPECT_TRUE(out.empty());
+}
+
+// A claim reads nothing and leaves the reader where it stood; it takes its objects only once the
+// data agreed, and a refusal takes nothing.
+TEST(ClaimTable, RefusesBeforeTakingAndSaysWhichBound) {
+    std::vector<uint8_t> bytes(64, 7);
+    RecordReader in;
+    ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
+    constexpr int64_t kNone = -1;   // no allowance given
+    struct Case {
+        const char* name;
+        int64_t at, count, fileEach, allowance, heldEach;
+        TableRead expected;
+        int64_t left;
+    } cases[] = {
+        {"whole, every byte", 0, 8, 8, 1000, 100, TableRead::Whole, 200},
+        {"whole at the end", 40, 2, 12, 24, 12, TableRead::Whole, 0},
+        {"whole without an allowance", 63, 1, 1, kNone, 4, TableRead::Whole, kNone},
+        {"none, far outside", 1000, 0, 8, 10, 4, TableRead::Whole, 10},
+        {"none, at a negative offset", -8, 0, 8, 10, 4, TableRead::Whole, 10},
+        {"negative", 0, -1, 8, 1000, 4, TableRead::Negative, 1000},
+        {"one record past the end", 40, 3, 12, 1000, 4, TableRead::PastEnd, 1000},
+        {"the records fit, not the offset", 65, 1, 1, 1000, 4, TableRead::PastEnd, 1000},
+        {"a negative offset", -1, 1, 1, 1000, 4, TableRead::PastEnd, 1000},
+        {"a count no product holds", 0, INT64_MAX, 8, kNone, 8, TableRead::PastEnd, kNone},
+        {"past the end and the allowance", 0, 9, 8, 0, 4, TableRead::PastEnd, 0},
+        {"one object more than left", 0, 8, 8, 799, 100, TableRead::OverAllowance, 799},
+        {"objects no product holds", 0, 64, 1, INT64_MAX, INT64_MAX / 32, TableRead::OverAllowance, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(in.seek(5));
+        LoadAllowance allowance(c.allowance);
+        LoadAllowance* given = c.allowance == kNone ? nullptr : &allowance;
+        EXPECT_EQ(claimTable(in, c.at, c.count, c.fileEach, given, c.heldEach), c.expected) << c.name;
+        if (given) {
+            EXPECT_EQ(allowance.left(), c.left) << c.name;
+        }
+        EXPECT_EQ(in.tell(), 5) << c.name;
+    }
 }
