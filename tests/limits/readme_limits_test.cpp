@@ -14,7 +14,8 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV4_Loader/QV4ReadBlock.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
+#include "QV_initial_loader/QV4_Loader/QV4Limits.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
@@ -155,17 +156,17 @@ TEST(ReadmeLimits, AnEdition4LoadMayAllocateEightTimesItsFileAnd16MiBAtMost256Mi
         {30 * kMiB + 1, 256 * kMiB},
         {int64_t{1} << 40, 256 * kMiB},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv4LoadAllowance(c.fileBytes).total(), c.allowed) << c.fileBytes << " bytes";
+    for (const Case& c : cases) EXPECT_EQ(kQV4LoadAllowance.forFile(c.fileBytes).total(), c.allowed) << c.fileBytes << " bytes";
     // A count that takes exactly what is left is allowed; one record more is refused with the line
     // of its block.
     qvtest::ScopedTempCwd cwd;
-    LoadAllowance allowance = qv4LoadAllowance(1024);
+    LoadAllowance allowance = kQV4LoadAllowance.forFile(1024);
     ASSERT_EQ(allowance.total() % 64, 0);
-    EXPECT_TRUE(qv4Take(allowance, "vertices", allowance.total() / 64, 64));
+    EXPECT_TRUE(takeRecordsOrLog(allowance, allowance.total() / 64, 64, "vertices", 1));
     EXPECT_EQ(allowance.left(), 0);
     EXPECT_EQ(errorLog(), "");
-    LoadAllowance again = qv4LoadAllowance(1024);
-    EXPECT_FALSE(qv4Take(again, "vertices", again.total() / 64 + 1, 64));
+    LoadAllowance again = kQV4LoadAllowance.forFile(1024);
+    EXPECT_FALSE(takeRecordsOrLog(again, again.total() / 64 + 1, 64, "vertices", 1));
     EXPECT_EQ(errorLog(), "vertices - ERROR: " + std::to_string(again.total() / 64 + 1) + " records of 64 bytes pass the " +
                               std::to_string(again.total()) + " bytes this load may still allocate\n");
 }
