@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace qvlines {
 
@@ -118,8 +117,15 @@ std::string masked(const std::string& line, const std::string& dataDir) {
     std::string out = line;
     for (size_t at = out.find(dataDir); at != std::string::npos; at = out.find(dataDir, at))
         out.replace(at, dataDir.size(), "<data>");
-    static const std::regex kGlNumber("texID = [0-9]+");
-    return std::regex_replace(out, kGlNumber, "texID = <n>");
+    // GL texture names depend on what the context handed out before.
+    static const std::string kGlName = "texID = ";
+    for (size_t at = out.find(kGlName); at != std::string::npos; at = out.find(kGlName, at)) {
+        at += kGlName.size();
+        size_t end = at;
+        while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+        if (end > at) out.replace(at, end - at, "<n>");
+    }
+    return out;
 }
 
 std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& dir, std::vector<std::string> extensions) {
