@@ -38,6 +38,7 @@
 #include "benchmarks/reference/QV3ActorReference.h"
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "benchmarks/reference/QV4ModelReference.h"
+#include "benchmarks/support/SideBySide.h"
 #include "platform/win32.h"
 #include "tests/viewer/InProcessViewer.h"
 
@@ -45,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
 
 constexpr int kRounds = 21;
 constexpr double kRoundSeconds = 0.02;   // each side's share of a round
@@ -92,12 +93,7 @@ double secondsPerFrame(int frames, const std::function<void()>& frame) {
         frame();
         glFinish();
     }
-    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return qvbench::secondsSince(start) / frames;
 }
 
 struct Comparison {
@@ -119,7 +115,7 @@ Comparison compare(const std::function<void()>& view, const std::function<void()
         a.push_back(secondsPerFrame(frames, view));
         b.push_back(secondsPerFrame(frames, minimal));
     }
-    return {median(a), median(b)};
+    return {qvbench::median(a), qvbench::median(b)};
 }
 
 // Pixels of one frame of each side that differ in colour: what the minimal loop does not draw.
@@ -230,8 +226,10 @@ bool benchQV2Model() {
     if (!g_qv2Model.m_bLoaded) return false;
     afterLoad();
     measureSkinned<GlmQV2ModelFrame>("edition-2 model", qv2ModelFiles[curQV2ModelFile], g_qv2Model,
-                                     modelHasAnim ? "GLM pose of the animation frame and skinning, then the strips"
-                                                  : "GLM bind pose and skinning, then the strips");
+                                     modelHasAnim ? "GLM pose of the animation frame and skinning, then the strips, each "
+                                                                    "with the draw's error checks and flush"
+                                                  : "GLM bind pose and skinning, then the strips, each with the draw's "
+                                                    "error checks and flush");
     return true;
 }
 

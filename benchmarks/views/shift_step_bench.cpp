@@ -1,0 +1,201 @@
+// What a load costs a user stepping through the sample data with SHIFT: for each view, in a
+// process of its own started for it (as the viewer starts), the view's first load as the start
+// makes it, then right SHIFT six times and left SHIFT six times, each press through the viewer's
+// own key handling (the key pressed on the X server, the command poll of a frame and the release
+// of freed memory above its bound that follows a key's action), and the frame after it, which
+// uploads what the load left to upload. Each press's time and page faults are split by whether it
+// showed a file this process had shown before (a repeated load) or not (a first load); the
+// allocator keeps freed memory as the viewer's start sets it. Prints times and fault counts (no
+// ratio: the reference of a load is in each load's own benchmark). Needs an X display.
+#include <GL/gl.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QV_initial_loader/Viewer/DataRelease.h"
+#include "QV_initial_loader/Viewer/FrameInput.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
+#include "QV_initial_loader/Viewer/Startup.h"
+#include "QV_initial_loader/Viewer/WindowContext.h"
+#include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "QV_initial_loader/ViewerCore/FileLists.h"
+#include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "QV_initial_loader/ViewerCore/ViewerText.h"
+#include "benchmarks/support/SideBySide.h"
+#include "platform/win32.h"
+#include "tests/support/FakeInput.h"
+#include "tests/viewer/InProcessViewer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPressesEachWay = 6;
+
+struct View {
+    const char* name;
+    uint8_t qv2, qv3, qv4, scene, model, auxQV2, auxQV3Scene, auxModel;   // as the start sets them for the view
+    LONG* count;
+    LONG* current;
+    char*** list;
+    void (*load)(const char*);
+    const char* start;   // the entry the steps start from: the first whose path holds this
+};
+
+const View kViews[] = {
+    {"edition-2 level", 1, 0, 0, 1, 0, 1, 0, 0, &numQV2SceneDirs, &curQV2SceneDir, &qv2SceneDirs, Load_QV2_SceneFile,
+     "/dock/"},   // the multi-level directory: the sample's other levels are alone in theirs
+    {"edition-2 model", 1, 0, 0, 0, 1, 1, 0, 0, &numQV2ModelDirs, &curQV2ModelDir, &qv2ModelDirs, Load_QV2_ModelFile, ""},
+    {"edition-3 level", 0, 1, 0, 1, 0, 0, 1, 0, &numQV3SceneFiles, &curQV3SceneFile, &qv3SceneFiles, Load_QV3_SceneFile, ""},
+    {"edition-3 model", 0, 1, 0, 0, 1, 0, 0, 1, &numQV3ModelFiles, &curQV3ModelFile, &qv3ModelFiles, Load_QV3_ModelFile, ""},
+    {"edition 4", 0, 0, 1, 0, 0, 0, 0, 1, &numQV4Files, &curQV4File, &qv4Files, Load_QV4_File, ""},
+};
+
+// The tour's configuration, in a window rather than full screen (the same 1024 x 768).
+std::string benchConfig(const fs::path& data) {
+    const std::string d = data.string();
+    return "d_dispmode 2\nd_fullscreen 0\nd_refresh 60\nd_colordepth 32\nd_depthbuff 24\nd_stencil 8\n"
+           "d_zdist 25000.0\nd_screen_color 0.2 0.4 0.2\n"
+           "o_qv2_data_dir " + d + "/qv2/\no_qv3_data_dir " + d + "/qv3/\no_qv4_data_dir " + d + "/qv4/\n"
+           "o_num_scenes 15\no_qv2_anim 1\no_test_mode 0\no_movementrate 100.0\no_throttle_keys 1e-30\n";
+}
+
+// The key state as the next frame's message pump reads it; the messages stay for the frames.
+void readKeyboard() {
+    MSG message{};
+    PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+struct Step {
+    qvbench::Best action, frame;   // one measurement each
+};
+
+Step measureFrame(Step step) {
+    qvbench::timeRound(step.frame, [] { qvviewertest::InProcessViewer::runFrames(1); });
+    return step;
+}
+
+// One press of a command key, as the frame loop polls it and releases memory after it.
+Step press(qvtest::FakeInput& input, unsigned long keysym) {
+    input.press(keysym);
+    readKeyboard();
+    Step step;
+    keyThrottleActive = 0;
+    qvbench::timeRound(step.action, [] {
+        pollThrottledCommands();
+        if (keyThrottleActive) returnFreedMemoryOverBound();
+    });
+    input.release(keysym);
+    readKeyboard();
+    return measureFrame(step);
+}
+
+struct Totals {
+    int presses = 0;
+    double seconds = 0, frameSeconds = 0;
+    long faults = 0, frameFaults = 0, mostFaults = 0;
+    void add(const Step& s) {
+        ++presses;
+        seconds += s.action.seconds;
+        faults += s.action.faults;
+        frameSeconds += s.frame.seconds;
+        frameFaults += s.frame.faults;
+        mostFaults = std::max(mostFaults, s.action.faults);
+    }
+    void print(const char* view, const char* kind) const {
+        if (presses == 0) {
+            std::printf("%s, %s: none\n", view, kind);
+            return;
+        }
+        std::printf("%s, %s: %d presses; each %.3f ms and %ld page faults on average (at most %ld), its frame %.3f ms and "
+                    "%ld page faults\n", view, kind, presses, seconds / presses * 1e3, faults / presses, mostFaults,
+                    frameSeconds / presses * 1e3, frameFaults / presses);
+    }
+};
+
+int runView(const View& view) {
+    const std::string failure = qvviewertest::openViewerWindow();
+    if (!failure.empty()) qvbench::fail("no viewer window: %s", failure.c_str());
+    qvtest::FakeInput input;
+    if (!input.ok()) qvbench::fail("no XTest input");
+    buildStartupLists();
+    *view.current = 0;
+    while (*view.current < *view.count && !std::strstr((*view.list)[*view.current], view.start)) ++*view.current;
+    if (*view.current >= *view.count) qvbench::fail("%s: the sample data has no entry of %s", view.name, view.start);
+    qv2Mode = view.qv2;
+    qv3Mode = view.qv3;
+    qv4Mode = view.qv4;
+    sceneMode = view.scene;
+    modelMode = view.model;
+    auxModeQV2 = view.auxQV2;
+    auxModeQV3Scene = view.auxQV3Scene;
+    auxModeModel = view.auxModel;
+    Step first;
+    qvbench::timeRound(first.action, [&] { view.load((*view.list)[*view.current]); });
+    first = measureFrame(first);
+    std::set<std::string> shown = {statusLine};
+    std::printf("%s, the first load of the process: %.3f ms and %ld page faults, its frame %.3f ms and %ld page faults (%s)\n",
+                view.name, first.action.seconds * 1e3, first.action.faults, first.frame.seconds * 1e3, first.frame.faults,
+                statusLine);
+    Totals firstVisits, repeatedVisits, stillViews;
+    for (int p = 0; p < 2 * kPressesEachWay; ++p) {
+        const std::string before = statusLine;
+        const Step step = press(input, p < kPressesEachWay ? XK_Shift_R : XK_Shift_L);
+        if (quitFlag) qvbench::fail("%s: the viewer quit on a SHIFT press", view.name);
+        const std::string now = statusLine;
+        if (now == before) stillViews.add(step);
+        else if (shown.insert(now).second) firstVisits.add(step);
+        else repeatedVisits.add(step);
+    }
+    firstVisits.print(view.name, "a SHIFT press showing a file for the first time");
+    repeatedVisits.print(view.name, "a SHIFT press showing a file shown before");
+    stillViews.print(view.name, "a SHIFT press that showed the same file");
+    if (repeatedVisits.presses == 0) qvbench::fail("%s: no SHIFT press showed a file again", view.name);
+    std::printf("%s: freed memory kept after the last press: %zu bytes (bound %zu)\n", view.name, freedMemoryHeld(),
+                kFreedMemoryKept);
+    ShutdownViewer();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3) {
+        fs::current_path(argv[1]);   // the viewer's default.cfg and log files
+        keepFreedMemoryForNextLoads();   // as the viewer's start does
+        for (const View& view : kViews)
+            if (std::strcmp(view.name, argv[2]) == 0) return runView(view);
+        qvbench::fail("no view named %s", argv[2]);
+    }
+    const fs::path dir = fs::temp_directory_path() / ("shift_step_bench_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string write = std::string(QV_SAMPLE_DATA_PROGRAM) + " " + (dir / "data").string() + " >/dev/null";
+    if (std::system(write.c_str()) != 0) qvbench::fail("could not write the sample data");
+    std::FILE* config = std::fopen((dir / "default.cfg").c_str(), "w");
+    const std::string text = benchConfig(dir / "data");
+    if (!config || std::fwrite(text.data(), 1, text.size(), config) != text.size() || std::fclose(config) != 0)
+        qvbench::fail("could not write default.cfg");
+    std::printf("SHIFT steps through the sample data, each view in a process of its own\n");
+    std::fflush(stdout);
+    int failed = 0;
+    for (const View& view : kViews) {
+        std::string run;
+        for (const std::string& word : {std::string(argv[0]), dir.string(), std::string(view.name)}) run.append(" '").append(word).append("'");
+        if (std::system(run.c_str()) != 0) {
+            std::printf("%s: not measured\n", view.name);
+            ++failed;
+        }
+        std::fflush(stdout);
+    }
+    fs::remove_all(dir);
+    return failed == 0 ? 0 : 1;
+}
