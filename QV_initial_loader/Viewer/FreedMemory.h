@@ -5,18 +5,21 @@
 // viewer keeps what a release frees for the next load instead, up to a bound.
 #include <cstddef>
 
-// Freed memory kept for the next load; above it, the free memory goes back to the system. Above
-// what one sound load of any edition holds (each edition's load allowance is at most 256 MiB).
+// Freed memory kept resident for the next load; above it, the free memory goes back to the
+// system. Above what one sound load of any edition holds (each edition's load allowance is at
+// most 256 MiB).
 inline constexpr size_t kFreedMemoryKept = size_t{256} << 20;
 
 // At the start, before anything is loaded: every block from the heap (none mapped on its own),
 // and the heap's free top kept up to kFreedMemoryKept.
 void keepFreedMemoryForNextLoads();
 
-// After a key's action (its release and load): when more than kFreedMemoryKept lies free, all
-// of it goes back to the system, so what stays never exceeds the bound wherever in the heap it
-// lies.
+// After a key's action (its release and load): when the freed memory still resident exceeds
+// kFreedMemoryKept, all of it goes back to the system, wherever in the heap it lies.
 void returnFreedMemoryOverBound();
 
-// Free bytes the allocator holds now.
-size_t freedMemoryHeld();
+// Freed memory still resident: the process's resident bytes beyond the blocks in use, less what
+// lay beside the blocks (libraries, stacks, the driver's own mappings) at the start or when free
+// memory was last returned. Pages those add since count here too, so the bound errs on the side
+// of returning.
+size_t freedMemoryResident();

@@ -30,6 +30,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerCore/ViewerText.h"
 #include "benchmarks/support/SideBySide.h"
+#include "benchmarks/views/TourConfig.h"
 #include "platform/win32.h"
 #include "tests/support/FakeInput.h"
 #include "tests/viewer/InProcessViewer.h"
@@ -58,15 +59,6 @@ const View kViews[] = {
     {"edition-3 model", 0, 1, 0, 0, 1, 0, 0, 1, &numQV3ModelFiles, &curQV3ModelFile, &qv3ModelFiles, Load_QV3_ModelFile, ""},
     {"edition 4", 0, 0, 1, 0, 0, 0, 0, 1, &numQV4Files, &curQV4File, &qv4Files, Load_QV4_File, ""},
 };
-
-// The tour's configuration, in a window rather than full screen (the same 1024 x 768).
-std::string benchConfig(const fs::path& data) {
-    const std::string d = data.string();
-    return "d_dispmode 2\nd_fullscreen 0\nd_refresh 60\nd_colordepth 32\nd_depthbuff 24\nd_stencil 8\n"
-           "d_zdist 25000.0\nd_screen_color 0.2 0.4 0.2\n"
-           "o_qv2_data_dir " + d + "/qv2/\no_qv3_data_dir " + d + "/qv3/\no_qv4_data_dir " + d + "/qv4/\n"
-           "o_num_scenes 15\no_qv2_anim 1\no_test_mode 0\no_movementrate 100.0\no_throttle_keys 1e-30\n";
-}
 
 // The key state as the next frame's message pump reads it; the messages stay for the frames.
 void readKeyboard() {
@@ -159,7 +151,7 @@ int runView(const View& view) {
     repeatedVisits.print(view.name, "a SHIFT press showing a file shown before");
     stillViews.print(view.name, "a SHIFT press that showed the same file");
     if (repeatedVisits.presses == 0) qvbench::fail("%s: no SHIFT press showed a file again", view.name);
-    std::printf("%s: freed memory kept after the last press: %zu bytes (bound %zu)\n", view.name, freedMemoryHeld(),
+    std::printf("%s: freed memory resident after the last press: %zu bytes (bound %zu)\n", view.name, freedMemoryResident(),
                 kFreedMemoryKept);
     ShutdownViewer();
     return 0;
@@ -181,7 +173,7 @@ int main(int argc, char** argv) {
     const std::string write = std::string(QV_SAMPLE_DATA_PROGRAM) + " " + (dir / "data").string() + " >/dev/null";
     if (std::system(write.c_str()) != 0) qvbench::fail("could not write the sample data");
     std::FILE* config = std::fopen((dir / "default.cfg").c_str(), "w");
-    const std::string text = benchConfig(dir / "data");
+    const std::string text = tourConfigInAWindow(dir / "data", "o_throttle_keys 1e-30\n");
     if (!config || std::fwrite(text.data(), 1, text.size(), config) != text.size() || std::fclose(config) != 0)
         qvbench::fail("could not write default.cfg");
     std::printf("SHIFT steps through the sample data, each view in a process of its own\n");
