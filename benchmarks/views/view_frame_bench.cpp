@@ -39,6 +39,7 @@
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "benchmarks/reference/QV4ModelReference.h"
 #include "benchmarks/support/SideBySide.h"
+#include "benchmarks/views/TourConfig.h"
 #include "platform/win32.h"
 #include "tests/viewer/InProcessViewer.h"
 
@@ -56,15 +57,6 @@ bool writeText(const fs::path& path, const std::string& text) {
     if (!f) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
-}
-
-// The tour's configuration, in a window rather than full screen (the same 1024 x 768).
-std::string benchConfig(const fs::path& data) {
-    const std::string d = data.string();
-    return "d_dispmode 2\nd_fullscreen 0\nd_refresh 60\nd_colordepth 32\nd_depthbuff 24\nd_stencil 8\n"
-           "d_zdist 25000.0\nd_screen_color 0.2 0.4 0.2\n"
-           "o_qv2_data_dir " + d + "/qv2/\no_qv3_data_dir " + d + "/qv3/\no_qv4_data_dir " + d + "/qv4/\n"
-           "o_num_scenes 15\no_qv2_anim 1\no_test_mode 0\no_movementrate 100.0\n";
 }
 
 bool openViewerWindow() {
@@ -303,7 +295,7 @@ int main() {
     fs::create_directories(dir);
     fs::current_path(dir);   // the viewer's default.cfg and log files
     const std::string command = std::string(QV_SAMPLE_DATA_PROGRAM) + " " + (dir / "data").string();
-    if (std::system(command.c_str()) != 0 || !writeText(dir / "default.cfg", benchConfig(dir / "data"))) {
+    if (std::system(command.c_str()) != 0 || !writeText(dir / "default.cfg", tourConfigInAWindow(dir / "data"))) {
         std::fputs("view_frame_bench: could not write the sample data\n", stderr);
         return 1;
     }
