@@ -114,7 +114,7 @@ printf '%s\n' "$rows" | awk -F'\t' -v raw="$raw" -v steps="$steps" '
   /^== / { bench = $0; sub(/^== /, "", bench); next }
   /^bench: .* ended with code/ { failed[++f] = $0; next }
   /^growth of / { growth[++g] = sprintf("%-18s %s", bench, substr($0, 11)); next }
-  bench == "shift_step_bench" && /(the first load of the process|a file shown before):/ { step[++s] = $0; next }
+  bench == "shift_step_bench" && /(the first load of the process|the first load repeated|a file shown before):/ { step[++s] = $0; next }
   {
     at = index($0, " / ")
     if (!at) next
@@ -138,15 +138,15 @@ printf '%s\n' "$rows" | awk -F'\t' -v raw="$raw" -v steps="$steps" '
     for (i = 1; i <= n; ++i) print rows[i]
     printf "\n== growth: time per byte of each reader at 1x, 4x and 16x of its data\n"
     for (i = 1; i <= g; ++i) print growth[i]
-    printf "\n== the loads of the sample files: each view'"'"'s first load in a process of its own, and a SHIFT press showing a file again\n"
+    printf "\n== the loads of the sample files: each view'"'"'s first load in a process of its own, the same load repeated, and a SHIFT press showing a file again\n"
     for (i = 1; i <= s; ++i) print step[i]
     bad = 0
     for (i = 1; i <= w; ++i)
       if (!seen[i]) { printf "bench: missing row of %s: %s\n", wantedBench[i], wanted[i]; bad = 1 }
     count = split(steps, view, "|")
     for (v = 1; v <= count; ++v)
-      for (k = 1; k <= 2; ++k) {
-        kind = k == 1 ? "the first load of the process" : "a file shown before"
+      for (k = 1; k <= 3; ++k) {
+        kind = k == 1 ? "the first load of the process" : k == 2 ? "the first load repeated" : "a file shown before"
         found = 0
         for (i = 1; i <= s; ++i) if (index(step[i], view[v] ", ") == 1 && index(step[i], kind)) found = 1
         if (!found) { printf "bench: missing line of shift_step_bench: %s, %s\n", view[v], kind; bad = 1 }

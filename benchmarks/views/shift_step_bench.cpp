@@ -3,7 +3,7 @@
 // makes it, then right SHIFT six times and left SHIFT six times, each press through the viewer's
 // own key handling (the key pressed on the X server, the command poll of a frame and the release
 // of freed memory above its bound that follows a key's action), and the frame after it, which
-// uploads what the load left to upload. Each press's time and page faults are split by whether it
+// uploads what the load left to upload; then the first load once more after a release of all. Each press's time and page faults are split by whether it
 // showed a file this process had shown before (a repeated load) or not (a first load); the
 // allocator keeps freed memory as the viewer's start sets it. Prints times and fault counts (no
 // ratio: the reference of a load is in each load's own benchmark). Needs an X display.
@@ -130,8 +130,9 @@ int runView(const View& view) {
     auxModeQV2 = view.auxQV2;
     auxModeQV3Scene = view.auxQV3Scene;
     auxModeModel = view.auxModel;
+    const std::string entry = (*view.list)[*view.current];
     Step first;
-    qvbench::timeRound(first.action, [&] { view.load((*view.list)[*view.current]); });
+    qvbench::timeRound(first.action, [&] { view.load(entry.c_str()); });
     first = measureFrame(first);
     std::set<std::string> shown = {statusLine};
     std::printf("%s, the first load of the process: %.3f ms and %ld page faults, its frame %.3f ms and %ld page faults (%s)\n",
@@ -151,6 +152,13 @@ int runView(const View& view) {
     repeatedVisits.print(view.name, "a SHIFT press showing a file shown before");
     stillViews.print(view.name, "a SHIFT press that showed the same file");
     if (repeatedVisits.presses == 0) qvbench::fail("%s: no SHIFT press showed a file again", view.name);
+    // The first load once more, as a key that comes back to the view makes it.
+    DeleteAllData();
+    Step again;
+    qvbench::timeRound(again.action, [&] { view.load(entry.c_str()); });
+    again = measureFrame(again);
+    std::printf("%s, the first load repeated: %.3f ms and %ld page faults, its frame %.3f ms and %ld page faults\n", view.name,
+                again.action.seconds * 1e3, again.action.faults, again.frame.seconds * 1e3, again.frame.faults);
     std::printf("%s: freed memory resident after the last press: %zu bytes (bound %zu)\n", view.name, freedMemoryResident(),
                 kFreedMemoryKept);
     ShutdownViewer();
