@@ -5,9 +5,10 @@ source "$(dirname "$0")/scripts/setup.sh"
 
 qv_install_packages
 qv_build
-# The optimised build beside it: the hostile-file test runs both viewers, and the load and release
-# cycles run once more there.
-qv_build_release qv_viewer qv_sample_data load_release_cycle_tests
+# The optimised build beside it: the hostile-file test runs both viewers, the load and release
+# cycles run once more there, and the freed-memory test (which counts the C library's page
+# faults) decides there.
+qv_build_release qv_viewer qv_sample_data load_release_cycle_tests viewer_freed_memory_tests
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT
@@ -26,8 +27,8 @@ ctest --output-on-failure -j "$(nproc)" "$@" || first_run=$?
 if [ "$first_run" -ne 0 ]; then
   qv_retry_end_to_end "$QV_BUILD" "$@"
 fi
-(cd "$QV_RELEASE_BUILD" && ctest --output-on-failure -R '^load_release_cycle_tests$') ||
-  qv_retry_end_to_end "$QV_RELEASE_BUILD" -R '^load_release_cycle_tests$'
+(cd "$QV_RELEASE_BUILD" && ctest --output-on-failure -R '^(load_release_cycle_tests|viewer_freed_memory_tests)$') ||
+  qv_retry_end_to_end "$QV_RELEASE_BUILD" -R '^(load_release_cycle_tests|viewer_freed_memory_tests)$'
 
 # Every reader of game files, fuzzed briefly from the writers' seeds; any finding fails the run.
 "$QV_ROOT/scripts/fuzz.sh"

@@ -14,6 +14,7 @@
 #include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "Kestrun/RecordReader/TableRead.h"
+#include "Kestrun/RecordReader/UnclearedArray.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 
 struct model_primitive {
@@ -28,9 +29,11 @@ struct model_primitive {
     int32_t f1 = 0;
     int32_t vertSize = 0;           // 48 or 32
     int32_t texModify = 0;
-    std::vector<qv3_model_vertex> verts48;        // exactly one of the two holds numVerts
-    std::vector<qv3_model_vertex_small> verts32;
-    std::vector<uint32_t> indices;
+    // Read whole or left empty, so not cleared before the read: the largest arrays of a load
+    // would otherwise be written twice.
+    UnclearedArray<qv3_model_vertex> verts48;        // exactly one of the two holds numVerts
+    UnclearedArray<qv3_model_vertex_small> verts32;
+    UnclearedArray<uint32_t> indices;
     uint32_t texture = 0;           // GL texture name; it belongs to g_texMgr
     bool indicesInRange = false;    // every strip index names one of the vertices
     // Set once a draw has written this primitive's error line: a new load starts clear, so a
@@ -132,8 +135,8 @@ private:
     // delivered, for the caller's own line, and the reader stands where that read would have left
     // it, its error saying why. Negative or OverAllowance: already logged with its reason under
     // operation and what.
-    template <class T>
-    TableRead readModelTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, int64_t& got,
+    template <class T, class Allocator>
+    TableRead readModelTable(RecordReader& file, int64_t at, std::vector<T, Allocator>& out, int64_t count, int64_t& got,
                              const char* operation, const char* what) {
         const TableRead read = ::readTable(file, at, count, out, &loadBytes_);
         return settleTable(read, file, at, count, static_cast<int64_t>(sizeof(T)), got, operation, what);

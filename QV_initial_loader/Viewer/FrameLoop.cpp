@@ -9,6 +9,7 @@
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FrameCounter.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/Viewer/ModeRender.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -59,7 +60,10 @@ void runFrame() {
         animTimeAccum = 0.0f;
         pollAnimationKeys();
     }
-    if (!keyThrottleActive) pollThrottledCommands();
+    if (!keyThrottleActive) {
+        pollThrottledCommands();
+        if (keyThrottleActive) returnFreedMemoryOverBound();   // a key acted
+    }
 
     applyMouseLook(centreX, centreY);
     applyMovement(frameSeconds);

@@ -8,6 +8,7 @@
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
@@ -153,6 +154,7 @@ StartLoad chooseStartMode() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    keepFreedMemoryForNextLoads();
     appInstance = instance;
     if (!registerWindowClass()) return kRegistrationFailed;
 

@@ -2,13 +2,16 @@
 // measured side by side in one run: LoadMap (o_debug off) against reading the same file's bytes
 // (one open, one uncleared buffer of its size and one read, as the loader reads a map) and writing
 // the same log messages (one open, write and close each, as the log writes them), at 1x, 4x and
-// 16x of the level; with the log off (every line formatted, none written) against reading the
-// bytes alone, so the difference is what writing the lines costs; and a RenderMap frame against a
-// minimal loop drawing the same arrays with the same state. Needs an X display (the draw runs on
-// llvmpipe).
+// 16x of the level, in two shapes: the geometry with four small textures, and the same geometry
+// with a texture section of about half the file, as the sample maps have; with the log off
+// (every line formatted, none written) against reading the bytes alone, so the difference is what
+// writing the lines costs; and a RenderMap frame against a minimal loop drawing the same arrays
+// with the same state. Each side's page faults are printed beside its time, and each size's first
+// load beside its repeated loads, at 64x as well where the map's read bound admits it; the
+// allocator keeps freed memory as the viewer's start sets it. Needs an X display (the draw runs
+// on llvmpipe).
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -16,20 +19,40 @@
 #include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "Kestrun/Host/HostGlobals.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/LogReplay.h"
 #include "benchmarks/reference/QV2MapReference.h"
+#include "benchmarks/support/SideBySide.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV2MapWriter.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 
 namespace {
 
 constexpr int kPrims = 50;
 constexpr int kGrid = 22;        // 22 x 22 quads: 968 triangles a primitive
 constexpr int kRanges = 4;       // one material each, in rows of the grid
+constexpr int kSideOfLargeTextures = 256;
+constexpr int kLargeTexturesAt1x = 24;   // about as many bytes as the geometry
 
-QV2Map benchLevel(int prims) {
+// The level's shape: its geometry with four 64 x 64 textures (1 % of the file), or with textures
+// of about as many bytes as the geometry besides.
+enum class Textures { Few, HalfTheFile };
+
+// One DXT image of the large textures in each of the formats the ranges use, compressed once.
+const std::vector<uint8_t>& largeTexturePixels(uint8_t compFormat) {
+    static std::vector<uint8_t> stored[6];
+    if (stored[compFormat].empty()) {
+        const uint8_t a[4] = {90, 160, 60, 255}, b[4] = {30, 40, 120, 255};
+        stored[compFormat] = qv2CompressDxt(qv2CheckerRgba(kSideOfLargeTextures, kSideOfLargeTextures, 16, a, b),
+                                            kSideOfLargeTextures, kSideOfLargeTextures, compFormat);
+    }
+    return stored[compFormat];
+}
+
+QV2Map benchLevel(int prims, Textures textures) {
     const uint8_t a[4] = {200, 60, 60, 255}, b[4] = {60, 60, 200, 255};
     QV2Map map;
     for (int t = 0; t < kRanges; ++t) {
@@ -42,6 +65,17 @@ QV2Map benchLevel(int prims) {
         map.textures.push_back(batch);
     }
     map.materialIds = {0, 500, 501, 502, 503};
+    const int large = textures == Textures::HalfTheFile ? kLargeTexturesAt1x * prims / kPrims : 0;
+    for (int t = 0; t < large; ++t) {
+        QV2TexBatch batch;
+        batch.texSetID = 600 + t;
+        batch.width = kSideOfLargeTextures;
+        batch.height = kSideOfLargeTextures;
+        batch.compFormat = static_cast<uint8_t>(1 + 2 * (t % 3));
+        batch.pixels = largeTexturePixels(batch.compFormat);
+        map.textures.push_back(batch);
+        map.materialIds.push_back(static_cast<uint16_t>(batch.texSetID));
+    }
     QV2Block block;
     for (int p = 0; p < prims; ++p) {
         QV2StaticPrim prim;
@@ -59,7 +93,9 @@ QV2Map benchLevel(int prims) {
                     const uint16_t i2 = static_cast<uint16_t>(i0 + kGrid + 1), i3 = static_cast<uint16_t>(i2 + 1);
                     for (uint16_t i : {i0, i1, i3, i0, i3, i2}) prim.indices.push_back(i);
                 }
-            prim.ranges.push_back({r + 1, 0, 3, 2 * quads});
+            // The ranges name the materials in turn, every texture of the section among them.
+            const int material = 1 + (p * kRanges + r) % (static_cast<int>(map.materialIds.size()) - 1);
+            prim.ranges.push_back({material, 0, 3, 2 * quads});
         }
         prim.groups.push_back(g);
         block.multiPrims.push_back(prim);
@@ -68,79 +104,102 @@ QV2Map benchLevel(int prims) {
     return map;
 }
 
-double secondsOf(auto&& work, int times) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < times; ++i) work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
-}
-
-
-// Best per-load times of reading the bytes, of reading them and writing the load's log messages
-// (in reference/), of LoadMap with its log written and of LoadMap with the log off, in
-// interleaved rounds.
+// Per-load times and page faults of reading the bytes, of reading them and writing the load's
+// log messages (in reference/), of LoadMap with its log written and of LoadMap with the log off:
+// each side's fastest of interleaved rounds.
 struct LoadTimes {
-    double read = 1e30, readAndLog = 1e30, logged = 1e30, quiet = 1e30;
+    qvbench::Best read, readAndLog, logged, quiet;
 };
 
 LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, int loads, const LogReplay& log,
                     const std::filesystem::path& reference) {
-    LoadTimes t;
-    for (int round = 0; round < 7; ++round) {
-        t.read = std::min(t.read, secondsOf([&] {
-            if (readFileOnce(path.c_str()) == 0) std::abort();
-        }, loads));
-        t.readAndLog = std::min(t.readAndLog, secondsOf([&] {
-            if (readFileOnce(path.c_str()) == 0) std::abort();
+    const auto read = [&] {
+        if (readFileOnce(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
+    };
+    const std::vector<qvbench::Best> best = qvbench::bestOfRounds(7, {
+        read,
+        [&] {
+            read();
             log.write(reference);
-        }, loads));
-        t.logged = std::min(t.logged, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
-        setLogSink(LogSink::FormatOnly);
-        t.quiet = std::min(t.quiet, secondsOf([&] { map.LoadMap(path.c_str()); }, loads));
-        setLogSink(LogSink::Files);
-    }
-    return t;
+        },
+        [&] { map.LoadMap(path.c_str()); },
+        [&] {
+            setLogSink(LogSink::FormatOnly);
+            map.LoadMap(path.c_str());
+            setLogSink(LogSink::Files);
+        }}, loads);
+    return {best[0], best[1], best[2], best[3]};
+}
+
+// What a load of the level must hold: every primitive with every index the writer wrote.
+void checkWhole(const QV2_MapLoader& map, const QV2Map& level, const char* what) {
+    const QV2Block& block = level.blocks.front();
+    bool whole = map.m_pStaticPrims.size() == block.multiPrims.size();
+    for (size_t p = 0; whole && p < block.multiPrims.size(); ++p)
+        whole = map.m_pStaticPrims[p].m_plIndices.size() == block.multiPrims[p].indices.size();
+    if (!whole) qvbench::fail("the %s level did not load whole (%zu of %zu primitives)", what, map.m_pStaticPrims.size(),
+                              block.multiPrims.size());
 }
 
 } // namespace
 
 int main() {
+    keepFreedMemoryForNextLoads();   // as the viewer's start does
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
     std::filesystem::create_directories(dir / "reference");
     std::filesystem::current_path(dir);
     o_debug = 0;
     QV2_MapLoader map;
-    std::vector<GrowthPoint> growth;
     std::vector<uint8_t> bytes;
-    for (int scale : kGrowthScales) {
-        bytes = qv2MapBytes(benchLevel(kPrims * scale));
-        const std::string path = (dir / "level" / "bench.map").string();
-        if (!writeFileBytes(path, bytes)) return 1;
-        const int loads = std::max(3, 40 / scale);
-        LogReplay log;
-        log.capture([&] { map.LoadMap(path.c_str()); });
-        const LoadTimes t = timeLoads(map, path, loads, log, dir / "reference");
-        growth.push_back({scale, static_cast<double>(bytes.size()), t.logged});
-        std::printf("load (%dx, %zu bytes, %lld log messages of %zu bytes in all a load): LoadMap / reading the bytes and "
-                    "writing the same log messages = %.2f (%.3f ms / %.3f ms)\n",
-                    scale, bytes.size(), static_cast<long long>(log.messages()), log.bytes(), t.logged / t.readAndLog,
-                    t.logged * 1e3, t.readAndLog * 1e3);
-        std::printf("load (%dx), log off (lines formatted, none written): LoadMap / reading the bytes = %.2f (%.3f ms / "
-                    "%.3f ms); writing the log: %.0f %% of the load\n",
-                    scale, t.quiet / t.read, t.quiet * 1e3, t.read * 1e3, 100.0 * (t.logged - t.quiet) / t.logged);
+    const struct {
+        Textures textures;
+        const char* name;   // in the rows
+        const char* growth;
+    } shapes[] = {{Textures::Few, "", "the edition-2 map load"},
+                  {Textures::HalfTheFile, ", textures half the file", "the edition-2 map load, textures half the file"}};
+    for (const auto& shape : shapes) {
+        std::vector<GrowthPoint> growth;
+        for (int scale : kLoadScales) {
+            // 157 MB at 64x: more than the 128 MiB an edition-2 load may read.
+            if (scale == 64 && shape.textures == Textures::HalfTheFile) continue;
+            const QV2Map level = benchLevel(kPrims * scale, shape.textures);
+            bytes = qv2MapBytes(level);
+            const std::string path = (dir / "level" / "bench.map").string();
+            if (!writeFileBytes(path, bytes)) qvbench::fail("%s could not be written", path.c_str());
+            const int loads = std::max(3, 40 / scale);
+            LogReplay log;
+            qvbench::Best first;
+            qvbench::timeRound(first, [&] { log.capture([&] { map.LoadMap(path.c_str()); }); });
+            checkWhole(map, level, shape.name);
+            const double textureShare = static_cast<double>(map.m_fileHeader.texDataSize) / static_cast<double>(bytes.size());
+            const LoadTimes t = timeLoads(map, path, loads, log, dir / "reference");
+            if (scale <= 16) growth.push_back({scale, static_cast<double>(bytes.size()), t.logged.seconds, t.readAndLog.seconds});
+            std::printf("load (%dx%s, %zu bytes, texture section %.0f %%, %lld log messages of %zu bytes in all a load): LoadMap "
+                        "/ reading the bytes and writing the same log messages = %.2f (%.3f ms / %.3f ms; page faults %ld / %ld)\n",
+                        scale, shape.name, bytes.size(), 100.0 * textureShare, static_cast<long long>(log.messages()), log.bytes(),
+                        t.logged.seconds / t.readAndLog.seconds, t.logged.seconds * 1e3, t.readAndLog.seconds * 1e3,
+                        t.logged.faults, t.readAndLog.faults);
+            std::printf("load (%dx%s), log off (lines formatted, none written): LoadMap / reading the bytes = %.2f (%.3f ms / "
+                        "%.3f ms; page faults %ld / %ld); writing the log: %.0f %% of the load\n",
+                        scale, shape.name, t.quiet.seconds / t.read.seconds, t.quiet.seconds * 1e3, t.read.seconds * 1e3,
+                        t.quiet.faults, t.read.faults, 100.0 * (t.logged.seconds - t.quiet.seconds) / t.logged.seconds);
+            std::printf("load (%dx%s), first load / a repeated load: %.2f (%.3f ms / %.3f ms; page faults %ld / %ld)\n", scale,
+                        shape.name, first.seconds / t.logged.seconds, first.seconds * 1e3, t.logged.seconds * 1e3, first.faults,
+                        t.logged.faults);
+        }
+        printGrowth(shape.growth, growth);
     }
-    printGrowth("the edition-2 map load", growth);
-    bytes = qv2MapBytes(benchLevel(kPrims));
-    if (!writeFileBytes("level/bench.map", bytes)) return 1;
+    const QV2Map level = benchLevel(kPrims, Textures::Few);
+    bytes = qv2MapBytes(level);
+    if (!writeFileBytes("level/bench.map", bytes)) qvbench::fail("level/bench.map could not be written");
     map.LoadMap("level/bench.map");
+    checkWhole(map, level, "drawn");
     long triangles = 0;
     for (const QV2_MapPrimitiveStatic& p : map.m_pStaticPrims)
         for (const qv2_map_prim_static_ranges& r : p.m_pTexRanges) triangles += r.numPrims;
 
     qvtest::GlTestContext gl(640, 480);
-    if (!gl.ok()) {
-        std::fputs("qv2_map_bench: no GL context (needs an X display)\n", stderr);
-        return 1;
-    }
+    if (!gl.ok()) qvbench::fail("no GL context (needs an X display)");
     drawStaticPrims = 1;
     drawVarPrims = 1;
     g_qv2TexIndex.BuildTexList("level/");
@@ -149,16 +208,19 @@ int main() {
     std::vector<ArrayDraw> draws;
     appendQV2MapDraws(map, draws);
     glDisable(GL_ALPHA_TEST);
-    constexpr int kFrames = 10;
-    double renderTime = 0, minimalTime = 0;
-    for (int round = 0; round < 5; ++round) {
-        minimalTime += secondsOf([&] { drawArrayList(draws); glFinish(); }, kFrames);
-        renderTime += secondsOf([&] { map.RenderMap(); glFinish(); }, kFrames);
-    }
+    const std::vector<qvbench::Best> frame = qvbench::bestOfRounds(5, {
+        [&] {
+            map.RenderMap();
+            glFinish();
+        },
+        [&] {
+            drawArrayList(draws);
+            glFinish();
+        }}, 10);
     std::printf("level: %ld triangles in %ld static primitives, %zu bytes\n", triangles,
                 static_cast<long>(map.m_lNumStaticPrims), bytes.size());
-    std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", renderTime / minimalTime,
-                renderTime / 5 * 1e3, minimalTime / 5 * 1e3);
+    std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", frame[0].seconds / frame[1].seconds,
+                frame[0].seconds * 1e3, frame[1].seconds * 1e3);
     g_qv2TexIndex.ReleaseAllTex();
     return 0;
 }

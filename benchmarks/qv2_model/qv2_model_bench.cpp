@@ -4,20 +4,23 @@
 // byte at 1x, 4x and 16x of that file. Ratios of the best of several interleaved runs, so a
 // noisy machine shifts both sides alike.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
+#include "QV_initial_loader/QV_Model_Anim/QVAnimLimits.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "benchmarks/reference/AnimDecodeReference.h"
 #include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/QV2ModelReference.h"
+#include "benchmarks/support/SideBySide.h"
 #include "tools/writers/QV2ModelFigureWriter.h"
 
 namespace fs = std::filesystem;
@@ -70,31 +73,32 @@ QV2ModelDesc generatedModel() {
     return desc;
 }
 
-double bestSeconds(const std::function<void()>& work, int repeats) {
-    double best = 1e30;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using qvbench::Best;
 
-// Interleaved rounds of both sides; the ratio of their best times (and the best times).
-double ratio(const std::function<void()>& ours, const std::function<void()>& reference, double* oursBest = nullptr,
-             int rounds = 5) {
-    double a = 1e30, b = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        a = std::min(a, bestSeconds(ours, 3));
-        b = std::min(b, bestSeconds(reference, 3));
+constexpr int kFrames = 1000;
+static_assert(kFrames * 16 <= kAnimMaxFrames, "the decoding's largest size must fit the frames an animation keeps");
+
+// The fastest of interleaved rounds of both sides.
+struct Sides {
+    Best ours, reference;
+    // The ratio of their times, with the times and the page faults of each side.
+    std::string text() const {
+        char text[160];
+        std::snprintf(text, sizeof text, "%.2f (%.3f ms / %.3f ms; page faults %ld / %ld)", ours.seconds / reference.seconds,
+                      ours.seconds * 1e3, reference.seconds * 1e3, ours.faults, reference.faults);
+        return text;
     }
-    if (oursBest) *oursBest = a;
-    return a / b;
+};
+
+Sides sideBySide(const std::function<void()>& ours, const std::function<void()>& reference, int rounds) {
+    const std::vector<Best> best = qvbench::bestOfRounds(rounds, {ours, reference});
+    return {best[0], best[1]};
 }
 
 } // namespace
 
 int main() {
+    keepFreedMemoryForNextLoads();   // as the viewer's start does
     const fs::path dir = fs::temp_directory_path() / "qv2_model_bench";
     fs::create_directories(dir);
     const fs::path previous = fs::current_path();
@@ -102,10 +106,7 @@ int main() {
     const fs::path modelPath = dir / "generated.mdl";
     writeFileBytes(modelPath.string(), qv2ModelFileBytes(generatedModel()));
     qv2_model model(modelPath.c_str());
-    if (!model.m_bLoaded) {
-        std::fprintf(stderr, "the generated model did not load\n");
-        return 1;
-    }
+    if (!model.m_bLoaded) qvbench::fail("the generated model did not load");
 
     // One animation frame: every joint turned a little.
     std::vector<Matrix4> anim(kJoints);
@@ -140,10 +141,10 @@ int main() {
             sink += glmSkinned[0].x;
         }
     };
-    std::printf("skinning and chain per frame (%d indices, %d joints): %.2f x the GLM loop\n", kPrims * kIndicesPerPrim,
-                kJoints, ratio(ours, reference));
+    std::printf("skinning and chain per frame (%d indices, %d joints) / the GLM loop: %s\n", kPrims * kIndicesPerPrim,
+                kJoints, sideBySide(ours, reference, 15).text().c_str());
 
-    // Decoding a 2,000-frame animation of the sample figure against the plain loop and against
+    // Decoding a 1,000-frame animation of the sample figure against the plain loop and against
     // reading its bytes; then 4 and 16 times as many frames.
     QV2FigureOptions options;
     options.texSetIDs = {1};
@@ -155,16 +156,17 @@ int main() {
     const std::vector<uint8_t> parents = animParents(source.hierarchy, source.hierarchyCount, source.numJoints);
     std::vector<GrowthPoint> growth;
     for (int scale : kGrowthScales) {
-        const int32_t frames = 2000 * scale;
+        const int32_t frames = kFrames * scale;
         writeFileBytes(animPath.string(), qv2FigureAnimation(qv2FigureWalk(frames, 30.0f)));
         auto decode = [&] {
-            if (figure.loadAnim(&g_animLoader, animPath.c_str()) != frames) std::fprintf(stderr, "decode failed\n");
+            const int32_t n = figure.loadAnim(&g_animLoader, animPath.c_str());
+            if (n != frames) qvbench::fail("%d of %d frames of the .anm decoded", n, frames);
         };
         std::vector<uint8_t> bytes(static_cast<size_t>(fs::file_size(animPath)));
         auto read = [&] {
             RecordReader in;
-            in.open(animPath.c_str());
-            in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
+            if (!in.open(animPath.c_str()) || in.readBytes(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
+                qvbench::fail("the .anm could not be read");
             sink += bytes[0];
         };
         PlainFrames plain;   // the last turn's frames, freed when the next turn's are in, as the holder's are
@@ -173,28 +175,28 @@ int main() {
             PlainFrames fresh;
             if (decodeFramesPlain(bytes.data(), bytes.size(), parents.data(), source.numJoints, true, fresh) !=
                 static_cast<size_t>(frames))
-                std::fprintf(stderr, "plain decode failed\n");
+                qvbench::fail("the plain loop did not decode the %d frames", frames);
             plain = std::move(fresh);
         };
         decode();
         plainDecode();
-        if (!sameFrames(g_animLoader.m_pcFrames, plain)) std::fprintf(stderr, "the plain loop decoded other frames\n");
-        double seconds = 0;
-        const int rounds = scale == 1 ? 5 : 2;
-        std::printf("decoding a %d-frame .anm (%dx, %zu bytes) / the plain loop reading and decoding it: %.2f\n", frames,
-                    scale, bytes.size(), ratio(decode, plainDecode, &seconds, rounds));
-        growth.push_back({scale, static_cast<double>(bytes.size()), seconds});
+        if (!sameFrames(g_animLoader.m_pcFrames, plain)) qvbench::fail("the plain loop decoded other frames");
+        const Sides decoding = sideBySide(decode, plainDecode, scale == 1 ? 15 : 6);
+        std::printf("decoding a %d-frame .anm (%dx, %zu bytes) / the plain loop reading and decoding it: %s\n", frames,
+                    scale, bytes.size(), decoding.text().c_str());
+        growth.push_back({scale, static_cast<double>(bytes.size()), decoding.ours.seconds, decoding.reference.seconds});
         if (scale == 1) {
-            std::printf("decoding a 2,000-frame .anm: %.2f x reading its bytes\n", ratio(decode, read));
+            std::printf("decoding a 1,000-frame .anm / reading its bytes: %s\n", sideBySide(decode, read, 15).text().c_str());
             // The same frames through a reader over the bytes in memory: no seek reaches the file.
             auto fromMemory = [&] {
                 read();
                 RecordReader in;
                 in.openMemory(bytes.data(), bytes.size());
                 if (g_animLoader.loadAnimFrames(in, parents.data(), source.numJoints, static_cast<int64_t>(bytes.size()), true) != frames)
-                    std::fprintf(stderr, "decode from memory failed\n");
+                    qvbench::fail("the %d frames did not decode from memory", frames);
             };
-            std::printf("the same, read whole and decoded from memory / the plain loop: %.2f\n", ratio(fromMemory, plainDecode));
+            std::printf("the same, read whole and decoded from memory / the plain loop: %s\n",
+                        sideBySide(fromMemory, plainDecode, 15).text().c_str());
         }
     }
     printGrowth("edition-2 animation decoding", growth);

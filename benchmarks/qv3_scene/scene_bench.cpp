@@ -1,32 +1,38 @@
 // A generated edition-3 scene of 50,000 triangles with 56 textures of 256 x 256 (half 16-bit,
 // half 32-bit; a texture header's classification bounds its texture number below 57), measured
 // side by side with minimal references in the same run: the load against reading the archive's
-// bytes, and against reading them once (each image's bytes straight into a fresh buffer of its
-// own, as the load reads them), decoding the same RGBA images there with plain loops, uploading
-// them with plain glTexImage2D calls and writing the same log messages, at 1x,
-// 4x and 16x of the scene (each side starting with no texture alive); texture decoding against
-// plain vectorised loops writing the same bytes; and a frame of SceneMap::render against a loop
-// drawing the same arrays. Prints ratios (the machine is shared; times alone mean little). Needs
-// an X display.
+// bytes, and against reading them once into new arrays as the load keeps them (each primitive's
+// vertices in an array of its own, each image's bytes straight into a fresh buffer of its own),
+// decoding the same RGBA images there with plain loops, uploading them with plain glTexImage2D
+// calls and the load's texture parameters and writing the same log messages, at 1x, 4x and 16x of
+// the scene (each side starting with no texture alive; the page faults of each side printed, and
+// each size's first load beside its repeated loads, the allocator keeping freed memory as the
+// viewer's start sets it; 64x would hold more vertices than a scene may); texture decoding against plain
+// vectorised loops writing the same bytes; and a frame of SceneMap::render against a loop drawing
+// the same arrays. Prints ratios (the machine is shared; times alone mean little). Needs an X
+// display.
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/Renderer/TexMgr.h"
+#include "Kestrun/Renderer/TextureParameters.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "benchmarks/reference/Growth.h"
 #include "benchmarks/reference/LogReplay.h"
 #include "benchmarks/reference/QV3SceneReference.h"
+#include "benchmarks/support/SideBySide.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -39,9 +45,6 @@ constexpr int kSide = 256;
 constexpr int kPrims = 500;
 constexpr int kStripVerts = 102;   // 100 triangles each
 constexpr const char* kPath = "qv3_scene_bench.arc";
-
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // Textures of kSide times this at a scale of the scene.
 int sideFactor(int scale) { return scale == 16 ? 4 : scale == 4 ? 2 : 1; }
@@ -70,28 +73,24 @@ void deleteLoadedTextures() {
     for (int32_t i = static_cast<int32_t>(g_texMgr.textures.size()) - 1; i >= 0; --i) g_texMgr.DeleteTextureAt(i);
 }
 
-template <class Frame>
-double timeFrames(int frames, Frame frame) {
-    const Clock::time_point t = Clock::now();
-    for (int i = 0; i < frames; ++i) {
+// One frame around a draw: the clear, the scene's scale, the draw and glFinish.
+std::function<void()> sceneFrame(std::function<void()> draw) {
+    return [draw] {
         glClear(GL_COLOR_BUFFER_BIT);
         glLoadIdentity();
         glScalef(0.1f, -0.1f, -0.1f);
-        frame();
+        draw();
         glFinish();
-    }
-    return secondsSince(t) / frames;
+    };
 }
 
 } // namespace
 
 int main() {
+    keepFreedMemoryForNextLoads();   // as the viewer's start does
     std::filesystem::create_directories("reference");
     qvtest::GlTestContext gl(128, 128);
-    if (!gl.ok()) {
-        std::fputs("qv3_scene_bench: no GL context (needs an X display)\n", stderr);
-        return 1;
-    }
+    if (!gl.ok()) qvbench::fail("no GL context (needs an X display)");
     glViewport(0, 0, 128, 128);
     // The load against reading the archive's bytes, and against reading them and uploading the
     // same RGBA images with plain calls; at three sizes.
@@ -106,7 +105,7 @@ int main() {
         const int64_t itemSize = std::max<int64_t>(static_cast<int64_t>(item.size()), 0x100000 + 0x1000);
         arc.addItem(std::move(item), itemSize);
         file = arc.bytes();
-        writeFileBytes(kPath, file);
+        if (!writeFileBytes(kPath, file)) qvbench::fail("%s could not be written", kPath);
         // Where the textures the load uploads lie, found beforehand for the reference.
         const int textures = kTextures, side = kSide * sideFactor(scale);
         std::vector<qv3_tex_sub_header> subs(static_cast<size_t>(textures));
@@ -115,101 +114,127 @@ int main() {
             RecordReader mem;
             mem.openMemory(file.data(), file.size());
             const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
-            for (int t = 0; t < textures; ++t) readTexSegment(mem, batch, t, subs[static_cast<size_t>(t)], pixelsAt[static_cast<size_t>(t)]);
+            for (int t = 0; t < textures; ++t)
+                if (!readTexSegment(mem, batch, t, subs[static_cast<size_t>(t)], pixelsAt[static_cast<size_t>(t)]))
+                    qvbench::fail("texture %d of the %dx scene has no segment", t, scale);
         }
         LogReplay log;
-        log.capture([&] {
-            SceneMap map;
-            map.loadArcScene(kPath, 0);
+        qvbench::Best first;
+        qvbench::timeRound(first, [&] {
+            log.capture([&] {
+                SceneMap map;
+                map.loadArcScene(kPath, 0);
+                glFinish();
+            });
         });
         deleteLoadedTextures();
-        double read = 1e9, load = 1e9, upload = 1e9;
-        size_t loadedPrims = 0;
-        std::vector<GLuint> names(static_cast<size_t>(textures));
-        // Read into a buffer that stays: the loader reads the pixels into each texture's own
-        // buffer, never into one of the whole file, and so does the reference below.
-        std::vector<uint8_t> bytes(file.size());
-        // The file's bytes outside the images' pixels, and a buffer for 16-bit pixels as stored.
+        // Where the bytes the load reads lie: each image's pixels, each primitive's vertices and
+        // the rest (headers, transforms), each read once by the reference below.
         struct Range {
             int64_t at;
             size_t bytes;
         };
-        std::vector<Range> others;
+        std::vector<Range> vertices, others;
+        for (int32_t header : layout.primHeaderOffsets)
+            vertices.push_back({arc.itemOffset(0) + header + static_cast<int64_t>(sizeof(qv3_scene_prim_header)),
+                                kStripVerts * sizeof(qv3_scene_vertex)});
         {
-            std::vector<Range> images;
+            std::vector<Range> taken = vertices;
             for (size_t i = 0; i < subs.size(); ++i)
-                images.push_back({pixelsAt[i], static_cast<size_t>(int64_t{subs[i].width} * subs[i].height * subs[i].bpp / 8)});
-            std::sort(images.begin(), images.end(), [](const Range& x, const Range& y) { return x.at < y.at; });
+                taken.push_back({pixelsAt[i], static_cast<size_t>(int64_t{subs[i].width} * subs[i].height * subs[i].bpp / 8)});
+            std::sort(taken.begin(), taken.end(), [](const Range& x, const Range& y) { return x.at < y.at; });
             int64_t cursor = 0;
-            for (const Range& r : images) {
+            for (const Range& r : taken) {
                 if (r.at > cursor) others.push_back({cursor, static_cast<size_t>(r.at - cursor)});
                 cursor = std::max(cursor, r.at + static_cast<int64_t>(r.bytes));
             }
             if (cursor < static_cast<int64_t>(file.size())) others.push_back({cursor, file.size() - static_cast<size_t>(cursor)});
         }
-        std::vector<uint8_t> scratch(static_cast<size_t>(side) * side * 2);
-        long uploadFaults = 0, loadFaults = 0;
-        for (int round = 0; round < 5; ++round) {
-            // Neither side uploads while another load's textures are alive.
-            deleteLoadedTextures();
-            Clock::time_point t = Clock::now();
-            const int whole = ::open(kPath, O_RDONLY);
-            if (whole < 0 || ::pread(whole, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::fputs("short read\n", stderr);
-            if (whole >= 0) ::close(whole);
-            read = std::min(read, secondsSince(t));
-            t = Clock::now();
-            long faults = minorFaults();
-            // Every byte read once: the images' bytes straight into their own buffers, as the load
-            // reads them, the rest into one buffer.
+        size_t othersBytes = 0;
+        for (const Range& r : others) othersBytes += r.bytes;
+        std::vector<GLuint> names(static_cast<size_t>(textures));
+        std::vector<std::vector<qv3_scene_vertex>> referencePrims;   // kept as long as the load's map
+        // Every byte read once, into new buffers allocated in the timing as the load allocates
+        // them: the rest into one buffer, each primitive's vertices into an array of its own
+        // (cleared when made, as the load's are), each image's pixels straight into its own
+        // buffer (16-bit ones into one buffer for the load's images, then widened); each image
+        // uploaded with the load's texture parameters and its error check; the same log messages.
+        const auto reference = [&] {
             const int fd = ::open(kPath, O_RDONLY);
-            bool allRead = fd >= 0;
-            for (const Range& r : others) allRead &= ::pread(fd, bytes.data() + r.at, r.bytes, r.at) == static_cast<ssize_t>(r.bytes);
+            if (fd < 0) qvbench::fail("%s could not be opened", kPath);
+            bool allRead = true;
+            std::unique_ptr<uint8_t[]> rest(new uint8_t[othersBytes]);
+            size_t restAt = 0;
+            for (const Range& r : others) {
+                allRead &= ::pread(fd, rest.get() + restAt, r.bytes, r.at) == static_cast<ssize_t>(r.bytes);
+                restAt += r.bytes;
+            }
+            referencePrims.resize(vertices.size());
+            for (size_t p = 0; p < vertices.size(); ++p) {
+                referencePrims[p].resize(kStripVerts);
+                allRead &= ::pread(fd, referencePrims[p].data(), vertices[p].bytes, vertices[p].at) ==
+                           static_cast<ssize_t>(vertices[p].bytes);
+            }
+            std::unique_ptr<uint8_t[]> stored16(new uint8_t[static_cast<size_t>(side) * side * 2]);
             for (size_t i = 0; i < names.size(); ++i) {
                 const int64_t pixels = static_cast<int64_t>(subs[i].width) * subs[i].height;
                 const size_t stored = static_cast<size_t>(pixels * subs[i].bpp / 8);
                 std::unique_ptr<uint8_t[]> rgba(new uint8_t[static_cast<size_t>(pixels) * 4]);
-                uint8_t* into = subs[i].bpp == 32 ? rgba.get() : scratch.data();
+                uint8_t* into = subs[i].bpp == 32 ? rgba.get() : stored16.get();
                 allRead &= ::pread(fd, into, stored, pixelsAt[i]) == static_cast<ssize_t>(stored);
                 plainDecodeScenePixels<true>(into, subs[i].bpp, pixels, rgba.get());
                 glGenTextures(1, &names[i]);
                 glBindTexture(GL_TEXTURE_2D, names[i]);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, subs[i].width, subs[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
+                if (glGetError() != GL_NO_ERROR) qvbench::fail("the reference's upload failed");
+                setLinearRepeatReplace();
             }
-            if (fd >= 0) ::close(fd);
-            if (!allRead) std::fputs("short read\n", stderr);
+            ::close(fd);
+            if (!allRead) qvbench::fail("the reference's reads were short");
             log.write("reference");
             glFinish();
-            if (secondsSince(t) < upload) {
-                upload = secondsSince(t);
-                uploadFaults = minorFaults() - faults;
-            }
+        };
+        qvbench::Best read, load, upload;
+        size_t loadedPrims = 0;
+        for (int round = 0; round < 5; ++round) {
+            // Neither side uploads while another load's textures are alive.
+            deleteLoadedTextures();
+            qvbench::timeRound(read, [&] {
+                if (readFileOnce(kPath) != file.size()) qvbench::fail("%s could not be read", kPath);
+            });
+            qvbench::timeRound(upload, reference);
             glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+            referencePrims.clear();
             SceneMap map;
-            faults = minorFaults();
-            t = Clock::now();
-            map.loadArcScene(kPath, 0);
-            glFinish();
-            if (secondsSince(t) < load) {
-                load = secondsSince(t);
-                loadFaults = minorFaults() - faults;
-            }
+            qvbench::timeRound(load, [&] {
+                map.loadArcScene(kPath, 0);
+                glFinish();
+            });
             loadedPrims = map.prims.size();
+            if (loadedPrims != vertices.size() || g_texMgr.textures.size() != names.size())
+                qvbench::fail("the %dx scene did not load whole (%zu of %zu primitives, %zu of %zu textures)", scale, loadedPrims,
+                              vertices.size(), g_texMgr.textures.size(), names.size());
         }
         deleteLoadedTextures();
-        growth.push_back({scale, static_cast<double>(file.size()), load});
-        if (scale == 1) std::printf("load / read of the bytes:      %.2f\n", load / read);
-        std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives, %lld log messages) / reading the bytes, "
-                    "decoding and uploading the same RGBA images and writing the same log messages: %.2f (%.2f ms / %.2f ms; "
-                    "page faults %ld / %ld)\n", scale, file.size(), textures, side, side, loadedPrims,
-                    static_cast<long long>(log.messages()), load / upload, load * 1e3, upload * 1e3, loadFaults, uploadFaults);
+        growth.push_back({scale, static_cast<double>(file.size()), load.seconds, upload.seconds});
+        if (scale == 1)
+            std::printf("load / read of the bytes:      %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", load.seconds / read.seconds,
+                        load.seconds * 1e3, read.seconds * 1e3, load.faults, read.faults);
+        std::printf("load (%dx, %zu bytes, %d textures of %d x %d, %zu primitives, %lld log messages) / reading the bytes into "
+                    "new arrays, decoding and uploading the same RGBA images with their parameters and writing the same log "
+                    "messages: %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", scale, file.size(), textures, side, side,
+                    loadedPrims, static_cast<long long>(log.messages()), load.seconds / upload.seconds, load.seconds * 1e3,
+                    upload.seconds * 1e3, load.faults, upload.faults);
+        std::printf("load (%dx), first load / a repeated load: %.2f (%.2f ms / %.2f ms; page faults %ld / %ld)\n", scale,
+                    first.seconds / load.seconds, first.seconds * 1e3, load.seconds * 1e3, first.faults, load.faults);
     }
     printGrowth("the edition-3 scene load", growth);
     arc = QV3ArcWriter();
     layout = QV3SceneLayout();
     arc.addItem(qv3SceneBytes(benchScene(1), &layout), 0x100000 + 0x1000);
     file = arc.bytes();
-    writeFileBytes(kPath, file);
+    if (!writeFileBytes(kPath, file)) qvbench::fail("%s could not be written", kPath);
 
     // Decoding every texture from memory against plain loops writing the same bytes.
     RecordReader mem;
@@ -217,21 +242,21 @@ int main() {
     const int64_t batch = arc.itemOffset(0) + layout.texSegOffset;
     std::vector<qv3_tex_sub_header> subs(kTextures);
     std::vector<int64_t> at(kTextures);
-    for (int t = 0; t < kTextures; ++t) readTexSegment(mem, batch, t, subs[t], at[t]);
-    double decode = 1e9, plain = 1e9;
+    for (int t = 0; t < kTextures; ++t)
+        if (!readTexSegment(mem, batch, t, subs[t], at[t])) qvbench::fail("texture %d has no segment", t);
     TexPixels out;
     std::vector<uint8_t> reference(static_cast<size_t>(kSide) * kSide * 4);
-    for (int round = 0; round < 5; ++round) {
-        Clock::time_point t = Clock::now();
-        for (int i = 0; i < kTextures; ++i)
-            decodeTexPixels(mem, subs[i], at[i], subs[i].bpp, TexConversion::Scene, true, out);
-        decode = std::min(decode, secondsSince(t));
-        t = Clock::now();
-        for (int i = 0; i < kTextures; ++i)
-            plainDecodeScenePixels<false>(file.data() + at[i], subs[i].bpp, static_cast<int64_t>(kSide) * kSide, reference.data());
-        plain = std::min(plain, secondsSince(t));
-        if (std::memcmp(out.data(), reference.data(), reference.size()) != 0) std::fputs("decode mismatch\n", stderr);
-    }
+    const std::vector<qvbench::Best> decoding = qvbench::bestOfRounds(5, {
+        [&] {
+            for (int i = 0; i < kTextures; ++i)
+                if (!decodeTexPixels(mem, subs[i], at[i], subs[i].bpp, TexConversion::Scene, true, out))
+                    qvbench::fail("texture %d did not decode", i);
+        },
+        [&] {
+            for (int i = 0; i < kTextures; ++i)
+                plainDecodeScenePixels<false>(file.data() + at[i], subs[i].bpp, static_cast<int64_t>(kSide) * kSide, reference.data());
+        }});
+    if (std::memcmp(out.data(), reference.data(), reference.size()) != 0) qvbench::fail("the plain loops decoded other pixels");
 
     // A frame of render against the minimal draw.
     SceneMap map;
@@ -239,14 +264,12 @@ int main() {
     // The minimal draw of the same arrays.
     SceneDrawList minimalDraws;
     appendSceneDraws(map, minimalDraws);
-    double frame = 1e9, minimal = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        frame = std::min(frame, timeFrames(10, [&] { map.render(); }));
-        minimal = std::min(minimal, timeFrames(10, [&] { drawArrayList(minimalDraws.draws); }));
-    }
+    const std::vector<qvbench::Best> frames = qvbench::bestOfRounds(
+        5, {sceneFrame([&] { map.render(); }), sceneFrame([&] { drawArrayList(minimalDraws.draws); })}, 10);
     std::remove(kPath);
     std::printf("qv3 scene: %d triangles, %d textures of %d x %d\n", kPrims * (kStripVerts - 2), kTextures, kSide, kSide);
-    std::printf("decode / plain loops writing the same bytes:      %.2f (%.2f ms / %.2f ms)\n", decode / plain, decode * 1e3, plain * 1e3);
-    std::printf("render frame / minimal frame:  %.2f\n", frame / minimal);
+    std::printf("decode / plain loops writing the same bytes:      %.2f (%.2f ms / %.2f ms)\n",
+                decoding[0].seconds / decoding[1].seconds, decoding[0].seconds * 1e3, decoding[1].seconds * 1e3);
+    std::printf("render frame / minimal frame:  %.2f\n", frames[0].seconds / frames[1].seconds);
     return 0;
 }

@@ -3,8 +3,8 @@
 // the whole frame against a minimal loop drawing the same skinned arrays. Prints ratios.
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -13,24 +13,14 @@
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "benchmarks/qv4_loader/BenchModel.h"
 #include "benchmarks/reference/QV4ModelReference.h"
+#include "benchmarks/support/SideBySide.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The fastest of several rounds, so a busy machine's pauses count less.
-template <class F>
-double best(int rounds, int reps, F work) {
-    double fastest = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = Clock::now();
-        for (int i = 0; i < reps; ++i) work();
-        fastest = std::min(fastest, seconds(start) / reps);
-    }
-    return fastest;
+// The fastest of several rounds of reps runs, per run, so a busy machine's pauses count less.
+double best(int rounds, int reps, const std::function<void()>& work) {
+    return qvbench::bestOfRounds(rounds, {work}, reps)[0].seconds;
 }
 
 struct GlmSet {
@@ -43,15 +33,12 @@ struct GlmSet {
 
 int main() {
     qvtest::GlTestContext gl(256, 256);
-    if (!gl.ok()) {
-        std::fputs("qv4_draw_bench: no GL context (needs an X display)\n", stderr);
-        return 1;
-    }
+    if (!gl.ok()) qvbench::fail("no GL context (needs an X display)");
     const std::vector<uint8_t> bytes = qv4ModelFileBytes(benchModel());
     RecordReader in;
     in.openMemory(bytes.data(), bytes.size());
     qv4_model model;
-    if (model.loadFrom(in, "bench.bin") == 0) return 1;
+    if (model.loadFrom(in, "bench.bin") == 0) qvbench::fail("the model did not load");
     int64_t vertices = 0;
     for (const qv4_vertex_prim& p : model.prims)
         for (const qv4_vertex_data& s : p.vertSets) vertices += static_cast<int64_t>(s.verts.size());

@@ -1,7 +1,8 @@
 #pragma once
 // The benchmarks' minimal draw: a list of draws taken once from loaded records (arrays, texture
 // names, the state each needs), drawn with that state and nothing else. The client arrays and
-// texturing stay on for the whole list; blending, alpha test and a matrix only where a draw asks.
+// texturing stay on for the whole list; blending, alpha test, a matrix, error checks and a flush
+// only where a draw asks (where the subject's draw must make them).
 #include <GL/gl.h>
 
 #include <vector>
@@ -21,6 +22,8 @@ struct ArrayDraw {
     bool alphaTest = false;
     GLfloat alphaRef = -1.0f;               // >= 0: GEQUAL with it; otherwise the current function
     const GLfloat* matrix = nullptr;        // multiplied onto the modelview; draws in a row may share it
+    int errorChecks = 0;                    // glGetError calls made with the draw
+    bool flush = false;                     // glFlush after the draw
 };
 
 // A strip over positions of four floats each (w = 1), as the skinning draws give them.
@@ -70,8 +73,10 @@ inline void drawArrayList(const std::vector<ArrayDraw>& draws) {
         if (texCoords) glTexCoordPointer(2, GL_FLOAT, d.texCoordStride, d.texCoords);
         if (d.indices) glDrawElements(d.mode, d.count, GL_UNSIGNED_INT, d.indices);
         else glDrawArrays(d.mode, 0, d.count);
+        for (int i = 0; i < d.errorChecks; ++i) glGetError();
         if (d.blend) glDisable(GL_BLEND);
         if (d.alphaTest) glDisable(GL_ALPHA_TEST);
+        if (d.flush) glFlush();
     }
     if (matrix) glPopMatrix();
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -74,7 +74,8 @@ private:
 };
 
 // The large primitives' strips: positions skinned each frame, texture coordinates unpacked and
-// textures looked up once.
+// textures looked up once; each strip with the nine error checks and the flush the model's draw
+// makes for a large primitive.
 class GlmQV2ModelFrame {
 public:
     explicit GlmQV2ModelFrame(const qv2_model& model) : model_(model), glm_(model) {
@@ -107,6 +108,8 @@ public:
             ArrayDraw d = skinnedStrip(p.texture, p.positions.data(), static_cast<GLsizei>(p.positions.size()), nullptr,
                                        sizeof(glm::vec2), p.uv.data());
             d.alphaTest = p.alphaTest;
+            d.errorChecks = 9;
+            d.flush = true;
             draws.push_back(d);
         }
     }

@@ -26,7 +26,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
 #include "benchmarks/reference/OverlayText.h"
-#include "benchmarks/viewer/SideBySide.h"
+#include "benchmarks/support/SideBySide.h"
 #include "platform/detail/XConnection.h"
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"

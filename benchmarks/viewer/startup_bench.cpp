@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "benchmarks/viewer/SideBySide.h"
+#include "benchmarks/support/SideBySide.h"
 
 namespace fs = std::filesystem;
 

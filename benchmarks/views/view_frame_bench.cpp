@@ -38,6 +38,8 @@
 #include "benchmarks/reference/QV3ActorReference.h"
 #include "benchmarks/reference/QV3SceneReference.h"
 #include "benchmarks/reference/QV4ModelReference.h"
+#include "benchmarks/support/SideBySide.h"
+#include "benchmarks/views/TourConfig.h"
 #include "platform/win32.h"
 #include "tests/viewer/InProcessViewer.h"
 
@@ -45,7 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qvbench::Clock;
 
 constexpr int kRounds = 21;
 constexpr double kRoundSeconds = 0.02;   // each side's share of a round
@@ -55,15 +57,6 @@ bool writeText(const fs::path& path, const std::string& text) {
     if (!f) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
-}
-
-// The tour's configuration, in a window rather than full screen (the same 1024 x 768).
-std::string benchConfig(const fs::path& data) {
-    const std::string d = data.string();
-    return "d_dispmode 2\nd_fullscreen 0\nd_refresh 60\nd_colordepth 32\nd_depthbuff 24\nd_stencil 8\n"
-           "d_zdist 25000.0\nd_screen_color 0.2 0.4 0.2\n"
-           "o_qv2_data_dir " + d + "/qv2/\no_qv3_data_dir " + d + "/qv3/\no_qv4_data_dir " + d + "/qv4/\n"
-           "o_num_scenes 15\no_qv2_anim 1\no_test_mode 0\no_movementrate 100.0\n";
 }
 
 bool openViewerWindow() {
@@ -92,12 +85,7 @@ double secondsPerFrame(int frames, const std::function<void()>& frame) {
         frame();
         glFinish();
     }
-    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return qvbench::secondsSince(start) / frames;
 }
 
 struct Comparison {
@@ -119,7 +107,7 @@ Comparison compare(const std::function<void()>& view, const std::function<void()
         a.push_back(secondsPerFrame(frames, view));
         b.push_back(secondsPerFrame(frames, minimal));
     }
-    return {median(a), median(b)};
+    return {qvbench::median(a), qvbench::median(b)};
 }
 
 // Pixels of one frame of each side that differ in colour: what the minimal loop does not draw.
@@ -230,8 +218,10 @@ bool benchQV2Model() {
     if (!g_qv2Model.m_bLoaded) return false;
     afterLoad();
     measureSkinned<GlmQV2ModelFrame>("edition-2 model", qv2ModelFiles[curQV2ModelFile], g_qv2Model,
-                                     modelHasAnim ? "GLM pose of the animation frame and skinning, then the strips"
-                                                  : "GLM bind pose and skinning, then the strips");
+                                     modelHasAnim ? "GLM pose of the animation frame and skinning, then the strips, each "
+                                                                    "with the draw's error checks and flush"
+                                                  : "GLM bind pose and skinning, then the strips, each with the draw's "
+                                                    "error checks and flush");
     return true;
 }
 
@@ -305,7 +295,7 @@ int main() {
     fs::create_directories(dir);
     fs::current_path(dir);   // the viewer's default.cfg and log files
     const std::string command = std::string(QV_SAMPLE_DATA_PROGRAM) + " " + (dir / "data").string();
-    if (std::system(command.c_str()) != 0 || !writeText(dir / "default.cfg", benchConfig(dir / "data"))) {
+    if (std::system(command.c_str()) != 0 || !writeText(dir / "default.cfg", tourConfigInAWindow(dir / "data"))) {
         std::fputs("view_frame_bench: could not write the sample data\n", stderr);
         return 1;
     }
