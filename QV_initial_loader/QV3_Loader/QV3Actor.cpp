@@ -174,7 +174,7 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
 }
 
 int QV3_Actor::loadModel(ArcArchive& archive, int32_t number, ActorTextures textures) {
-    if (archive.quietMiss(number)) {
+    if (archive.skipsRepeatedTry(number)) {
         release();
         return 0;
     }
@@ -467,7 +467,7 @@ int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
 }
 
 int QV3_Actor::getMinModel(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMinModel() - ");
+    const qv3_arc_index* index = archive.readIndexOrLog("QV3_Actor::getMinModel() - ");
     if (!index) return 0;
     RepeatedLines unreadable;
     int found = 1;
@@ -483,7 +483,7 @@ int QV3_Actor::getMinModel(ArcArchive& archive) {
 }
 
 int QV3_Actor::getMaxModel(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMaxModel() - ");
+    const qv3_arc_index* index = archive.readIndexOrLog("QV3_Actor::getMaxModel() - ");
     if (!index) return 0;
     RepeatedLines unreadable;
     int found = index->count();

@@ -53,8 +53,7 @@ public:
 
     // Releases the current model, then loads model `number` (an index record) of the archive.
     int loadModel(const char* path, int32_t number);
-    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
-    // without an item may write no line).
+    // The same from the archive of an action, opened and its index read once for all its tries.
     int loadModel(ArcArchive& archive, int32_t number, ActorTextures textures = ActorTextures::Upload);
     // The same from an open reader; path is kept as fileName.
     int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);

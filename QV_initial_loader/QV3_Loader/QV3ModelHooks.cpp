@@ -40,9 +40,10 @@ bool loadModelNumber(ArcArchive& archive, int32_t number) {
     return loaded;
 }
 
-void attachAndLoadFirstAnimation() {
+// The first animation is searched in the archive the model came from, within the same action.
+void attachAndLoadFirstAnimation(ArcArchive& archive) {
     actorAnimationLink.attach(g_qv3Actor);
-    modelHasAnim = actorAnimationLink.loadFirst() != 0 ? 1 : 0;
+    modelHasAnim = actorAnimationLink.loadFirst(archive) != 0 ? 1 : 0;
 }
 
 // Moves to the next archive of the list for a model search that began in startFile; false, after
@@ -88,7 +89,7 @@ void previousModel(bool& wrapped) {
         }
         if (loadModelNumber(archive, curQV3Model)) break;
     }
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
 }
 
 void nextModel(bool& wrapped) {
@@ -109,7 +110,7 @@ void nextModel(bool& wrapped) {
         }
         if (loadModelNumber(archive, curQV3Model)) break;
     }
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
 }
 
 // Left CTRL falls back to a level view when no archive holds a loadable model.
@@ -163,21 +164,19 @@ bool loadQV3ModelArchive(const char* path) {
     deleteActorTextures();
     debugLog("                      - Checking for minimum and maximum model numbers");
     bool loaded = false;
-    {
-        ArcArchive archive(path);
-        curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
-        maxQV3Model = g_qv3Actor.getMaxModel(archive);
-        if (o_debug) {
-            logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
-                       static_cast<int>(maxQV3Model));
-        }
-        for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
-            loaded = loadModelNumber(archive, m);
-            if (loaded) curQV3Model = m;
-        }
+    ArcArchive archive(path);
+    curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
+    maxQV3Model = g_qv3Actor.getMaxModel(archive);
+    if (o_debug) {
+        logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
+                   static_cast<int>(maxQV3Model));
+    }
+    for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
+        loaded = loadModelNumber(archive, m);
+        if (loaded) curQV3Model = m;
     }
     if (!loaded) return false;
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
     viewCam.eye = Vector3(0.0f, 0.0f, 0.0f);
     return true;
 }

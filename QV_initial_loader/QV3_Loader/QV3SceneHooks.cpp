@@ -61,8 +61,8 @@ bool placeCamera(const SceneMap& map) {
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
 // The scene loads of one viewer action (an archive load, a key): they share one budget and the
-// archive, opened and its index read once. Every try is another record number of that index, so
-// the index bounds how many an action makes, each without reading the index again.
+// archive, opened and its index read once for the scans, the tries and the texture searches.
+// Every try is another record number of that index, so the index bounds how many an action makes.
 class SceneTries {
 public:
     // The archive of the action's tries; the first call names it.

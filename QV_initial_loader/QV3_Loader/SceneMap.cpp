@@ -123,7 +123,7 @@ int SceneMap::loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudge
 }
 
 int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget) {
-    if (archive.quietMiss(sceneNumber)) return 0;
+    if (archive.skipsRepeatedTry(sceneNumber)) return 0;
     const char* path = archive.path();
     logMessage(1,
                "\n--------------------------------------------------\nSceneMap::loadArcScene - Loading '%s' - scene # "
@@ -137,7 +137,10 @@ int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBu
         return 0;
     }
     fileName = path;
-    return loadScene(archive.file(), offset, size, budget);
+    archive_ = &archive;
+    const int loaded = loadScene(archive.file(), offset, size, budget);
+    archive_ = nullptr;
+    return loaded;
 }
 
 int SceneMap::loadScene(RecordReader& file, int32_t offset) {
@@ -228,6 +231,16 @@ constexpr int32_t kMaxFailedPrimitives = 1024;
 int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget) {
     SceneLoadBudget own;
     budget_ = budget ? budget : &own;
+    // Without the archive of an action, the load's texture searches share one of their own.
+    ArcArchive ownArchive(file, fileName.c_str());
+    if (!archive_) archive_ = &ownArchive;
+    struct Held {
+        ArcArchive*& archive;
+        ArcArchive* own;
+        ~Held() {
+            if (archive == own) archive = nullptr;
+        }
+    } held{archive_, &ownArchive};
     budget_->startScene(file.size());
     failedTextures_.clear();
     segments_ = {};
@@ -462,7 +475,7 @@ int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
 }
 
 int SceneMap::getMinScene(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMinScene:");
+    const qv3_arc_index* index = archive.readIndexOrLog("SceneMap::getMinScene:");
     if (!index) return 0;
     RecordReader& file = archive.file();
     // A large index of unreadable records would repeat its line and dump for each.
@@ -501,6 +514,6 @@ int SceneMap::getMaxSceneIn(RecordReader& file, const char* path) {
 }
 
 int SceneMap::getMaxScene(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMaxScene:");
+    const qv3_arc_index* index = archive.readIndexOrLog("SceneMap::getMaxScene:");
     return index ? index->count() : 0;
 }

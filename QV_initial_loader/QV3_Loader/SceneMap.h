@@ -109,8 +109,7 @@ public:
     // Loads scene number sceneNumber of the archive at path; 1 loaded, 0 not. Without a shared
     // budget the load has one of its own.
     int loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
-    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
-    // without an item may write no line).
+    // The same from the archive of an action, whose texture searches then read its index too.
     int loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
     // Loads the scene at offset of the open archive, reading no further than the end of the
     // file; 1 when at least one primitive was loaded.
@@ -181,6 +180,7 @@ private:
     // During a load only: what it may still cost, and the registry names that failed in it (so a
     // selector repeated by many headers is searched once).
     SceneLoadBudget* budget_ = nullptr;
+    ArcArchive* archive_ = nullptr;
     std::unordered_set<std::string> failedTextures_;
     TexSegmentStarts segments_;   // of the batch last walked
 };

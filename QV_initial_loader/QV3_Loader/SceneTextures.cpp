@@ -54,8 +54,10 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
     if (tex.texNumLoc != kLocalTextures) {
         k = tex.texNum;
         if (budget_->searchesRefused()) return false;
-        qv3_arc_index index;
-        readArcIndex(file, &index);
+        // An index that cannot be read counts as one with no records.
+        static const qv3_arc_index kNoRecords;
+        const qv3_arc_index* held = archive_->readIndex();
+        const qv3_arc_index& index = held ? *held : kNoRecords;
         int32_t n = 0;
         while (n < index.count() && index.records[static_cast<size_t>(n)].size < kTextureItemMinSize) ++n;
         // The index and one batch header per record from the first large one.
