@@ -27,7 +27,7 @@ void ArcArchive::use(const char* path) {
     index_.damagedHeld = 0;
     opened_ = openTried_ = indexRead_ = false;
     triedItems_.clear();
-    warnings_ = RepeatedLines(kMaxIndexWarnings);
+    warnings_ = RepeatedLines(kMaxArcIndexWarnings);
     repeatedTries_ = RepeatedLines(kMaxRepeatedItemTries);
 }
 

@@ -15,13 +15,6 @@
 
 class ArcArchive {
 public:
-    // The index warnings all reads of one action write together: a sound archive's empty slots,
-    // warned of on every read, write a few thousand at most.
-    static constexpr int64_t kMaxIndexWarnings = 65536;
-    // Tries of one action whose record names an item a try already had: a sound archive's records
-    // each name their own item, and its empty slots are a few.
-    static constexpr int64_t kMaxRepeatedItemTries = 4096;
-
     explicit ArcArchive(const char* path) : path_(path ? path : "") {}
     // An archive the caller opened (tests and fuzz targets read from memory); path names it.
     ArcArchive(RecordReader& open, const char* path);
@@ -60,6 +53,6 @@ private:
     qv3_arc_index index_;
     bool opened_ = false, openTried_ = false, indexRead_ = false;
     std::unordered_set<int32_t> triedItems_;
-    RepeatedLines warnings_{kMaxIndexWarnings};
+    RepeatedLines warnings_{kMaxArcIndexWarnings};
     RepeatedLines repeatedTries_{kMaxRepeatedItemTries};
 };

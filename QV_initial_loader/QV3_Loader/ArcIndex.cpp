@@ -95,6 +95,7 @@ void logArcIndexWarnings(const qv3_arc_index& index, RepeatedLines* bound) {
         else
             logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", w.record, static_cast<long>(w.value));
     }
+    // The closing line of the damaged records' lines is one more line of the read.
     if (index.damagedHeld > 0 && (!bound || bound->allow()))
         logMessage(1, kRepeatedLinesClosing, "readArcIndex", index.damagedHeld, "invalid index records");
 }

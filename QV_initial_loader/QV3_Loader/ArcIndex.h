@@ -7,11 +7,8 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndexRecords.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 
-// Every operation reads the whole index again, so its size is bounded whatever the file holds
-// (a sparse file can back any count): 16 MiB of records, far above the few thousand items of an
-// archive.
-constexpr int32_t kMaxArcIndexRecords = 1 << 20;
 
 // A line of the read's last step: a record it zeroed, for its offset or for its size.
 struct qv3_arc_index_warning {

@@ -7,6 +7,7 @@
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
@@ -179,36 +180,6 @@ int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path
                static_cast<int>(sub.width), static_cast<int>(sub.height), image.header.bytes,
                static_cast<int>(image.header.pixel_depth), image.header.components);
     return tgaSave(path, &image, false, false);
-}
-
-void dumpTexBatchHeader(const qv3_tex_batch_header& h) {
-    logMessage(1, "\n]==---==[ T E X T U R E   B A T C H   H E A D E R (size: %d)]==---==[",
-               static_cast<int>(sizeof h));
-    dumpLong("h->texBatchSegMarker", h.texBatchSegMarker);
-    dumpLong("h->f1", h.f1);
-    dumpLong("h->texBatchHeaderSize", h.texBatchHeaderSize);
-    dumpLong("h->texBatchSize", h.texBatchSize);
-    dumpLong("h->f2", h.f2);
-    dumpLong("h->numBatchedTex", h.numBatchedTex);
-    dumpLongArray("h->fa3", h.fa3, 2);
-}
-
-void dumpTexSubHeader(const qv3_tex_sub_header& h) {
-    logMessage(1, "\n]==---==[ T E X T U R E   S U B   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
-    dumpLong("h->texHeaderSegMarker", h.texHeaderSegMarker);
-    dumpLong("h->f4", h.f4);
-    dumpShort("h->width", h.width);
-    dumpShort("h->height", h.height);
-    dumpChar("h->bpp", h.bpp);
-    dumpChar("h->endFillerSize", h.endFillerSize);
-    dumpShort("h->f5", h.f5);
-    dumpLong("h->texSize", h.texSize);
-    dumpLong("h->texHeaderSegSize", h.texHeaderSegSize);
-    dumpLong("h->f6", h.f6);
-    dumpWord("h->q1", h.q1);
-    dumpLong("h->q2", h.q2);
-    dumpLongArray("h->fa7", h.fa7, 3);
-    dumpLongArray("h->fa8", h.fa8, 12);
 }
 
 void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels) {

@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
-// Sides beyond this are refused before any pixel buffer is sized (the stored width and height
-// are 16-bit, so a damaged header could otherwise ask for 16 GiB).
-constexpr int32_t kMaxTexSide = 4096;
-// An actor's decoded texture larger than this is refused (4096 x 4096): its sides are checked
-// only against 65535, and the driver refuses what it cannot hold.
-constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 // Where the segments of one batch begin, as far as walks of it have read them whole: segment i at
 // starts[i]. A walk given it goes on from the furthest segment known before texture k rather than
@@ -70,8 +65,6 @@ GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDump
 // TGA file, whatever depth it was stored in; 1 written, 0 not.
 int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path);
 
-void dumpTexBatchHeader(const qv3_tex_batch_header& h);
-void dumpTexSubHeader(const qv3_tex_sub_header& h);
 
 // Mirror a 4-byte-a-pixel image in place.
 void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels);

@@ -59,11 +59,3 @@ void convert24To32InPlace(uint8_t* buffer, int64_t pixels) {
     }
 }
 
-void swapRedBlue(uint8_t* pixels4, int64_t pixels) {
-    for (int64_t i = 0; i < pixels; ++i) {
-        uint32_t v;
-        std::memcpy(&v, pixels4 + 4 * i, 4);
-        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        std::memcpy(pixels4 + 4 * i, &v, 4);
-    }
-}

@@ -1,6 +1,7 @@
 #include <exception>
 #include <string>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
@@ -80,8 +81,7 @@ int32_t QV_Anim_Loader::searchAnimRecords(ArcArchive& archive, int32_t modelId, 
     // The lines of records that fail are written for the first kAnimLoggedRecords of them.
     RepeatedLines failures(kAnimLoggedRecords);
     auto countQuietFailures = [&failures] {
-        if (failures.held() > 0)
-            logMessage(1, kRepeatedLinesClosing, "QV_Anim_Loader::LoadAnim( )", failures.held(), "records that failed");
+        logRepeatedLinesClosing(failures, "QV_Anim_Loader::LoadAnim( )", "records that failed", 1);
     };
     for (int32_t r = first; r < count; ++r) {
         const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];

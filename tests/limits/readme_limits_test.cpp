@@ -273,7 +273,7 @@ TEST(ReadmeLimits, AnArchiveIndexOf1048576RecordsIsReadAndOneOfMoreIsNot) {
 // One action's reads of an index write their warnings again each, as far as the action's bound:
 // the bound's last line is written, one more only counted, and a read past the bound writes none.
 TEST(ReadmeLimits, TheWarningsOfAnActionsReadsStopAtTheBoundWithOneClosingLine) {
-    ASSERT_EQ(ArcArchive::kMaxIndexWarnings, 65536);
+    ASSERT_EQ(kMaxArcIndexWarnings, 65536);
     struct Case {
         int32_t empties, reads;
         size_t written;
@@ -311,7 +311,7 @@ TEST(ReadmeLimits, TheWarningsOfAnActionsReadsStopAtTheBoundWithOneClosingLine) 
 // Tries of records that name what an earlier try of the action had write their lines as far as
 // the bound, then are left out, written nowhere but in one closing count.
 TEST(ReadmeLimits, TriesOfAnItemAlreadyTriedStopAtTheBoundWithOneClosingLine) {
-    ASSERT_EQ(ArcArchive::kMaxRepeatedItemTries, 4096);
+    ASSERT_EQ(kMaxRepeatedItemTries, 4096);
     struct Case {
         int32_t repeats;
         const char* closing;

@@ -175,7 +175,7 @@ TEST(ActorSearch, TriesOfOneLoadWriteEveryReadsLinesAsFarAsTheActionsBounds) {
         {"a few empty slots, all logged", 5, 2, 6, (2 + 6) * 5},
         {"more empty slots than items, all logged", 100, 30, 129, (2 + 129) * 100},
         // The first try of an empty slot and as many again as the bound on repeated tries.
-        {"65,536 zero records", 65536, 0, 1 + ArcArchive::kMaxRepeatedItemTries, ArcArchive::kMaxIndexWarnings},
+        {"65,536 zero records", 65536, 0, 1 + kMaxRepeatedItemTries, kMaxArcIndexWarnings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +197,7 @@ TEST(ActorSearch, TriesOfOneLoadWriteEveryReadsLinesAsFarAsTheActionsBounds) {
                       std::string::npos);
         }
         // The bounds' lines and a try's few: some 5 MB at most, whatever the index holds.
-        EXPECT_LT(log.size(), 64u * ArcArchive::kMaxIndexWarnings + 400u * ArcArchive::kMaxRepeatedItemTries);
+        EXPECT_LT(log.size(), 64u * kMaxArcIndexWarnings + 400u * kMaxRepeatedItemTries);
     }
 }
 
