@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+enum class PixelOrder {
+    Stored,   // blue, green, red, alpha
+    Upload,   // red, green, blue, alpha
+};
+
 inline void swapRedBlue(uint8_t* pixels4, int64_t pixels) {
     for (int64_t i = 0; i < pixels; ++i) {
         uint32_t v;

@@ -155,11 +155,15 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos, &segments_)) return 0;
     if (!texDecodable(sub, sub.bpp) || !allowance_->takeTextureBytes(decodedTexBytes(sub))) return 0;
     TexPixels pixels;
-    if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels))
+    // Widened straight into the upload's order unless the texture is dumped in the stored one.
+    PixelOrder order = dumpScene ? PixelOrder::Stored : PixelOrder::Upload;
+    if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels,
+                         &order))
         return 0;
     if (decodeOnly) return 0;
     const long offset = sceneOffset;
-    return uploadTexture(pixels.data(), sub, [offset](GLuint id) {
-        return dumpScene ? formatText("%ld_%d.tga", offset, static_cast<int>(id)) : std::string();
-    });
+    return uploadTexture(
+        pixels.data(), sub,
+        [offset](GLuint id) { return dumpScene ? formatText("%ld_%d.tga", offset, static_cast<int>(id)) : std::string(); },
+        order);
 }

@@ -44,22 +44,25 @@ int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
 // Sizes bgra to width x height x 4 and fills it: with readPixels the width x height x bpp / 8
 // stored bytes from pixelPos (a short read zero-fills the rest and logs), else the red and
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
-// beyond kMaxTexSide; nothing is allocated then.
+// beyond kMaxTexSide; nothing is allocated then. order, when given, asks for an order and then
+// says which the pixels are in: the checkerboard and widened pixels come out in the one asked,
+// pixels used as stored in the stored order.
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, TexPixels& bgra);
+                     TexConversion conversion, bool readPixels, TexPixels& bgra, PixelOrder* order = nullptr);
 
 // 32 x 32 squares, black at the top left and red beside it, all opaque.
-void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height);
+void fillCheckerboard(uint8_t* pixels, int32_t width, int32_t height, PixelOrder order = PixelOrder::Stored);
 
 // The TGA file a new texture is dumped to, given its GL texture name; empty: no dump.
 using TexDumpName = std::function<std::string(GLuint)>;
 
-// A new GL texture of the decoded pixels: dumped first when dumpName gives a file, then
-// exchanged to red, green, blue, alpha and uploaded (linear filters, repeat, replace). 0 when no
-// texture name could be had or the upload raised a GL error (logged with its code; the texture is
-// deleted). Errors raised before the upload are left to the checks that report them, except the
-// one read right after it.
-GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
+// A new GL texture of the decoded pixels, in order: dumped first (in the stored order) when
+// dumpName gives a file, then exchanged to red, green, blue, alpha unless they are so, and
+// uploaded (linear filters, repeat, replace). 0 when no texture name could be had or the upload
+// raised a GL error (logged with its code; the texture is deleted). Errors raised before the
+// upload are left to the checks that report them, except the one read right after it.
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName,
+                     PixelOrder order = PixelOrder::Stored);
 
 // Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit
 // TGA file, whatever depth it was stored in; 1 written, 0 not.
