@@ -1,8 +1,8 @@
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 
-#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 
 ArcArchive::ArcArchive(RecordReader& open, const char* path)
     : path_(path ? path : ""), borrowed_(&open), opened_(open.isOpen()), openTried_(true) {}
@@ -11,8 +11,12 @@ ArcArchive::~ArcArchive() { closeLines(); }
 
 void ArcArchive::closeLines() {
     const std::string prefix = formatText("ArcArchive '%s'", path_.c_str());
-    logRepeatedLinesClosing(warnings_, prefix.c_str(), "index warnings", 1);
-    logRepeatedLinesClosing(repeatedTries_, prefix.c_str(), "tries of records naming an item already tried", 1);
+    auto close = [&prefix](const RepeatedLines& lines, long& closed, const char* what) {
+        if (lines.held() > closed) logMessage(1, kRepeatedLinesClosing, prefix.c_str(), lines.held() - closed, what);
+        closed = lines.held();
+    };
+    close(warnings_, warningsClosed_, "index warnings");
+    close(repeatedTries_, repeatedTriesClosed_, "tries of records naming an item already tried");
 }
 
 void ArcArchive::use(const char* path) {
@@ -27,8 +31,6 @@ void ArcArchive::use(const char* path) {
     index_.damagedHeld = 0;
     opened_ = openTried_ = indexRead_ = false;
     triedItems_.clear();
-    warnings_ = RepeatedLines(kMaxArcIndexWarnings);
-    repeatedTries_ = RepeatedLines(kMaxRepeatedItemTries);
 }
 
 bool ArcArchive::open() {

@@ -1,10 +1,11 @@
 #pragma once
-// One archive for every load of one viewer action: opened once and its index read once, however
-// many operations of the action read it. Each later read writes the warnings of the index again,
-// as a read of its own would, through one bound for the action's warnings; a try of a record that
-// names an item an earlier try of the action had (every empty slot names none, the same) is made
-// with its lines up to a second bound, and past it left out. Each bound's rest is counted in one
-// closing line when the action leaves the archive.
+// The archive of one viewer action: opened once and its index read once, however many operations
+// of the action read it. Each later read writes the warnings of the index again, as a read of its
+// own would, through one bound for the action's warnings; a try of a record that names an item an
+// earlier try in the archive had (every empty slot names none, the same) is made with its lines
+// up to a second bound, and past it left out. The bounds hold for the whole action, whatever
+// archives it goes through; what each held back in an archive is counted in one closing line when
+// the action leaves that archive.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -23,7 +24,8 @@ public:
     ArcArchive& operator=(const ArcArchive&) = delete;
 
     const char* path() const { return path_.c_str(); }
-    // Another archive for the rest of the action (the held index goes); the same path keeps it.
+    // Another archive for the rest of the action (the held index goes, the action's bounds stay);
+    // the same path keeps it.
     void use(const char* path);
     // The file, opened on the first call; false (not logged) when it cannot be.
     bool open();
@@ -55,4 +57,6 @@ private:
     std::unordered_set<int32_t> triedItems_;
     RepeatedLines warnings_{kMaxArcIndexWarnings};
     RepeatedLines repeatedTries_{kMaxRepeatedItemTries};
+    // What the two had held back when the action left its last archive.
+    long warningsClosed_ = 0, repeatedTriesClosed_ = 0;
 };

@@ -129,8 +129,12 @@ void levelViewFallback() {
     }
 }
 
+bool loadModelArchive(ArcArchive& archive);
+
 void stepArchive(int direction, bool& wrapped) {
     StartKeyThrottle();
+    // Every archive the step goes through is one action's.
+    ArcArchive archive(nullptr);
     actorAnimationLink.release();
     curAnimFrame = 0;
     if (direction > 0) modelHasAnim = 0;
@@ -147,7 +151,8 @@ void stepArchive(int direction, bool& wrapped) {
             if (direction < 0) levelViewFallback();
             return;
         }
-        if (loadQV3ModelArchive(qv3ModelFiles[curQV3ModelFile])) return;
+        archive.use(qv3ModelFiles[curQV3ModelFile]);
+        if (loadModelArchive(archive)) return;
     }
 }
 
@@ -157,14 +162,20 @@ void deleteActorTextures() { g_texMgr.DeleteTexturesWithPrefix(""); }
 
 bool loadQV3ModelArchive(const char* path) {
     if (path == nullptr) return false;
-    if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", path);
+    ArcArchive archive(path);
+    return loadModelArchive(archive);
+}
+
+namespace {
+
+bool loadModelArchive(ArcArchive& archive) {
+    if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", archive.path());
     actorAnimationLink.release();
     curAnimFrame = 0;
     modelHasAnim = 0;
     deleteActorTextures();
     debugLog("                      - Checking for minimum and maximum model numbers");
     bool loaded = false;
-    ArcArchive archive(path);
     curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
     maxQV3Model = g_qv3Actor.getMaxModel(archive);
     if (o_debug) {
@@ -180,6 +191,8 @@ bool loadQV3ModelArchive(const char* path) {
     viewCam.eye = Vector3(0.0f, 0.0f, 0.0f);
     return true;
 }
+
+} // namespace
 
 void Load_QV3_ModelFile(const char* archive) { loadQV3ModelArchive(archive); }
 

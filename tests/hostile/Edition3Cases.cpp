@@ -268,6 +268,10 @@ std::vector<HostileCase> edition3Cases() {
     const std::vector<KeyStep> toSceneZ = {{XK_Control_R, kLoadsSceneZ}};
     const std::vector<KeyStep> toActorZ = {{XK_Control_R, kLoadsActorZ}};
     constexpr int64_t kLogLimit = 1 << 20;
+    // A throttle of a second, so that a key let go once its step shows mostly acts once; a frame
+    // that takes seconds still lets it act again on a busy machine, onto the next copy of the
+    // archive, so the bounds of the logs below leave room for each copy's action.
+    const std::string onceAKey = "o_throttle_keys 1\n";
     return {
         {.name = "edition3_actor_texture_remap_int_min_by_minus_one", .write = textureRemapIntMinByMinusOne, .keys = toActorZ},
         {.name = "edition3_actor_debug_trace_of_offsets_far_apart", .write = traceOffsetsFarApart, .config = "o_debug 1\n",
@@ -287,21 +291,21 @@ std::vector<HostileCase> edition3Cases() {
          .logLimitBytes = kLogLimit},
         // Each read of an action warns of every empty slot again, as far as the action's bound on
         // index warnings; of the 65,535 tries of empty slots those past its bound on repeated tries
-        // write nothing: some 5 MB for each of the three archives the key steps through, where the
-        // warnings of every try would be 240 GB.
+        // write nothing: some 5.5 MB for the key, whose action goes through three such archives,
+        // where the warnings of every try would be 240 GB an archive.
         {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
-         .keys = toActorZ, .logLimitBytes = 24 * kLogLimit},
-        // Seventeen reads of 65,536 empty slots in one load: the index warnings' bound, some 4 MB.
+         .config = onceAKey, .keys = toActorZ, .logLimitBytes = 24 * kLogLimit},
+        // Seventeen reads of 65,536 empty slots in one load: the index warnings' bound, some 3.7 MB.
         {.name = "edition3_scene_empty_slots_and_sixteen_texture_searches", .write = emptySlotsAndSixteenTextureSearches,
-         .keys = toSceneZ, .logLimitBytes = 6 * kLogLimit},
+         .config = onceAKey, .keys = toSceneZ, .logLimitBytes = 12 * kLogLimit},
         // Right SHIFT tries 1,048,574 records of the same bytes: those past the repeated tries'
-        // bound write nothing.
+        // bound write nothing, some 1.2 MB.
         {.name = "edition3_scene_records_naming_the_same_bytes", .write = recordsNamingTheSameBytes,
-         .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 4 * kLogLimit},
+         .config = onceAKey, .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 4 * kLogLimit},
         // The load reads the index three times, right SHIFT over a million times: each action's
-        // warnings and repeated tries within their bounds.
+        // warnings and repeated tries within their bounds, some 3.7 and 5.5 MB.
         {.name = "edition3_scene_index_of_a_million_empty_slots", .write = indexOfAMillionEmptySlots,
-         .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 12 * kLogLimit},
+         .config = onceAKey, .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 20 * kLogLimit},
         {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,
          .config = "o_num_scenes 2147483647\n", .keys = {{XK_Control_R, "@DATA@/qv3/bgcc.arc"}}},
         {.name = "edition3_scene_vertex_not_finite", .write = vertexNotFinite, .keys = toSceneZ,
