@@ -1,5 +1,5 @@
 // The edition-3 level as the viewer loads and draws it, on arbitrary archives read from memory:
-// the archive queries, the load of the first scenes under one shared budget with their textures
+// the archive queries, the load of the first scenes under one shared allowance with their textures
 // decoded but not uploaded, then the GL-free part of a frame's draw (the switches, the transform
 // each primitive is drawn under, the vertices handed over). The first byte chooses o_debug and
 // the two switches; the archive is the rest.
@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The viewer's bounds, but for a small allowance of textures without stored pixels: decoding
     // 32 MiB of placeholders would cost most inputs most of their time.
-    SceneLoadBudget budget(int64_t{256} << 10);
+    SceneLoadAllowance allowance(int64_t{256} << 10);
     SceneMap map;
     map.decodeOnly = true;
     const int from = first > 0 ? first : 0;
     for (int32_t number = from; number < end && number < from + 4; ++number) {
         int32_t offset = 0, itemSize = 0;
         if (!getArcItem(in, number, &offset, &itemSize)) continue;
-        map.loadScene(in, offset, itemSize, &budget);
+        map.loadScene(in, offset, itemSize, &allowance);
         if (map.numPrims != static_cast<int32_t>(map.prims.size())) __builtin_trap();
         for (int frame = 0; frame < 2; ++frame) {
             map.forEachDrawn([](const scenePrimitive& p, const float* transform) {

@@ -15,6 +15,13 @@ public:
     explicit RepeatedLines(int64_t shown = kRepeatedLinesShown) : shown_(shown > 0 ? shown : 0) {}
     // Whether the next line of the kind is written (it is counted either way).
     bool allow() { return ++seen_ <= shown_; }
+    // Of the next n lines of the kind, how many are written (the first ones; all are counted), in
+    // one step however many they are.
+    int64_t allowMany(int64_t n) {
+        const int64_t room = seen_ < shown_ ? shown_ - seen_ : 0;
+        seen_ += n;
+        return n < room ? n : room;
+    }
     // Whether the next line of the kind would be written (for work that only serves the lines).
     bool nextShown() const { return seen_ < shown_; }
     // How many were counted and not written.

@@ -1,4 +1,5 @@
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryDumps.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 
@@ -10,10 +11,5 @@ void loadTestArchiveDirectory(const char* path) {
         return;
     }
     logMessage(1, "TEST: Success - Loaded %ld bytes for %s", static_cast<long>(result), path);
-    for (const qv3_arc_section_header& section : g_arcFile.sections) {
-        logMessage(1, "Arc Basename [%s]", section.text());
-        long position = 0;
-        for (const qv3_arc_filename& entry : section.files)
-            logMessage(1, "\t%2ld\t%2d\t%d\t%s", position++, entry.valueA, entry.valueB, entry.text());
-    }
+    dumpArcDirectory(g_arcFile);
 }

@@ -39,7 +39,9 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
         return -kHeadBytes;
     }
     const int64_t bytes = head.recordSize - kHeadBytes;
-    if (stream.tell() + bytes > kMaxArcDirectoryBytes) {
+    // What the stream delivered so far and this name: the directory's decompressed bytes.
+    LoadAllowance directoryBytes(kMaxArcDirectoryBytes);
+    if (!directoryBytes.allows(bytes, stream.tell())) {
         logMessage(1, "%s - ERROR: The directory passes %ld bytes - refused", texts.owner,
                    static_cast<long>(kMaxArcDirectoryBytes));
         return -kHeadBytes;
@@ -160,11 +162,12 @@ int qv3_arcfile::Load(const char* filePath) {
         return -28;
     }
     // Sections and entries share one bound, so no product of the two counts is ever read.
-    int32_t recordsLeft = kMaxArcRecords - numSections;
+    LoadAllowance records(kMaxArcRecords);
+    records.take(numSections);
     for (int32_t i = 0; i < numSections; ++i) {
         sections.emplace_back();
-        const int result = sections.back().Load(&stream, recordsLeft);
-        recordsLeft -= sections.back().numFiles;
+        const int result = sections.back().Load(&stream, static_cast<int32_t>(records.left()));
+        records.spend(sections.back().numFiles);
         if (result < 1) {
             logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Didn't load %ld of %ld arc section(%ld)", filePath,
                        static_cast<long>(i), static_cast<long>(numSections), static_cast<long>(result));

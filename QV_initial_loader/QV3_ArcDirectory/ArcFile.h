@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/GzRecordReader.h"
+#include "Kestrun/RecordReader/LoadAllowance.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryLimits.h"
 
 // The directory's first four decompressed bytes.
 constexpr uint32_t kArcFileMarker = 0x20030417;
-// A directory lists the game's archives, a few hundred names in a few KB. Whatever its counts
-// say, one holds at most this many sections and file entries together (so at most that many
-// listing lines) and at most this many decompressed bytes: a small gzip file can expand a
-// thousandfold.
-constexpr int32_t kMaxArcRecords = 16384;
-constexpr int64_t kMaxArcDirectoryBytes = int64_t{4} << 20;
 
 class qv3_arc_filename {
 public:

@@ -4,13 +4,15 @@
 // fill with the holder's own operations (QV_initial_loader/GlobalObjects).
 #include <cstdint>
 
+class ArcArchive;
 class QV3_Actor;
 
 struct ActorAnimationLink {
     // Attaches the actor, letting an attached edition-2 model go first.
     void (*attach)(QV3_Actor& actor);
-    // The attached actor's first animation: frames loaded, or 0.
-    int32_t (*loadFirst)();
+    // The attached actor's first animation, searched in the archive of the action that loaded it:
+    // frames loaded, or 0.
+    int32_t (*loadFirst)(ArcArchive& archive);
     // Empties the holder.
     void (*release)();
 };

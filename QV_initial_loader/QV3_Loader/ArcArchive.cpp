@@ -1,27 +1,36 @@
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 
-#include <algorithm>
-
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 
 ArcArchive::ArcArchive(RecordReader& open, const char* path)
     : path_(path ? path : ""), borrowed_(&open), opened_(open.isOpen()), openTried_(true) {}
 
-ArcArchive::~ArcArchive() { use(nullptr); }
+ArcArchive::~ArcArchive() { closeLines(); }
+
+void ArcArchive::closeLines() {
+    const std::string prefix = formatText("ArcArchive '%s'", path_.c_str());
+    auto close = [&prefix](const RepeatedLines& lines, long& closed, const char* what) {
+        if (lines.held() > closed) logMessage(1, kRepeatedLinesClosing, prefix.c_str(), lines.held() - closed, what);
+        closed = lines.held();
+    };
+    close(warnings_, warningsClosed_, "index warnings");
+    close(repeatedTries_, repeatedTriesClosed_, "tries of records naming an item already tried");
+}
 
 void ArcArchive::use(const char* path) {
     if (path && path_ == path) return;
-    if (misses_.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, formatText("ArcArchive '%s'", path_.c_str()).c_str(), misses_.held(),
-                   "tries of numbers without an item");
+    closeLines();
     path_ = path ? path : "";
     file_.close();
     borrowed_ = nullptr;
     index_.header = {};
     index_.records.clear();
-    opened_ = openTried_ = indexRead_ = indexTried_ = false;
-    misses_ = RepeatedLines();
+    index_.warnings.clear();
+    index_.damagedHeld = 0;
+    opened_ = openTried_ = indexRead_ = false;
+    triedItems_.clear();
 }
 
 bool ArcArchive::open() {
@@ -38,39 +47,32 @@ bool ArcArchive::openOrLog(const char* who) {
     return false;
 }
 
-const qv3_arc_index* ArcArchive::indexOrLog(const char* who) {
+const qv3_arc_index* ArcArchive::readIndexOrLog(const char* who) {
     if (!openOrLog(who)) return nullptr;
-    const qv3_arc_index* held = index();
+    const qv3_arc_index* held = readIndex();
     if (!held) logMessage(1, "%sTERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function", who, path());
     return held;
 }
 
-const qv3_arc_index* ArcArchive::index() {
+const qv3_arc_index* ArcArchive::readIndex() {
     if (!open()) return nullptr;
-    if (!indexTried_) {
-        indexTried_ = true;
-        indexRead_ = readArcIndex(file(), &index_) != 0;
-        const int64_t items = std::count_if(index_.records.begin(), index_.records.end(),
-                                            [](const qv3_arc_index_record& r) { return !qv3_arc_index::isEmpty(r); });
-        misses_ = RepeatedLines(std::max(items, kRepeatedLinesShown));
-    }
-    return indexRead_ ? &index_ : nullptr;
+    if (!indexRead_) indexRead_ = readArcIndexQuietly(file(), &index_) != 0;
+    if (!indexRead_) return nullptr;
+    logArcIndexWarnings(index_, &warnings_);
+    return &index_;
 }
 
 int ArcArchive::item(int32_t number, int32_t* offset, int32_t* size) {
-    const int found = lookUpArcItem(number < 0 ? &index_ : index(), number, offset, size);
-    // A miss that writes its lines counts toward those shown; past them only the quiet ones count.
-    if (!found && indexRead_ && misses_.nextShown()) misses_.allow();
+    // A negative number is refused before the index is read.
+    const qv3_arc_index* held = number < 0 ? &index_ : readIndex();
+    const int found = lookUpArcItem(held, number, offset, size);
+    if (held && number >= 0 && number < held->count())
+        triedItems_.insert(itemKey(held->records[static_cast<size_t>(number)]));
     return found;
 }
 
-bool ArcArchive::quietMiss(int32_t number) {
-    // The first try reads the index, after its own first line; item() counts the misses logged.
-    if (!indexTried_ || !indexRead_) return false;
-    const qv3_arc_index* held = &index_;
-    if (number >= 0 && number < held->count() && !qv3_arc_index::isEmpty(held->records[static_cast<size_t>(number)]))
-        return false;
-    if (misses_.nextShown()) return false;
-    misses_.allow();
-    return true;
+bool ArcArchive::skipsRepeatedTry(int32_t number) {
+    if (!indexRead_ || number < 0 || number >= index_.count()) return false;
+    if (triedItems_.count(itemKey(index_.records[static_cast<size_t>(number)])) == 0) return false;
+    return !repeatedTries_.allow();
 }

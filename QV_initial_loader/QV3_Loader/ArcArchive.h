@@ -1,10 +1,14 @@
 #pragma once
-// One archive for every load of one viewer action: opened once and its index read once, however
-// many item numbers the action's search tries. Tries of numbers without an item cost no read, and
-// their lines are written as long as they are no more than the items the index holds (a real
-// archive's empty slots are fewer than its items); the rest are counted in one closing line.
+// The archive of one viewer action: opened once and its index read once, however many operations
+// of the action read it. Each later read writes the warnings of the index again, as a read of its
+// own would, through one bound for the action's warnings; a try of a record that names an item an
+// earlier try in the archive had (every empty slot names none, the same) is made with its lines
+// up to a second bound, and past it left out. The bounds hold for the whole action, whatever
+// archives it goes through; what each held back in an archive is counted in one closing line when
+// the action leaves that archive.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
@@ -20,30 +24,39 @@ public:
     ArcArchive& operator=(const ArcArchive&) = delete;
 
     const char* path() const { return path_.c_str(); }
-    // Another archive for the rest of the action (the held index goes); the same path keeps it.
+    // Another archive for the rest of the action (the held index goes, the action's bounds stay);
+    // the same path keeps it.
     void use(const char* path);
     // The file, opened on the first call; false (not logged) when it cannot be.
     bool open();
     // open(), and when it fails the caller's line: who is its prefix ("SceneMap::getMinScene:").
     bool openOrLog(const char* who);
     RecordReader& file() { return borrowed_ ? *borrowed_ : file_; }
-    // The index, read on the first call after the open (readArcIndex logs its failure then, once);
-    // null when the file or its index cannot be read.
-    const qv3_arc_index* index();
-    // index() after openOrLog, with the caller's line when the index cannot be read.
-    const qv3_arc_index* indexOrLog(const char* who);
-    // getArcItem on the held index: the lookup's lines, without the index read.
+    // A read of the index by one operation: the first reads it and writes its lines, each later
+    // one writes its warnings again. Null when the file or its index cannot be read (a failed
+    // read is made again, with its line).
+    const qv3_arc_index* readIndex();
+    // readIndex after openOrLog, with the caller's line when the index cannot be read.
+    const qv3_arc_index* readIndexOrLog(const char* who);
+    // getArcItem on the archive: a read of the index, then the lookup's lines.
     int item(int32_t number, int32_t* offset, int32_t* size);
-    // Whether a try of number is to be made without writing a line: the index names no item for
-    // it and the lines of as many such tries as the index has items (at least 20) are written.
-    bool quietMiss(int32_t number);
+    // Whether a try of number is left out, writing no line: its record names what an earlier try
+    // of the action had, and kMaxRepeatedItemTries such tries were made.
+    bool skipsRepeatedTry(int32_t number);
 
 private:
+    // The record's item as the tries tell them apart: its offset, 0 for every empty slot.
+    static int32_t itemKey(const qv3_arc_index_record& r) { return qv3_arc_index::isEmpty(r) ? 0 : r.offset; }
+    void closeLines();
+
     std::string path_;
     RecordReader file_;
     RecordReader* borrowed_ = nullptr;
     qv3_arc_index index_;
-    bool opened_ = false, openTried_ = false, indexRead_ = false, indexTried_ = false;
-    // Tries of numbers without an item: as many write their lines as the index has items.
-    RepeatedLines misses_;
+    bool opened_ = false, openTried_ = false, indexRead_ = false;
+    std::unordered_set<int32_t> triedItems_;
+    RepeatedLines warnings_{kMaxArcIndexWarnings};
+    RepeatedLines repeatedTries_{kMaxRepeatedItemTries};
+    // What the two had held back when the action left its last archive.
+    long warningsClosed_ = 0, repeatedTriesClosed_ = 0;
 };

@@ -8,9 +8,18 @@
 #include "Kestrun/RecordReader/TableRead.h"
 
 int readArcIndex(RecordReader& file, qv3_arc_index* index) {
+    if (!readArcIndexQuietly(file, index)) return 0;
+    logArcIndexWarnings(*index, nullptr);
+    return 1;
+}
+
+int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index) {
     if (!index) return 0;
     index->records.clear();
     index->records.shrink_to_fit();
+    index->warnings.clear();
+    index->warnings.shrink_to_fit();
+    index->damagedHeld = 0;
     index->header = {};
 
     constexpr int64_t kHeaderSize = sizeof(qv3_arc_index_header);
@@ -58,24 +67,37 @@ int readArcIndex(RecordReader& file, qv3_arc_index* index) {
 
     // An empty slot (offset 0) is part of a sound index and writes its line; a negative offset or
     // size only a damaged one holds, and those lines are counted past the first.
-    RepeatedLines warnings;
+    RepeatedLines damaged;
     for (size_t n = 0; n < index->records.size(); ++n) {
         qv3_arc_index_record& r = index->records[n];
+        const int32_t record = static_cast<int32_t>(n);
         if (r.offset <= 0) {
-            if (r.offset == 0 || warnings.allow())
-                logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
-                           static_cast<long>(r.offset));
+            if (r.offset == 0 || damaged.allow()) index->warnings.push_back({record, r.offset, false});
             r = {};
         }
         if (r.size < 0) {
-            if (warnings.allow())
-                logMessage(1, "WARNING: Size of offset %d is invalid (%ld) - Setting data to 0", static_cast<int>(n),
-                           static_cast<long>(r.size));
+            if (damaged.allow()) index->warnings.push_back({record, r.size, true});
             r = {};
         }
     }
-    if (warnings.held() > 0) logMessage(1, kRepeatedLinesClosing, "readArcIndex", warnings.held(), "invalid index records");
+    index->damagedHeld = damaged.held();
     return 1;
+}
+
+void logArcIndexWarnings(const qv3_arc_index& index, RepeatedLines* bound) {
+    const int64_t all = static_cast<int64_t>(index.warnings.size());
+    const int64_t shown = bound ? bound->allowMany(all) : all;
+    for (int64_t k = 0; k < shown; ++k) {
+        const qv3_arc_index_warning& w = index.warnings[static_cast<size_t>(k)];
+        if (w.forSize)
+            logMessage(1, "WARNING: Size of offset %d is invalid (%ld) - Setting data to 0", w.record,
+                       static_cast<long>(w.value));
+        else
+            logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", w.record, static_cast<long>(w.value));
+    }
+    // The closing line of the damaged records' lines is one more line of the read.
+    if (index.damagedHeld > 0 && (!bound || bound->allow()))
+        logMessage(1, kRepeatedLinesClosing, "readArcIndex", index.damagedHeld, "invalid index records");
 }
 
 int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) { return getArcItem(file, number, offset, nullptr); }

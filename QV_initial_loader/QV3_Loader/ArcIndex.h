@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndexRecords.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 
-// Every operation reads the whole index again, so its size is bounded whatever the file holds
-// (a sparse file can back any count): 16 MiB of records, far above the few thousand items of an
-// archive.
-constexpr int32_t kMaxArcIndexRecords = 1 << 20;
+
+// A line of the read's last step: a record it zeroed, for its offset or for its size.
+struct qv3_arc_index_warning {
+    int32_t record;
+    int32_t value;
+    bool forSize;
+};
 
 class qv3_arc_index {
 public:
@@ -26,11 +31,20 @@ public:
     qv3_arc_index_header header{};
     // After a successful read every record is either all zero or has offset > 0 and size >= 0.
     std::vector<qv3_arc_index_record> records;
+    // The warnings the read writes, in their order: every empty slot's and the first damaged
+    // records'; the lines of the damaged records past those are only counted.
+    std::vector<qv3_arc_index_warning> warnings;
+    long damagedHeld = 0;
 };
 
 // Reads the index of the archive open in file; 1 on success, 0 (logged) on failure, after which
 // index holds no records. A null index gives 0 without a log line.
 int readArcIndex(RecordReader& file, qv3_arc_index* index);
+// readArcIndex that keeps the warnings of a successful read in index instead of writing them.
+int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index);
+// The warnings a read of index writes; with a bound, only those it lets through (the rest are
+// counted there, in one step whatever their number).
+void logArcIndexWarnings(const qv3_arc_index& index, RepeatedLines* bound);
 
 // The file offset of item number when the index names a non-empty record for it: 1 and offset
 // written; otherwise 0 (logged) and offset unchanged.

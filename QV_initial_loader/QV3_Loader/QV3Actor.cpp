@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
@@ -16,8 +17,6 @@ const Matrix4 kIdentity;
 
 constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
 constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
-// Headers the walk behind the main primitives reads at most: a real model leaves a few.
-constexpr int32_t kMaxLeftoverHeaders = 4096;
 
 void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
     if (!always && !o_debug) return;
@@ -174,7 +173,7 @@ int QV3_Actor::loadModel(const char* path, int32_t number) {
 }
 
 int QV3_Actor::loadModel(ArcArchive& archive, int32_t number, ActorTextures textures) {
-    if (archive.quietMiss(number)) {
+    if (archive.skipsRepeatedTry(number)) {
         release();
         return 0;
     }
@@ -194,13 +193,11 @@ int QV3_Actor::loadModel(ArcArchive& archive, int32_t number, ActorTextures text
 int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures) {
     release();
     textures_ = textures;
-    loadBytes_ = LoadAllowance(LoadAllowance::proportional(file.size(), kLoadBytesPerFileByte, 0, kMaxLoadBytes));
-    textureTries_ = LoadAllowance(kMaxTextureTries);
+    loadBytes_ = LoadAllowance(kQV3ActorLoadAllowance.totalFor(file.size()));
+    textureTries_ = LoadAllowance(kMaxActorTextureTries);
     repeatedLines_ = RepeatedLines();
     const int loaded = loadModelBody(file, path, number);
-    if (repeatedLines_.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, "QV3_Actor::loadModel", repeatedLines_.held(),
-                   "folded sequence values and unusable primitives");
+    logRepeatedLinesClosing(repeatedLines_, "QV3_Actor::loadModel", "folded sequence values and unusable primitives", 1);
     return loaded;
 }
 
@@ -356,14 +353,20 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     }
     skipOpaque(file, static_cast<int64_t>(h.offsetVertHead) - h.offsetQ10, h.qa4[1]);
 
+    // Each primitive stands for a header of its own somewhere in the file.
     const int64_t total = static_cast<int64_t>(h.numVertexArrays) + h.numAltVertArrays;
-    if (h.numVertexArrays < 0 || h.numAltVertArrays < 0 || total > file.size() / static_cast<int64_t>(sizeof(model_vertex_header))) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
-                   static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
+    const TableRead claim = h.numVertexArrays < 0 || h.numAltVertArrays < 0
+                                ? TableRead::Negative
+                                : claimTable(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
+                                             static_cast<int64_t>(sizeof(model_primitive)));
+    if (claim == TableRead::OverAllowance) {
+        logOverAllowance(kLoad, "primitive array", total, static_cast<int64_t>(sizeof(model_primitive)));
         dumpHeaders(*this, true, false);
         return 0;
     }
-    if (!claimLoadBytes(kLoad, "primitive array", total, static_cast<int64_t>(sizeof(model_primitive)))) {
+    if (claim != TableRead::Whole) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
+                   static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
         dumpHeaders(*this, true, false);
         return 0;
     }
@@ -396,8 +399,9 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     if (mainEnd < 0) return 0;
 
     int32_t leftover = 0;
+    LoadAllowance leftoverHeaders(kMaxLeftoverHeaders);
     for (int64_t p = mainEnd; p < m + baseHeader.texOffset; ++leftover) {
-        if (leftover == kMaxLeftoverHeaders) {
+        if (!leftoverHeaders.take(1)) {
             logMessage(1, "QV3_Actor::loadModel - ERROR: Stopped after %d primitive headers behind the main primitives",
                        static_cast<int>(leftover));
             break;
@@ -439,9 +443,7 @@ bool recordHoldsModel(RecordReader& file, const qv3_arc_index_record& record, in
 
 // A scan logs its first unreadable records, then counts the rest: a real archive has none.
 void logUnreadableRest(const char* scan, const RepeatedLines& unreadable) {
-    if (unreadable.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, formatText("QV3_Actor::%s()", scan).c_str(), unreadable.held(),
-                   "records too short for a model_base_header");
+    logRepeatedLinesClosing(unreadable, formatText("QV3_Actor::%s()", scan).c_str(), "records too short for a model_base_header", 1);
 }
 
 } // namespace
@@ -467,7 +469,7 @@ int QV3_Actor::getMaxModelFrom(RecordReader& file, const char* path) {
 }
 
 int QV3_Actor::getMinModel(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMinModel() - ");
+    const qv3_arc_index* index = archive.readIndexOrLog("QV3_Actor::getMinModel() - ");
     if (!index) return 0;
     RepeatedLines unreadable;
     int found = 1;
@@ -483,7 +485,7 @@ int QV3_Actor::getMinModel(ArcArchive& archive) {
 }
 
 int QV3_Actor::getMaxModel(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("QV3_Actor::getMaxModel() - ");
+    const qv3_arc_index* index = archive.readIndexOrLog("QV3_Actor::getMaxModel() - ");
     if (!index) return 0;
     RepeatedLines unreadable;
     int found = index->count();

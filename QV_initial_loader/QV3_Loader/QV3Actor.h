@@ -56,8 +56,7 @@ public:
 
     // Releases the current model, then loads model `number` (an index record) of the archive.
     int loadModel(const char* path, int32_t number);
-    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
-    // without an item may write no line).
+    // The same from the archive of an action, opened and its index read once for all its tries.
     int loadModel(ArcArchive& archive, int32_t number, ActorTextures textures = ActorTextures::Upload);
     // The same from an open reader; path is kept as fileName.
     int loadModelFrom(RecordReader& file, const char* path, int32_t number, ActorTextures textures);
@@ -118,17 +117,6 @@ public:
     std::vector<model_primitive> primitives;
     std::string fileName;
 
-    // What one load may allocate for the file's tables, primitives and decoded texture pixels:
-    // this many times the archive's size, and never more than the fixed cap. A real model takes
-    // about its own record's size (its pixels at most twice their stored bytes), so both lie far
-    // above real data; a damaged file whose tables or primitives overlap cannot multiply it.
-    static constexpr int64_t kLoadBytesPerFileByte = 8;
-    static constexpr int64_t kMaxLoadBytes = int64_t{256} << 20;
-    // Textures one load may try to decode: a model names at most five (its base header's count),
-    // and each try may walk the whole batch, so more tries would make the load's time grow with
-    // the square of the file.
-    static constexpr int32_t kMaxTextureTries = 64;
-
 private:
     // count records from `at` into out through the guarded table read, charged to the load's
     // allowance. Short: the data end first; got holds the bytes a plain read would have
@@ -146,8 +134,8 @@ private:
     int loadModelBody(RecordReader& file, const char* path, int32_t number);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
-    // Takes count x each bytes from the load's allowance; false, after a line naming the bound,
-    // when they are not left.
+    // Takes count x each bytes from the load's allowance (kQV3ActorLoadAllowance); false, after a
+    // line naming the bound, when they are not left.
     bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
     void logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const;
     ActorTextures textures_ = ActorTextures::Upload;

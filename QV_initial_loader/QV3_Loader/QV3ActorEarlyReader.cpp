@@ -10,16 +10,10 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/TableRead.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 
 namespace {
-
-constexpr int32_t kMaxModels = 32768;
-// Only one texture name is ever used; a larger array is a damaged header.
-constexpr int32_t kMaxTexNames = 1024;
-// Vertices and indices together: a single model of this layout holds some thousand vertices.
-constexpr int64_t kMaxArrayBytes = int64_t{256} << 20;
 
 Matrix4 headerMatrix(const qv3_early_model_header& h, int k) {
     Matrix4 m;
@@ -64,7 +58,7 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     }
     release();
     int32_t first[4] = {};
-    if (!file.readExact(first, sizeof first) || first[1] < 1 || first[1] > kMaxModels) {
+    if (!file.readExact(first, sizeof first) || first[1] < 1 || first[1] > kMaxEarlyModels) {
         logMessage(1, "ERROR: Invalid model range in QV3_Loader::LoadModel - Check the values manually");
         logMessage(1, "\tCHECK: maxModelNum: %ld  others:[ %ld %ld %ld ]", static_cast<long>(first[1]),
                    static_cast<long>(first[0]), static_cast<long>(first[2]), static_cast<long>(first[3]));
@@ -89,12 +83,14 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     }
     // Counts from the file are refused before anything is allocated for them: each array must lie
     // in the file, and together they stay under a fixed cap.
-    const int64_t vertexBytes = static_cast<int64_t>(header.numVerts) * static_cast<int64_t>(sizeof(qv3_model_vertex));
-    const int64_t indexBytes = static_cast<int64_t>(header.numIndices) * 4;
-    const bool namesOk = header.numTexNames >= 1 && header.numTexNames <= kMaxTexNames;
-    const bool vertsOk = file.fitsHere(header.numVerts, sizeof(qv3_model_vertex)) && vertexBytes <= kMaxArrayBytes;
-    const bool indicesOk = header.numIndices >= 0 && vertsOk && file.fits(file.tell() + vertexBytes, header.numIndices, 4) &&
-                           vertexBytes + indexBytes <= kMaxArrayBytes;
+    constexpr int64_t kVertexSize = sizeof(qv3_model_vertex);
+    const int64_t vertexBytes = static_cast<int64_t>(header.numVerts) * kVertexSize;
+    LoadAllowance arrays(kMaxEarlyArrayBytes);
+    const bool namesOk = header.numTexNames >= 1 && header.numTexNames <= kMaxEarlyTexNames;
+    const bool vertsOk =
+        claimTable(file, file.tell(), header.numVerts, kVertexSize, &arrays, kVertexSize) == TableRead::Whole;
+    const bool indicesOk =
+        vertsOk && claimTable(file, file.tell() + vertexBytes, header.numIndices, 4, &arrays, 4) == TableRead::Whole;
     if (!namesOk || !vertsOk || !indicesOk) {
         logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel",
                    !vertsOk && !indicesOk ? "verticies and indicies" : (!vertsOk ? "verticies" : "indicies"));
@@ -103,7 +99,7 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     texNames.assign(static_cast<size_t>(header.numTexNames), 0);
     firstVert = 0;
     lastVert = header.numVerts - 1;
-    // fits() agreed, so both arrays are there.
+    // The claims agreed, so both arrays are there.
     readTable(file, file.tell(), header.numVerts, vertices);
     readTable(file, file.tell(), header.numIndices, indices);
     for (uint32_t& index : indices) {

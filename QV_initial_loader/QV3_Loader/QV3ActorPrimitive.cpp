@@ -3,8 +3,8 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorDump.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
@@ -189,7 +189,7 @@ bool QV3_Actor::obtainTexture(model_primitive& prim, RecordReader& file) {
     if (!textureTries_.take(1)) {
         if (textureTries_.refusals() == 1)
             logMessage(1, "QV3_Actor::loadModelPrimitive - ERROR: %d textures tried in this load - texture %s and later ones are not loaded",
-                       static_cast<int>(kMaxTextureTries), name);
+                       static_cast<int>(kMaxActorTextureTries), name);
         return true;
     }
     const int64_t batch = static_cast<int64_t>(modelOffset) + baseHeader.texOffset;

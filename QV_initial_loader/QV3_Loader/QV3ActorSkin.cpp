@@ -10,8 +10,7 @@
 
 namespace {
 
-// Bone bytes reach the first 256 palette entries; the entry after those in use is the identity
-// that every bone byte past the palette takes.
+// Bone bytes reach the first 256 palette entries.
 constexpr size_t kBoneSlots = 256;
 
 } // namespace
@@ -41,26 +40,31 @@ SkinResult skinPrimitive(const model_primitive& prim, const std::vector<Matrix4>
     }
     if (prim.vertSize != 48) return SkinResult::SmallVertsMultiMatrix;
     const size_t size = palette.size();
+    if (reportBones) {
+        for (size_t v = 0; v < verts; ++v) {
+            const uint8_t* b = prim.verts48[v].bones;
+            if (b[0] >= size || b[1] >= size || b[2] >= size || b[3] >= size)
+                logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", b[0], b[1], b[2], b[3]);
+        }
+    }
+    // Every bone byte names a slot: those past the palette hold the identity.
     const size_t used = std::min(size, kBoneSlots);
-    SkinMatrix slots[kBoneSlots + 1];
+    SkinMatrix slots[kBoneSlots];
     for (size_t e = 0; e < used; ++e) slots[e] = skinMatrixOf(palette[e]);
-    slots[used] = skinMatrixOf(Matrix4());
-    auto at = [&](uint8_t bone) -> const SkinMatrix& { return slots[bone < used ? bone : used]; };
+    const SkinMatrix identity = skinMatrixOf(Matrix4());
+    for (size_t e = used; e < kBoneSlots; ++e) slots[e] = identity;
     for (size_t v = 0; v < verts; ++v) {
         const qv3_model_vertex& vertex = prim.verts48[v];
         const uint8_t* b = vertex.bones;
-        if (reportBones && (b[0] >= size || b[1] >= size || b[2] >= size || b[3] >= size)) {
-            logMessage(1, "TERMINAL ERROR::: The matrix is out of range [%d %d %d %d]", b[0], b[1], b[2], b[3]);
-        }
         const float w1 = vertex.weights[0];
         const float w2 = vertex.weights[1];
         const float w3 = vertex.weights[2];
         const float w4 = 1.0f - (w1 + w2 + w3);
         const SkinPoint p = skinPointOf(vertex.position);
         // ((P[b2] p w1 + P[b1] p w2) + P[b0] p w3) + P[b3] p w4
-        const SkinFloat4 sum = ((skinWeighted(at(b[2]), p, w1) + skinWeighted(at(b[1]), p, w2)) +
-                                skinWeighted(at(b[0]), p, w3)) +
-                               skinWeighted(at(b[3]), p, w4);
+        const SkinFloat4 sum = ((skinWeighted(slots[b[2]], p, w1) + skinWeighted(slots[b[1]], p, w2)) +
+                                skinWeighted(slots[b[0]], p, w3)) +
+                               skinWeighted(slots[b[3]], p, w4);
         positions[v] = skinPosition(sum);
     }
     return SkinResult::Skinned;

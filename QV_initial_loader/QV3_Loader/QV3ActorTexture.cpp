@@ -6,6 +6,7 @@
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"

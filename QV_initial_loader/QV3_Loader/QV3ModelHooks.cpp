@@ -40,9 +40,10 @@ bool loadModelNumber(ArcArchive& archive, int32_t number) {
     return loaded;
 }
 
-void attachAndLoadFirstAnimation() {
+// The first animation is searched in the archive the model came from, within the same action.
+void attachAndLoadFirstAnimation(ArcArchive& archive) {
     actorAnimationLink.attach(g_qv3Actor);
-    modelHasAnim = actorAnimationLink.loadFirst() != 0 ? 1 : 0;
+    modelHasAnim = actorAnimationLink.loadFirst(archive) != 0 ? 1 : 0;
 }
 
 // Moves to the next archive of the list for a model search that began in startFile; false, after
@@ -88,7 +89,7 @@ void previousModel(bool& wrapped) {
         }
         if (loadModelNumber(archive, curQV3Model)) break;
     }
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
 }
 
 void nextModel(bool& wrapped) {
@@ -109,7 +110,7 @@ void nextModel(bool& wrapped) {
         }
         if (loadModelNumber(archive, curQV3Model)) break;
     }
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
 }
 
 // Left CTRL falls back to a level view when no archive holds a loadable model.
@@ -128,8 +129,12 @@ void levelViewFallback() {
     }
 }
 
+bool loadModelArchive(ArcArchive& archive);
+
 void stepArchive(int direction, bool& wrapped) {
     StartKeyThrottle();
+    // Every archive the step goes through is one action's.
+    ArcArchive archive(nullptr);
     actorAnimationLink.release();
     curAnimFrame = 0;
     if (direction > 0) modelHasAnim = 0;
@@ -146,7 +151,8 @@ void stepArchive(int direction, bool& wrapped) {
             if (direction < 0) levelViewFallback();
             return;
         }
-        if (loadQV3ModelArchive(qv3ModelFiles[curQV3ModelFile])) return;
+        archive.use(qv3ModelFiles[curQV3ModelFile]);
+        if (loadModelArchive(archive)) return;
     }
 }
 
@@ -156,31 +162,37 @@ void deleteActorTextures() { g_texMgr.DeleteTexturesWithPrefix(""); }
 
 bool loadQV3ModelArchive(const char* path) {
     if (path == nullptr) return false;
-    if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", path);
+    ArcArchive archive(path);
+    return loadModelArchive(archive);
+}
+
+namespace {
+
+bool loadModelArchive(ArcArchive& archive) {
+    if (o_debug) logMessage(1, "Load_QV3_ModelFile( ) - Loading QV3 Models from [%s]", archive.path());
     actorAnimationLink.release();
     curAnimFrame = 0;
     modelHasAnim = 0;
     deleteActorTextures();
     debugLog("                      - Checking for minimum and maximum model numbers");
     bool loaded = false;
-    {
-        ArcArchive archive(path);
-        curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
-        maxQV3Model = g_qv3Actor.getMaxModel(archive);
-        if (o_debug) {
-            logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
-                       static_cast<int>(maxQV3Model));
-        }
-        for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
-            loaded = loadModelNumber(archive, m);
-            if (loaded) curQV3Model = m;
-        }
+    curQV3Model = minQV3Model = g_qv3Actor.getMinModel(archive);
+    maxQV3Model = g_qv3Actor.getMaxModel(archive);
+    if (o_debug) {
+        logMessage(1, "                      - Model Numbers [ min: %d  max: %d ]", static_cast<int>(minQV3Model),
+                   static_cast<int>(maxQV3Model));
+    }
+    for (int32_t m = curQV3Model; m < maxQV3Model && !loaded; ++m) {
+        loaded = loadModelNumber(archive, m);
+        if (loaded) curQV3Model = m;
     }
     if (!loaded) return false;
-    attachAndLoadFirstAnimation();
+    attachAndLoadFirstAnimation(archive);
     viewCam.eye = Vector3(0.0f, 0.0f, 0.0f);
     return true;
 }
+
+} // namespace
 
 void Load_QV3_ModelFile(const char* archive) { loadQV3ModelArchive(archive); }
 

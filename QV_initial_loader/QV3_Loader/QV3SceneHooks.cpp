@@ -60,9 +60,9 @@ bool placeCamera(const SceneMap& map) {
 
 const char* currentArchive() { return qv3SceneFiles[curQV3SceneFile]; }
 
-// The scene loads of one viewer action (an archive load, a key): they share one budget and the
-// archive, opened and its index read once. Every try is another record number of that index, so
-// the index bounds how many an action makes, each without reading the index again.
+// The scene loads of one viewer action (an archive load, a key): they share one allowance and the
+// archive, opened and its index read once for the scans, the tries and the texture searches.
+// Every try is another record number of that index, so the index bounds how many an action makes.
 class SceneTries {
 public:
     // The archive of the action's tries; the first call names it.
@@ -70,11 +70,11 @@ public:
         archive_.use(path);
         return archive_;
     }
-    bool load(SceneMap& map, const char* path, int32_t number) { return map.loadArcScene(archive(path), number, &budget_); }
+    bool load(SceneMap& map, const char* path, int32_t number) { return map.loadArcScene(archive(path), number, &allowance_); }
 
 private:
     ArcArchive archive_{nullptr};
-    SceneLoadBudget budget_;
+    SceneLoadAllowance allowance_;
 };
 
 // One try of scene number into slot, which then holds the scene or nothing.

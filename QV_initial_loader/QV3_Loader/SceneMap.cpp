@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -32,22 +34,23 @@ void trace(const char* text) {
 
 } // namespace
 
-bool SceneLoadBudget::take(LoadAllowance& bound, int64_t n, const char* line) {
+bool SceneLoadAllowance::take(LoadAllowance& bound, int64_t n, const char* line) {
     if (bound.take(n)) return true;
     if (bound.refusals() == 1 && *line) logMessage(1, line, static_cast<long>(bound.total()));
     return false;
 }
 
-void SceneLoadBudget::startScene(int64_t archiveBytes) {
+void SceneLoadAllowance::startScene(int64_t archiveBytes) {
     sceneVertexBytes_ = LoadAllowance(kMaxSceneVertexBytes);
     if (started_) return;
     started_ = true;
-    vertexBytes_ = LoadAllowance(LoadAllowance::proportional(archiveBytes, 1, 0, kMaxVertexBytes));
-    textureBytes_ = LoadAllowance(LoadAllowance::proportional(archiveBytes, kTextureExpansion, textureAllowance_, INT64_MAX));
-    searchReads_ = LoadAllowance(kMaxSearchReads);
+    vertexBytes_ = LoadAllowance(kQV3SceneVertexAllowance.totalFor(archiveBytes));
+    const AllowanceRule textures{kQV3SceneTextureAllowance.perByte, textureFixed_, kQV3SceneTextureAllowance.cap};
+    textureBytes_ = LoadAllowance(textures.totalFor(archiveBytes));
+    searchReads_ = LoadAllowance(kMaxTextureSearchReads);
 }
 
-bool SceneLoadBudget::takeVertexBytes(int64_t n) {
+bool SceneLoadAllowance::takeVertexBytes(int64_t n) {
     if (n > sceneVertexBytes_.left())
         return take(sceneVertexBytes_, n,
                     "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive "
@@ -58,12 +61,12 @@ bool SceneLoadBudget::takeVertexBytes(int64_t n) {
     return take(sceneVertexBytes_, n, "");
 }
 
-bool SceneLoadBudget::takeTextureBytes(int64_t n) {
+bool SceneLoadAllowance::takeTextureBytes(int64_t n) {
     return take(textureBytes_, n, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
                                   "no further texture is decoded");
 }
 
-bool SceneLoadBudget::takeSearchReads(int64_t n) {
+bool SceneLoadAllowance::takeSearchReads(int64_t n) {
     return take(searchReads_, n, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
                                  "no further texture is searched");
 }
@@ -117,13 +120,13 @@ void SceneMap::clear() {
     trace("~SceneMap - Finish");
 }
 
-int SceneMap::loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget) {
+int SceneMap::loadArcScene(const char* path, int32_t sceneNumber, SceneLoadAllowance* allowance) {
     ArcArchive archive(path);
-    return loadArcScene(archive, sceneNumber, budget);
+    return loadArcScene(archive, sceneNumber, allowance);
 }
 
-int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget) {
-    if (archive.quietMiss(sceneNumber)) return 0;
+int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadAllowance* allowance) {
+    if (archive.skipsRepeatedTry(sceneNumber)) return 0;
     const char* path = archive.path();
     logMessage(1,
                "\n--------------------------------------------------\nSceneMap::loadArcScene - Loading '%s' - scene # "
@@ -137,7 +140,10 @@ int SceneMap::loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBu
         return 0;
     }
     fileName = path;
-    return loadScene(archive.file(), offset, size, budget);
+    archive_ = &archive;
+    const int loaded = loadScene(archive.file(), offset, size, allowance);
+    archive_ = nullptr;
+    return loaded;
 }
 
 int SceneMap::loadScene(RecordReader& file, int32_t offset) {
@@ -217,18 +223,23 @@ struct SceneMap::Walk {
     // A primitive that fails may be followed by many more: their lines are bounded, and so is
     // their number, since each takes a step and pending headers can chain steps without end.
     RepeatedLines failedPrimitives;
-    int32_t failures = 0;
+    LoadAllowance failures{kMaxFailedPrimitives};
 };
 
-namespace {
-// Far above real scenes, whose primitives all load.
-constexpr int32_t kMaxFailedPrimitives = 1024;
-} // namespace
-
-int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget) {
-    SceneLoadBudget own;
-    budget_ = budget ? budget : &own;
-    budget_->startScene(file.size());
+int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadAllowance* allowance) {
+    SceneLoadAllowance own;
+    allowance_ = allowance ? allowance : &own;
+    // Without the archive of an action, the load's texture searches share one of their own.
+    ArcArchive ownArchive(file, fileName.c_str());
+    if (!archive_) archive_ = &ownArchive;
+    struct Held {
+        ArcArchive*& archive;
+        ArcArchive* own;
+        ~Held() {
+            if (archive == own) archive = nullptr;
+        }
+    } held{archive_, &ownArchive};
+    allowance_->startScene(file.size());
     failedTextures_.clear();
     segments_ = {};
     int result = 0;
@@ -240,7 +251,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
         clear();
         result = 0;
     }
-    budget_ = nullptr;
+    allowance_ = nullptr;
     failedTextures_.clear();
     segments_ = {};
     return result;
@@ -261,7 +272,7 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
     sceneOffset = offset;
 
     const int64_t itemEnd = std::min<int64_t>(file.size(), static_cast<int64_t>(offset) + std::max<int64_t>(itemSize, 0));
-    Walk walk{file, itemEnd, {}, {}, {}, RepeatedLines(), 0};
+    Walk walk{file, itemEnd, {}, {}, {}, RepeatedLines(), LoadAllowance(kMaxFailedPrimitives)};
     walk.work.reserve(static_cast<size_t>(capacity));
     mainHeader = {};
     const int64_t got = readWithin(file, itemEnd, offset, &mainHeader, kSceneMainHeaderSize);
@@ -306,7 +317,7 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
             capacity *= 2;
             walk.work.reserve(static_cast<size_t>(capacity));
         }
-        if (curOffset < 0 || curOffset >= stepLimit || walk.failures >= kMaxFailedPrimitives ||
+        if (curOffset < 0 || curOffset >= stepLimit || walk.failures.left() == 0 ||
             !visited.insert(curOffset).second) {
             logMessage(1, "TERMINAL ERROR: Breaking load... Only loaded %d Primitives", numPrims);
             break;
@@ -314,8 +325,7 @@ int SceneMap::loadWithin(RecordReader& file, int32_t offset, int64_t itemSize) {
         if (!walkStep(walk)) break;
         if (curOffset == mainHeader.sceneStartHeaderOffset) break;
     }
-    if (walk.failedPrimitives.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, "SceneMap::loadScene", walk.failedPrimitives.held(), "primitives not loaded");
+    logRepeatedLinesClosing(walk.failedPrimitives, "SceneMap::loadScene", "primitives not loaded", 1);
 
     trace("loadScene - Done load, copying data");
     if (numPrims == 0) return 0;
@@ -410,7 +420,7 @@ bool SceneMap::walkStep(Walk& walk) {
 bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int64_t vertsAt) {
     if (prim.numVerts < 2) {
         // A strip needs two vertices before its first triangle.
-        ++walk.failures;
+        walk.failures.take(1);
         if (walk.failedPrimitives.allow())
             logMessage(1, "TERMINAL ERROR: Primitive %d has %d vertices - not loaded", numPrims, prim.numVerts);
         curOffset = mainHeader.sceneStartHeaderOffset;
@@ -419,7 +429,7 @@ bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int6
     const int64_t wanted = static_cast<int64_t>(prim.numVerts) * static_cast<int64_t>(sizeof(qv3_scene_vertex));
     // Only what lies inside the item is read, and every byte read counts against the load.
     const int64_t readable = std::clamp<int64_t>(walk.itemEnd - vertsAt, 0, wanted);
-    if (!budget_->takeVertexBytes(readable)) {
+    if (!allowance_->takeVertexBytes(readable)) {
         curOffset = mainHeader.sceneStartHeaderOffset;
         return false;
     }
@@ -433,7 +443,7 @@ bool SceneMap::loadPrimitive(Walk& walk, const qv3_scene_prim_header& prim, int6
     }
     const int64_t n = allocated && readable > 0 && walk.file.seek(vertsAt) ? walk.file.readBytes(verts.data(), readable) : 0;
     if (n != wanted) {
-        ++walk.failures;
+        walk.failures.take(1);
         if (walk.failedPrimitives.allow())
             logMessage(1, "TERMINAL ERROR: Unable to load verticies for scene %d (%ld of %ld bytes read)", numPrims,
                        static_cast<long>(n), static_cast<long>(wanted));
@@ -462,7 +472,7 @@ int SceneMap::getMinSceneIn(RecordReader& file, const char* path) {
 }
 
 int SceneMap::getMinScene(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMinScene:");
+    const qv3_arc_index* index = archive.readIndexOrLog("SceneMap::getMinScene:");
     if (!index) return 0;
     RecordReader& file = archive.file();
     // A large index of unreadable records would repeat its line and dump for each.
@@ -485,8 +495,7 @@ int SceneMap::getMinScene(ArcArchive& archive) {
         }
         if (isScene(scratch)) found = n;
     }
-    if (unreadable.held() > 0)
-        logMessage(1, kRepeatedLinesClosing, "SceneMap::getMinScene", unreadable.held(), "unreadable scene records");
+    logRepeatedLinesClosing(unreadable, "SceneMap::getMinScene", "unreadable scene records", 1);
     return found;
 }
 
@@ -501,6 +510,6 @@ int SceneMap::getMaxSceneIn(RecordReader& file, const char* path) {
 }
 
 int SceneMap::getMaxScene(ArcArchive& archive) {
-    const qv3_arc_index* index = archive.indexOrLog("SceneMap::getMaxScene:");
+    const qv3_arc_index* index = archive.readIndexOrLog("SceneMap::getMaxScene:");
     return index ? index->count() : 0;
 }

@@ -15,6 +15,7 @@
 #include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 #include "QV_initial_loader/QV3_Loader/SceneRecords.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 
@@ -57,24 +58,13 @@ public:
 
 // What the loads of one viewer action may cost together, whatever the archive says: the vertex
 // bytes by the archive's size and by fixed caps, the decoded texture bytes by what the archive's
-// pixels decode to, the archive reads of texture searches by a fixed count. Each bound is logged
-// once when reached.
-class SceneLoadBudget {
+// pixels decode to, the archive reads of texture searches by a fixed count (QV3Limits.h). Each
+// bound is logged once when reached.
+class SceneLoadAllowance {
 public:
-    // What a sparse file of any size may make one scene, and one action's scenes together,
-    // allocate: a real scene item is a few MiB, its vertices less.
-    static constexpr int64_t kMaxSceneVertexBytes = int64_t{64} << 20;
-    static constexpr int64_t kMaxVertexBytes = int64_t{256} << 20;
-    // 16-bit pixels double when decoded, so an action decodes at most twice the archive's bytes
-    // however many of its scenes it loads; placeholders without stored pixels use the allowance.
-    static constexpr int64_t kTextureExpansion = 2;
-    static constexpr int64_t kTextureAllowance = int64_t{32} << 20;
-    // Index records, batch headers and segment headers read while searching textures.
-    static constexpr int64_t kMaxSearchReads = 2'000'000;
-
-    // A smaller allowance serves the fuzz targets, where many inputs matter more than large
-    // placeholder textures.
-    explicit SceneLoadBudget(int64_t textureAllowance = kTextureAllowance) : textureAllowance_(textureAllowance) {}
+    // A smaller fixed part of the texture allowance serves the fuzz targets, where many inputs
+    // matter more than large placeholder textures.
+    explicit SceneLoadAllowance(int64_t textureFixed = kQV3SceneTextureAllowance.fixed) : textureFixed_(textureFixed) {}
 
     // Starts a scene of an archive of that many bytes: the first call sets the action's bounds,
     // every call the scene's own vertex bound.
@@ -91,7 +81,7 @@ public:
 private:
     // Takes n from bound; the first refusal writes line (its %ld: the bound's total) unless empty.
     static bool take(LoadAllowance& bound, int64_t n, const char* line);
-    int64_t textureAllowance_;
+    int64_t textureFixed_;
     bool started_ = false;
     LoadAllowance vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;
 };
@@ -107,16 +97,15 @@ public:
     ~SceneMap();
 
     // Loads scene number sceneNumber of the archive at path; 1 loaded, 0 not. Without a shared
-    // budget the load has one of its own.
-    int loadArcScene(const char* path, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
-    // The same from an archive a search holds open with its index (ArcArchive::quietMiss: a try
-    // without an item may write no line).
-    int loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadBudget* budget = nullptr);
+    // allowance the load has one of its own.
+    int loadArcScene(const char* path, int32_t sceneNumber, SceneLoadAllowance* allowance = nullptr);
+    // The same from the archive of an action, whose texture searches then read its index too.
+    int loadArcScene(ArcArchive& archive, int32_t sceneNumber, SceneLoadAllowance* allowance = nullptr);
     // Loads the scene at offset of the open archive, reading no further than the end of the
     // file; 1 when at least one primitive was loaded.
     int loadScene(RecordReader& file, int32_t offset);
     // The same, reading no further than itemSize bytes from offset.
-    int loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadBudget* budget = nullptr);
+    int loadScene(RecordReader& file, int32_t offset, int64_t itemSize, SceneLoadAllowance* allowance = nullptr);
     void clear();
 
     // Number of the first index record above 1 MiB that holds a scene; -1 when none does; 0
@@ -164,12 +153,10 @@ public:
 private:
     struct Walk;
     // Finds and decodes the texture the selector names; its new GL texture name, or 0. Only
-    // within a load: it spends the load's budget.
+    // within a load: it spends the load's allowance.
     GLuint loadTex(RecordReader& file, const qv3_scene_tex_header& texHeader);
     int loadWithin(RecordReader& file, int32_t offset, int64_t itemSize);
     void resolveTransforms();
-    // A sparse item may hold millions of transform headers; a real scene has tens.
-    static constexpr int64_t kMaxSceneTransforms = 65536;
     int countTransforms();
     void readTransforms(RecordReader& file, int64_t itemEnd);
     bool walkStep(Walk& walk);
@@ -180,23 +167,11 @@ private:
 
     // During a load only: what it may still cost, and the registry names that failed in it (so a
     // selector repeated by many headers is searched once).
-    SceneLoadBudget* budget_ = nullptr;
+    SceneLoadAllowance* allowance_ = nullptr;
+    ArcArchive* archive_ = nullptr;
     std::unordered_set<std::string> failedTextures_;
     TexSegmentStarts segments_;   // of the batch last walked
 };
 
 // Only asked for an archive's smallest and largest scene numbers; holds no scene.
 extern SceneMap g_sceneQuery;
-
-void dumpSceneMainHeader(const qv3_scene_main_header& h);
-void dumpSceneTransformHeader(const qv3_scene_transform_header& h);
-void dumpSceneTransSet(const qv3_scene_trans_set& set);
-void dumpSceneTexHeader(const qv3_scene_tex_header& h);
-void dumpSceneRenderHeader(const qv3_scene_render_header& h);
-void dumpSceneShaderHeader(const qv3_scene_shader_header& h);
-void dumpScenePrimHeader(const qv3_scene_prim_header& h);
-
-// Text dumps nothing in the viewer calls: edition-3 model vertices of 48 or 32 bytes one line
-// each (nothing for other sizes), and 4-float vectors. False when the file cannot be written.
-bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSize, int32_t count);
-bool dumpVec4Array(const char* path, const Vector4* vectors, int32_t count);

@@ -2,11 +2,13 @@
 #include <string>
 #include <unordered_set>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -53,22 +55,22 @@ bool SceneMap::findTextureBatch(RecordReader& file, qv3_scene_tex_header& tex, i
     record = -1;
     if (tex.texNumLoc != kLocalTextures) {
         k = tex.texNum;
-        if (budget_->searchesRefused()) return false;
-        qv3_arc_index index;
-        readArcIndex(file, &index);
+        if (allowance_->searchesRefused()) return false;
+        // An index that cannot be read counts as one with no records.
+        static const qv3_arc_index kNoRecords;
+        const qv3_arc_index* held = archive_->readIndex();
+        const qv3_arc_index& index = held ? *held : kNoRecords;
         int32_t n = 0;
         while (n < index.count() && index.records[static_cast<size_t>(n)].size < kTextureItemMinSize) ++n;
         // The index and one batch header per record from the first large one.
-        if (!budget_->takeSearchReads(static_cast<int64_t>(index.count()) + (index.count() - n))) return false;
+        if (!allowance_->takeSearchReads(static_cast<int64_t>(index.count()) + (index.count() - n))) return false;
         int64_t nearest = -1;
         // Every texture item of a sound archive is a candidate of its own and writes its line;
         // further records naming an item already seen are only counted.
         std::unordered_set<int32_t> candidateItems;
         RepeatedLines repeatedItems;
         auto closeCandidates = [&repeatedItems] {
-            if (repeatedItems.held() > 0)
-                logMessage(1, kRepeatedLinesClosing, "SceneMap::loadTex", repeatedItems.held(),
-                           "records naming a texture item again");
+            logRepeatedLinesClosing(repeatedItems, "SceneMap::loadTex", "records naming a texture item again", 1);
         };
         for (; n < index.count(); ++n) {
             const qv3_arc_index_record& r = index.records[static_cast<size_t>(n)];
@@ -147,17 +149,21 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     if (k < 0) k = 0;
 
     // The segments walked before texture k, and its own.
-    if (!budget_->takeSearchReads(k + 1)) return 0;
+    if (!allowance_->takeSearchReads(k + 1)) return 0;
     qv3_tex_sub_header sub{};
     int64_t pixelPos = 0;
     if (!readTexSegment(file, batchPos, static_cast<int32_t>(k), sub, pixelPos, &segments_)) return 0;
-    if (!texDecodable(sub, sub.bpp) || !budget_->takeTextureBytes(decodedTexBytes(sub))) return 0;
+    if (!texDecodable(sub, sub.bpp) || !allowance_->takeTextureBytes(decodedTexBytes(sub))) return 0;
     TexPixels pixels;
-    if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels))
+    // Widened straight into the upload's order unless the texture is dumped in the stored one.
+    PixelOrder order = dumpScene ? PixelOrder::Stored : PixelOrder::Upload;
+    if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels,
+                         &order))
         return 0;
     if (decodeOnly) return 0;
     const long offset = sceneOffset;
-    return uploadTexture(pixels.data(), sub, [offset](GLuint id) {
-        return dumpScene ? formatText("%ld_%d.tga", offset, static_cast<int>(id)) : std::string();
-    });
+    return uploadTexture(
+        pixels.data(), sub,
+        [offset](GLuint id) { return dumpScene ? formatText("%ld_%d.tga", offset, static_cast<int>(id)) : std::string(); },
+        order);
 }

@@ -7,6 +7,7 @@
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Tga/Tga.h"
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
@@ -67,13 +68,15 @@ bool readTexSegment(RecordReader& in, int64_t batchPos, int32_t k, qv3_tex_sub_h
     return true;
 }
 
-void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height) {
+void fillCheckerboard(uint8_t* pixels, int32_t width, int32_t height, PixelOrder order) {
+    const int red = order == PixelOrder::Upload ? 0 : 2;
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            uint8_t* p = bgra + 4 * (static_cast<int64_t>(y) * width + x);
+            uint8_t* p = pixels + 4 * (static_cast<int64_t>(y) * width + x);
             p[0] = 0;
             p[1] = 0;
-            p[2] = static_cast<uint8_t>(255 * (((y / 32) + (x / 32)) % 2));
+            p[2] = 0;
+            p[red] = static_cast<uint8_t>(255 * (((y / 32) + (x / 32)) % 2));
             p[3] = 255;
         }
     }
@@ -95,7 +98,10 @@ bool texDecodable(const qv3_tex_sub_header& sub, int bpp) {
 int64_t decodedTexBytes(const qv3_tex_sub_header& sub) { return static_cast<int64_t>(sub.width) * sub.height * 4; }
 
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, TexPixels& bgra) {
+                     TexConversion conversion, bool readPixels, TexPixels& bgra, PixelOrder* order) {
+    // Only what is widened or made here can come out in the upload's order.
+    const PixelOrder wanted = order ? *order : PixelOrder::Stored;
+    if (order) *order = PixelOrder::Stored;
     bgra.clear();
     if (!texDecodable(sub, bpp)) return false;
     const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
@@ -108,7 +114,8 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
 
     const bool as16 = conversion == TexConversion::Scene ? bpp != 32 : bpp == 16;
     if (!readPixels) {
-        fillCheckerboard(bgra.data(), sub.width, sub.height);
+        fillCheckerboard(bgra.data(), sub.width, sub.height, wanted);
+        if (order) *order = wanted;
     } else {
         const int64_t stored = pixels * bpp / 8;
         const int64_t got = in.seek(pixelPos) ? in.readBytes(bgra.data(), stored) : 0;
@@ -126,14 +133,15 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
 
     if (as16) {
         if (o_debug) logMessage(1, "sceneMap::loadTex - Converting texture w/ %d bpp", bpp);
-        convert16To32InPlace(bgra.data(), pixels);
+        convert16To32InPlace(bgra.data(), pixels, wanted);
+        if (order) *order = wanted;
     } else if (conversion == TexConversion::Actor && bpp == 24) {
         convert24To32InPlace(bgra.data(), pixels);
     }
     return true;
 }
 
-GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName) {
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName, PixelOrder order) {
     GLuint id = 0;
     glGenTextures(1, &id);
     if (id == 0) {
@@ -143,12 +151,17 @@ GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDump
                    static_cast<int>(id));
         return 0;
     }
+    const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
     if (dumpName) {
         const std::string path = dumpName(id);
+        // The file holds the stored order.
+        if (!path.empty() && order == PixelOrder::Upload) {
+            swapRedBlue(bgra, pixels);
+            order = PixelOrder::Stored;
+        }
         if (!path.empty()) saveTexture(sub, bgra, path.c_str());
     }
-    const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
-    swapRedBlue(bgra, pixels);
+    if (order == PixelOrder::Stored) swapRedBlue(bgra, pixels);
 
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -179,36 +192,6 @@ int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path
                static_cast<int>(sub.width), static_cast<int>(sub.height), image.header.bytes,
                static_cast<int>(image.header.pixel_depth), image.header.components);
     return tgaSave(path, &image, false, false);
-}
-
-void dumpTexBatchHeader(const qv3_tex_batch_header& h) {
-    logMessage(1, "\n]==---==[ T E X T U R E   B A T C H   H E A D E R (size: %d)]==---==[",
-               static_cast<int>(sizeof h));
-    dumpLong("h->texBatchSegMarker", h.texBatchSegMarker);
-    dumpLong("h->f1", h.f1);
-    dumpLong("h->texBatchHeaderSize", h.texBatchHeaderSize);
-    dumpLong("h->texBatchSize", h.texBatchSize);
-    dumpLong("h->f2", h.f2);
-    dumpLong("h->numBatchedTex", h.numBatchedTex);
-    dumpLongArray("h->fa3", h.fa3, 2);
-}
-
-void dumpTexSubHeader(const qv3_tex_sub_header& h) {
-    logMessage(1, "\n]==---==[ T E X T U R E   S U B   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
-    dumpLong("h->texHeaderSegMarker", h.texHeaderSegMarker);
-    dumpLong("h->f4", h.f4);
-    dumpShort("h->width", h.width);
-    dumpShort("h->height", h.height);
-    dumpChar("h->bpp", h.bpp);
-    dumpChar("h->endFillerSize", h.endFillerSize);
-    dumpShort("h->f5", h.f5);
-    dumpLong("h->texSize", h.texSize);
-    dumpLong("h->texHeaderSegSize", h.texHeaderSegSize);
-    dumpLong("h->f6", h.f6);
-    dumpWord("h->q1", h.q1);
-    dumpLong("h->q2", h.q2);
-    dumpLongArray("h->fa7", h.fa7, 3);
-    dumpLongArray("h->fa8", h.fa8, 12);
 }
 
 void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels) {

@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 #include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 
-// Sides beyond this are refused before any pixel buffer is sized (the stored width and height
-// are 16-bit, so a damaged header could otherwise ask for 16 GiB).
-constexpr int32_t kMaxTexSide = 4096;
-// An actor's decoded texture larger than this is refused (4096 x 4096): its sides are checked
-// only against 65535, and the driver refuses what it cannot hold.
-constexpr int64_t kMaxTexturePixels = int64_t{1} << 24;
 
 // Where the segments of one batch begin, as far as walks of it have read them whole: segment i at
 // starts[i]. A walk given it goes on from the furthest segment known before texture k rather than
@@ -49,29 +44,30 @@ int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
 // Sizes bgra to width x height x 4 and fills it: with readPixels the width x height x bpp / 8
 // stored bytes from pixelPos (a short read zero-fills the rest and logs), else the red and
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
-// beyond kMaxTexSide; nothing is allocated then.
+// beyond kMaxTexSide; nothing is allocated then. order, when given, asks for an order and then
+// says which the pixels are in: the checkerboard and widened pixels come out in the one asked,
+// pixels used as stored in the stored order.
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
-                     TexConversion conversion, bool readPixels, TexPixels& bgra);
+                     TexConversion conversion, bool readPixels, TexPixels& bgra, PixelOrder* order = nullptr);
 
 // 32 x 32 squares, black at the top left and red beside it, all opaque.
-void fillCheckerboard(uint8_t* bgra, int32_t width, int32_t height);
+void fillCheckerboard(uint8_t* pixels, int32_t width, int32_t height, PixelOrder order = PixelOrder::Stored);
 
 // The TGA file a new texture is dumped to, given its GL texture name; empty: no dump.
 using TexDumpName = std::function<std::string(GLuint)>;
 
-// A new GL texture of the decoded pixels: dumped first when dumpName gives a file, then
-// exchanged to red, green, blue, alpha and uploaded (linear filters, repeat, replace). 0 when no
-// texture name could be had or the upload raised a GL error (logged with its code; the texture is
-// deleted). Errors raised before the upload are left to the checks that report them, except the
-// one read right after it.
-GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName);
+// A new GL texture of the decoded pixels, in order: dumped first (in the stored order) when
+// dumpName gives a file, then exchanged to red, green, blue, alpha unless they are so, and
+// uploaded (linear filters, repeat, replace). 0 when no texture name could be had or the upload
+// raised a GL error (logged with its code; the texture is deleted). Errors raised before the
+// upload are left to the checks that report them, except the one read right after it.
+GLuint uploadTexture(uint8_t* bgra, const qv3_tex_sub_header& sub, const TexDumpName& dumpName,
+                     PixelOrder order = PixelOrder::Stored);
 
 // Writes a decoded texture (4 bytes a pixel, blue, green, red, alpha) as an uncompressed 32-bit
 // TGA file, whatever depth it was stored in; 1 written, 0 not.
 int saveTexture(const qv3_tex_sub_header& sub, uint8_t* pixels, const char* path);
 
-void dumpTexBatchHeader(const qv3_tex_batch_header& h);
-void dumpTexSubHeader(const qv3_tex_sub_header& h);
 
 // Mirror a 4-byte-a-pixel image in place.
 void flipImageHorizontal(int32_t width, int32_t height, uint8_t* pixels);

@@ -12,38 +12,48 @@ namespace {
 // Pixels a block of the in-place widening takes aside before writing them back wider.
 constexpr int64_t kBlockPixels = 512;
 
+// Red in the first byte and blue in the third for the upload, the other way round as stored.
+template <bool kUpload>
 inline uint32_t widen16(uint32_t v) {
     const uint32_t blue = (v & 31u) << 3, green = ((v >> 5) & 31u) << 3, red = ((v >> 10) & 31u) << 3;
     const uint32_t alpha = (v & 0x8000u) ? 0xFF000000u : 0u;
-    return blue | green << 8 | red << 16 | alpha;
+    return kUpload ? red | green << 8 | blue << 16 | alpha : blue | green << 8 | red << 16 | alpha;
 }
 
-void widenBlock(const uint16_t* __restrict stored, uint8_t* __restrict bgra, int64_t pixels) {
+template <bool kUpload>
+void widenBlockIn(const uint16_t* __restrict stored, uint8_t* __restrict out, int64_t pixels) {
     for (int64_t i = 0; i < pixels; ++i) {
-        const uint32_t w = widen16(stored[i]);
-        std::memcpy(bgra + 4 * i, &w, 4);
+        const uint32_t w = widen16<kUpload>(stored[i]);
+        std::memcpy(out + 4 * i, &w, 4);
     }
+}
+
+void widenBlock(const uint16_t* stored, uint8_t* out, int64_t pixels, PixelOrder order) {
+    if (order == PixelOrder::Upload)
+        widenBlockIn<true>(stored, out, pixels);
+    else
+        widenBlockIn<false>(stored, out, pixels);
 }
 
 } // namespace
 
-void convert16To32(const uint8_t* stored, uint8_t* bgra, int64_t pixels) {
+void convert16To32(const uint8_t* stored, uint8_t* out, int64_t pixels, PixelOrder order) {
     uint16_t block[kBlockPixels];
     for (int64_t start = 0; start < pixels; start += kBlockPixels) {
         const int64_t n = pixels - start < kBlockPixels ? pixels - start : kBlockPixels;
         std::memcpy(block, stored + 2 * start, static_cast<size_t>(2 * n));
-        widenBlock(block, bgra + 4 * start, n);
+        widenBlock(block, out + 4 * start, n, order);
     }
 }
 
 // Blocks from the back: a block's stored values are taken aside before its wider pixels cover
 // them, and the values of the blocks before it lie below what it writes.
-void convert16To32InPlace(uint8_t* buffer, int64_t pixels) {
+void convert16To32InPlace(uint8_t* buffer, int64_t pixels, PixelOrder order) {
     uint16_t block[kBlockPixels];
     for (int64_t end = pixels; end > 0;) {
         const int64_t start = end > kBlockPixels ? end - kBlockPixels : 0;
         std::memcpy(block, buffer + 2 * start, static_cast<size_t>(2 * (end - start)));
-        widenBlock(block, buffer + 4 * start, end - start);
+        widenBlock(block, buffer + 4 * start, end - start, order);
         end = start;
     }
 }
@@ -59,11 +69,3 @@ void convert24To32InPlace(uint8_t* buffer, int64_t pixels) {
     }
 }
 
-void swapRedBlue(uint8_t* pixels4, int64_t pixels) {
-    for (int64_t i = 0; i < pixels; ++i) {
-        uint32_t v;
-        std::memcpy(&v, pixels4 + 4 * i, 4);
-        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        std::memcpy(pixels4 + 4 * i, &v, 4);
-    }
-}

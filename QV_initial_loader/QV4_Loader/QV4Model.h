@@ -99,6 +99,3 @@ public:
 };
 
 extern qv4_model g_qv4Model;
-
-// Format 21 pixels: blue, green, red, alpha becomes red, green, blue, alpha, in place.
-void qv4SwapRedBlue(uint8_t* pixels, int64_t count);

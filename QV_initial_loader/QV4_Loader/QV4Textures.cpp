@@ -10,6 +10,7 @@
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/Renderer/DxtSize.h"
+#include "Kestrun/Renderer/PixelOrder.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4Limits.h"
@@ -72,20 +73,11 @@ QV4ImageKind decodeImage(const qv4_tex_type3& t3, std::vector<uint8_t>& data, in
     }
     // The upload takes exactly what the size needs; trailing bytes (further levels) stay unread.
     data.resize(static_cast<size_t>(needed));
-    if (kind == QV4ImageKind::RGBA) qv4SwapRedBlue(data.data(), w * h);
+    if (kind == QV4ImageKind::RGBA) swapRedBlue(data.data(), w * h);
     return kind;
 }
 
 } // namespace
-
-void qv4SwapRedBlue(uint8_t* pixels, int64_t count) {
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = pixels + 4 * i;
-        const uint8_t b = p[0];
-        p[0] = p[2];
-        p[2] = b;
-    }
-}
 
 void qv4_model_tex::deleteOwnTextures() {
     for (GLuint& id : glTexIDs) {

@@ -20,7 +20,7 @@ void animSetFrame(int32_t frame) {
     }
 }
 
-void loadTestActorFirstAnimation() { loadActorFirstAnimation(); }
+void loadTestActorFirstAnimation() { g_animLoader.LoadAnim(nullptr, -1, 0); }
 
 void attachActorToAnimation(QV3_Actor& actor) {
     if (g_animLoader.m_pcQV2Model != nullptr) g_animLoader.ReleaseData();
@@ -28,4 +28,4 @@ void attachActorToAnimation(QV3_Actor& actor) {
     ++g_animLoader.m_lNumAttached;
 }
 
-int32_t loadActorFirstAnimation() { return g_animLoader.LoadAnim(nullptr, -1, 0); }
+int32_t loadActorFirstAnimation(ArcArchive& archive) { return g_animLoader.LoadAnimIn(archive, -1, 0); }

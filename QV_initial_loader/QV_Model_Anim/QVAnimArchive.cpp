@@ -1,8 +1,10 @@
 #include <exception>
 #include <string>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
@@ -17,44 +19,60 @@ bool QV_Anim_Loader::startLoadAnim() const {
     return true;
 }
 
-int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
+std::string QV_Anim_Loader::animArchive(const char* name) const {
+    if (name) return name;
+    return m_pcActor ? m_pcActor->fileName : std::string();
+}
+
+int32_t QV_Anim_Loader::loadAnimIn(ArcArchive& archive, const char* name, int32_t modelId, int32_t prevRecord) {
     if (!startLoadAnim()) return 0;
-    const std::string path = name ? std::string(name) : m_pcActor->fileName;
-    RecordReader file;
-    if (!file.open(path.c_str())) {
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to open file '%s': %s", path.c_str(),
-                   file.lastErrorText());
-        return 0;
-    }
-    const int32_t n = searchAnim(file, path.c_str(), modelId, prevRecord);
+    const int32_t n = searchAnim(archive, modelId, prevRecord);
     if (n > 0 && name) m_szAnimName = name;
     return n;
 }
 
-int32_t QV_Anim_Loader::LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
-    if (!startLoadAnim()) return 0;
-    return searchAnim(file, path, modelId, prevRecord);
+int32_t QV_Anim_Loader::LoadAnim(const char* name, int32_t modelId, int32_t prevRecord) {
+    ArcArchive archive(animArchive(name).c_str());
+    return loadAnimIn(archive, name, modelId, prevRecord);
 }
 
-int32_t QV_Anim_Loader::searchAnim(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+int32_t QV_Anim_Loader::LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+    ArcArchive archive(file, path);
+    return loadAnimIn(archive, nullptr, modelId, prevRecord);
+}
+
+int32_t QV_Anim_Loader::LoadAnimIn(ArcArchive& archive, int32_t modelId, int32_t prevRecord) {
+    if (m_pcActor) archive.use(m_pcActor->fileName.c_str());
+    return loadAnimIn(archive, nullptr, modelId, prevRecord);
+}
+
+int32_t QV_Anim_Loader::searchAnim(ArcArchive& archive, int32_t modelId, int32_t prevRecord) {
+    if (!archive.open()) {
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to open file '%s': %s", archive.path(),
+                   archive.file().lastErrorText());
+        return 0;
+    }
     // Nothing a file asks for may end the viewer: memory it cannot have fails this search only.
     try {
-        return searchAnimRecords(file, path, modelId, prevRecord);
+        return searchAnimRecords(archive, modelId, prevRecord);
     } catch (const std::exception& e) {
-        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load an animation from '%s' - REASON: %s", path,
-                   e.what());
+        logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to load an animation from '%s' - REASON: %s",
+                   archive.path(), e.what());
         return 0;
     }
 }
 
-int32_t QV_Anim_Loader::searchAnimRecords(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord) {
+int32_t QV_Anim_Loader::searchAnimRecords(ArcArchive& archive, int32_t modelId, int32_t prevRecord) {
     const QV3_Actor& actor = *m_pcActor;
     const int32_t model = modelId == -1 ? actor.baseHeader.modelID : modelId;
-    qv3_arc_index index;
-    if (!readArcIndex(file, &index)) {
+    const char* path = archive.path();
+    RecordReader& file = archive.file();
+    const qv3_arc_index* held = archive.readIndex();
+    if (!held) {
         logMessage(1, "QV_Anim_Loader::LoadAnim( ) - ERROR: Unable to read index from file '%s'", path);
         return 0;
     }
+    const qv3_arc_index& index = *held;
     const int32_t count = index.count();
     const int32_t first = (prevRecord > 0 && prevRecord + 1 < count) ? prevRecord + 1 : 0;
     const int32_t numJoints = actor.dataHeader.numMatSet1;
@@ -63,8 +81,7 @@ int32_t QV_Anim_Loader::searchAnimRecords(RecordReader& file, const char* path, 
     // The lines of records that fail are written for the first kAnimLoggedRecords of them.
     RepeatedLines failures(kAnimLoggedRecords);
     auto countQuietFailures = [&failures] {
-        if (failures.held() > 0)
-            logMessage(1, kRepeatedLinesClosing, "QV_Anim_Loader::LoadAnim( )", failures.held(), "records that failed");
+        logRepeatedLinesClosing(failures, "QV_Anim_Loader::LoadAnim( )", "records that failed", 1);
     };
     for (int32_t r = first; r < count; ++r) {
         const qv3_arc_index_record& record = index.records[static_cast<size_t>(r)];
@@ -126,12 +143,15 @@ bool nextAnimation(QV_Anim_Loader& holder, Load load) {
 
 } // namespace
 
+// Both searches of one key share the archive and its index.
 bool QV_Anim_Loader::loadNextAnim(const char* name) {
-    return nextAnimation(*this, [&](int32_t prev) { return LoadAnim(name, -1, prev); });
+    ArcArchive archive(animArchive(name).c_str());
+    return nextAnimation(*this, [&](int32_t prev) { return loadAnimIn(archive, name, -1, prev); });
 }
 
 bool QV_Anim_Loader::loadNextAnimFrom(RecordReader& file, const char* path) {
-    return nextAnimation(*this, [&](int32_t prev) { return LoadAnimFrom(file, path, -1, prev); });
+    ArcArchive archive(file, path);
+    return nextAnimation(*this, [&](int32_t prev) { return loadAnimIn(archive, nullptr, -1, prev); });
 }
 
 int GetFileInfo(const char* path) {

@@ -11,6 +11,7 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLimits.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
 
+class ArcArchive;
 class QV3_Actor;
 class qv2_model;
 
@@ -44,6 +45,9 @@ public:
     int32_t LoadAnim(const char* name, int32_t modelId, int32_t prevRecord);
     // The same from an open archive; path names it in the log.
     int32_t LoadAnimFrom(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    // The same in the archive of the action that loaded the attached actor (its index read once
+    // for both).
+    int32_t LoadAnimIn(ArcArchive& archive, int32_t modelId, int32_t prevRecord);
     // The attached actor's next animation, wrapping to its first.
     bool loadNextAnim(const char* name);
     bool loadNextAnimFrom(RecordReader& file, const char* path);
@@ -90,9 +94,13 @@ private:
 
     // LoadAnim's opening trace and its check for an attached actor.
     bool startLoadAnim() const;
+    // The archive of an animation search: name, else the attached actor's.
+    std::string animArchive(const char* name) const;
+    // One LoadAnim in archive: its opening, the search, and name kept when it loaded.
+    int32_t loadAnimIn(ArcArchive& archive, const char* name, int32_t modelId, int32_t prevRecord);
     // The record search behind the previous record, with nothing thrown out of it.
-    int32_t searchAnim(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
-    int32_t searchAnimRecords(RecordReader& file, const char* path, int32_t modelId, int32_t prevRecord);
+    int32_t searchAnim(ArcArchive& archive, int32_t modelId, int32_t prevRecord);
+    int32_t searchAnimRecords(ArcArchive& archive, int32_t modelId, int32_t prevRecord);
     // LoadAnimQV2 within its catch of what a file's demands could throw.
     int32_t loadAnimQV2File(const char* name, int32_t index);
 };
@@ -118,7 +126,7 @@ extern const QV2AnimModelLink qv2AnimModelLink;
 // The holder's side of the edition-3 actor's link (QV3_Loader/ActorAnimationLink.h): attaching
 // the actor, letting an attached edition-2 model go first, and loading its first animation.
 void attachActorToAnimation(QV3_Actor& actor);
-int32_t loadActorFirstAnimation();
+int32_t loadActorFirstAnimation(ArcArchive& archive);
 
 // The ".anm" name of a model file: its extension, from the last '.' of the file-name part,
 // replaced by ".anm", or ".anm" appended when the file name has none.

@@ -227,12 +227,51 @@ bool indexOfZeroRecords(const fs::path& data, bool damaged) {
     return writeActor(data, arc);
 }
 
+// A scene of sixteen shared-texture selectors, none of which the archive holds, behind 65,536
+// empty slots: each selector's search reads the index once more.
+bool emptySlotsAndSixteenTextureSearches(const fs::path& data, bool damaged) {
+    QV3Scene scene;
+    for (int i = 0; i < 16; ++i) {
+        QV3ScenePrim p = untexturedPrim(qv3SceneQuad(-10.0f + i, -10, -9.0f + i, 10, -100));
+        p.tex = QV3SceneTexSelect{1 + i % 2, i, 1};
+        scene.prims.push_back(p);
+    }
+    QV3ArcWriter arc;
+    arc.addItem(qv3SceneBytes(scene), kSceneItemSize);
+    for (int i = 0; damaged && i < 65536; ++i) arc.addEmpty();
+    return writeScene(data, arc);
+}
+
+// A scene and 1,048,574 records that all name the same 16 bytes, which are no scene: right SHIFT
+// tries every one.
+bool recordsNamingTheSameBytes(const fs::path& data, bool damaged) {
+    QV3ArcWriter arc;
+    arc.addItem(soundScene(), kSceneItemSize);
+    const int32_t bytes = arc.addItem(std::vector<uint8_t>(16, 1));
+    for (int i = 1; damaged && i < 1048574; ++i) arc.addEmpty();
+    const int32_t offset = static_cast<int32_t>(arc.itemOffset(bytes));
+    for (int32_t n = bytes; n < arc.count(); ++n) arc.setRecord(n, offset, 16);
+    return writeScene(data, arc);
+}
+
+// An index of exactly 1,048,576 records, all but the first empty: each read warns of the rest.
+bool indexOfAMillionEmptySlots(const fs::path& data, bool damaged) {
+    QV3ArcWriter arc;
+    arc.addItem(soundScene(), kSceneItemSize);
+    while (arc.count() < (damaged ? 1048576 : 4)) arc.addEmpty();
+    return writeScene(data, arc);
+}
+
 } // namespace
 
 std::vector<HostileCase> edition3Cases() {
     const std::vector<KeyStep> toSceneZ = {{XK_Control_R, kLoadsSceneZ}};
     const std::vector<KeyStep> toActorZ = {{XK_Control_R, kLoadsActorZ}};
     constexpr int64_t kLogLimit = 1 << 20;
+    // A throttle of a second, so that a key let go once its step shows mostly acts once; a frame
+    // that takes seconds still lets it act again on a busy machine, onto the next copy of the
+    // archive, so the bounds of the logs below leave room for each copy's action.
+    const std::string onceAKey = "o_throttle_keys 1\n";
     return {
         {.name = "edition3_actor_texture_remap_int_min_by_minus_one", .write = textureRemapIntMinByMinusOne, .keys = toActorZ},
         {.name = "edition3_actor_debug_trace_of_offsets_far_apart", .write = traceOffsetsFarApart, .config = "o_debug 1\n",
@@ -250,10 +289,23 @@ std::vector<HostileCase> edition3Cases() {
          .keys = {{XK_Control_R, "SceneMap::getMinScene:ERROR"}}, .logLimitBytes = kLogLimit},
         {.name = "edition3_scene_texture_search_over_many_records", .write = textureSearchOverManyRecords, .keys = toSceneZ,
          .logLimitBytes = kLogLimit},
-        // Each action reads the index once and warns of every empty record (a sound archive's empty
-        // slots are warned of too): some 4 MB an action, where a read per try wrote 100 MB.
+        // Each read of an action warns of every empty slot again, as far as the action's bound on
+        // index warnings; of the 65,535 tries of empty slots those past its bound on repeated tries
+        // write nothing: some 5.5 MB for the key, whose action goes through three such archives,
+        // where the warnings of every try would be 240 GB an archive.
         {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
-         .keys = toActorZ, .logLimitBytes = 16 * kLogLimit},
+         .config = onceAKey, .keys = toActorZ, .logLimitBytes = 24 * kLogLimit},
+        // Seventeen reads of 65,536 empty slots in one load: the index warnings' bound, some 3.7 MB.
+        {.name = "edition3_scene_empty_slots_and_sixteen_texture_searches", .write = emptySlotsAndSixteenTextureSearches,
+         .config = onceAKey, .keys = toSceneZ, .logLimitBytes = 12 * kLogLimit},
+        // Right SHIFT tries 1,048,574 records of the same bytes: those past the repeated tries'
+        // bound write nothing, some 1.2 MB.
+        {.name = "edition3_scene_records_naming_the_same_bytes", .write = recordsNamingTheSameBytes,
+         .config = onceAKey, .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 4 * kLogLimit},
+        // The load reads the index three times, right SHIFT over a million times: each action's
+        // warnings and repeated tries within their bounds, some 3.7 and 5.5 MB.
+        {.name = "edition3_scene_index_of_a_million_empty_slots", .write = indexOfAMillionEmptySlots,
+         .config = onceAKey, .keys = {{XK_Control_R, kLoadsSceneZ}, {XK_Shift_R, "Could not load scene"}}, .logLimitBytes = 20 * kLogLimit},
         {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,
          .config = "o_num_scenes 2147483647\n", .keys = {{XK_Control_R, "@DATA@/qv3/bgcc.arc"}}},
         {.name = "edition3_scene_vertex_not_finite", .write = vertexNotFinite, .keys = toSceneZ,

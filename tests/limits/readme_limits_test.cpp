@@ -12,7 +12,9 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "QV_initial_loader/QV4_Loader/QV4Limits.h"
@@ -263,6 +265,87 @@ TEST(ReadmeLimits, AnArchiveIndexOf1048576RecordsIsReadAndOneOfMoreIsNot) {
         EXPECT_EQ(readArcIndex(in, &index), whole ? 1 : 0);
         EXPECT_EQ(index.count(), whole ? count : 0);
         EXPECT_EQ(errorLog(), whole ? "" : "ERROR: Arc Index Count is incorrect - Value is 1048577 (at most 1048576 records are read)\n");
+    }
+}
+
+// --- One edition-3 action: at most 65,536 index warnings and 4,096 tries of an item already tried.
+
+// One action's reads of an index write their warnings again each, as far as the action's bound:
+// the bound's last line is written, one more only counted, and a read past the bound writes none.
+TEST(ReadmeLimits, TheWarningsOfAnActionsReadsStopAtTheBoundWithOneClosingLine) {
+    ASSERT_EQ(kMaxArcIndexWarnings, 65536);
+    struct Case {
+        int32_t empties, reads;
+        size_t written;
+        const char* closing;   // the count of the closing line, empty for none
+    } cases[] = {
+        {3, 5, 15, ""},
+        {16384, 4, 65536, ""},        // the bound in four reads
+        {65537, 1, 65536, "1"},       // one past it in one
+        {65537, 3, 65536, "131075"},  // and reads past it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.empties << " empty slots, " << c.reads << " reads");
+        qvtest::ScopedTempCwd cwd;
+        QV3ArcWriter arc;
+        arc.addItem(std::vector<uint8_t>(16, 1));
+        for (int32_t i = 0; i < c.empties; ++i) arc.addEmpty();
+        const std::vector<uint8_t> bytes = arc.bytes();
+        RecordReader in;
+        ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
+        {
+            ArcArchive archive(in, "slots.arc");
+            for (int32_t r = 0; r < c.reads; ++r) ASSERT_NE(archive.readIndex(), nullptr);
+        }
+        const std::string log = errorLog();
+        EXPECT_EQ(qvtest::occurrences(log, "WARNING: Offset "), c.written);
+        const std::string closing = std::string("ArcArchive 'slots.arc' - NOTE: ") + c.closing +
+                                    " further lines of index warnings were not written";
+        EXPECT_EQ(qvtest::occurrences(log, "further lines of index warnings"), *c.closing ? 1u : 0u);
+        if (*c.closing) {
+            EXPECT_NE(log.find(closing), std::string::npos);
+        }
+    }
+}
+
+// Tries of records that name what an earlier try of the action had write their lines as far as
+// the bound, then are left out, written nowhere but in one closing count.
+TEST(ReadmeLimits, TriesOfAnItemAlreadyTriedStopAtTheBoundWithOneClosingLine) {
+    ASSERT_EQ(kMaxRepeatedItemTries, 4096);
+    struct Case {
+        int32_t repeats;
+        const char* closing;
+    } cases[] = {{4096, ""}, {4097, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.repeats << " repeated tries");
+        qvtest::ScopedTempCwd cwd;
+        // 16 bytes that are no scene; every record names them.
+        QV3ArcWriter arc;
+        const int32_t item = arc.addItem(std::vector<uint8_t>(16, 1));
+        for (int32_t i = 0; i < c.repeats; ++i) arc.addEmpty();
+        // Where the item lies once the index holds every record.
+        const int32_t offset = static_cast<int32_t>(arc.itemOffset(item));
+        for (int32_t n = item + 1; n < arc.count(); ++n) arc.setRecord(n, offset, 16);
+        const std::vector<uint8_t> bytes = arc.bytes();
+        RecordReader in;
+        ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
+        int32_t tried = 0;
+        {
+            ArcArchive archive(in, "same.arc");
+            SceneMap map;
+            map.decodeOnly = true;
+            for (int32_t n = 0; n < arc.count(); ++n, ++tried) EXPECT_EQ(map.loadArcScene(archive, n), 0);
+        }
+        const std::string log = errorLog();
+        EXPECT_EQ(tried, c.repeats + 1);
+        EXPECT_EQ(qvtest::occurrences(log, "SceneMap::loadArcScene - Loading 'same.arc'"), 4097u);
+        EXPECT_EQ(qvtest::occurrences(log, "Couldn't load main scene header (16 of 304 bytes read)"), 4097u);
+        EXPECT_EQ(qvtest::occurrences(log, "further lines of tries"), *c.closing ? 1u : 0u);
+        if (*c.closing) {
+            EXPECT_NE(log.find(std::string("ArcArchive 'same.arc' - NOTE: ") + c.closing +
+                               " further lines of tries of records naming an item already tried were not written"),
+                      std::string::npos);
+        }
     }
 }
 

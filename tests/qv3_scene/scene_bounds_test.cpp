@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 #include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
 #include "QV_initial_loader/QV3_Loader/SceneMap.h"
 #include "tests/qv3_scene/SceneFixture.h"
@@ -87,7 +88,7 @@ TEST(SceneBounds, OneSceneReadsAtMostSixtyFourMiBOfVerticesWhateverItsFileHolds)
         << errorLog();
 }
 
-TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirBudget) {
+TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirAllowance) {
     qvtest::ScopedTempCwd cwd;
     // Two records naming the same scene: each load alone fits the archive, both together do not.
     QV3Scene scene = qv3test::quadScene(1);
@@ -100,12 +101,12 @@ TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirBudget) {
     QV3ArcWriter arc;
     arc.addItem(bytes.data(), kItem);
     MemoryArchive archive(arc.bytes());
-    SceneLoadBudget budget;
+    SceneLoadAllowance allowance;
     SceneMap first, second;
     first.decodeOnly = second.decodeOnly = true;
-    EXPECT_EQ(first.loadScene(archive.in, 32, kItem, &budget), 1);
-    EXPECT_EQ(second.loadScene(archive.in, 32, kItem, &budget), 0);
-    EXPECT_EQ(second.loadScene(archive.in, 32, kItem), 1);   // a budget of its own
+    EXPECT_EQ(first.loadScene(archive.in, 32, kItem, &allowance), 1);
+    EXPECT_EQ(second.loadScene(archive.in, 32, kItem, &allowance), 0);
+    EXPECT_EQ(second.loadScene(archive.in, 32, kItem), 1);   // an allowance of its own
 }
 
 // The textures an action decodes are bounded by what the archive's pixels decode to, twice its
@@ -116,16 +117,16 @@ TEST(SceneBounds, DecodedTexturesOfAnActionAreBoundedByTheArchive) {
     constexpr int64_t kMiB = int64_t{1} << 20;
     constexpr int64_t kScenes = 30;
     constexpr int64_t kStored = 4 * kMiB + kMiB / 2;
-    SceneLoadBudget budget;
+    SceneLoadAllowance allowance;
     for (int64_t n = 0; n < kScenes; ++n) {
-        budget.startScene(140 * kMiB);
-        EXPECT_TRUE(budget.takeTextureBytes(2 * kStored)) << n;
+        allowance.startScene(140 * kMiB);
+        EXPECT_TRUE(allowance.takeTextureBytes(2 * kStored)) << n;
     }
-    EXPECT_FALSE(budget.takeTextureBytes(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance - 2 * kScenes * kStored + 1));
+    EXPECT_FALSE(allowance.takeTextureBytes(2 * 140 * kMiB + kQV3SceneTextureAllowance.fixed - 2 * kScenes * kStored + 1));
     EXPECT_TRUE(logHas("SceneMap::loadTex:ERROR: The decoded textures of this load would pass " +
-                       std::to_string(2 * 140 * kMiB + SceneLoadBudget::kTextureAllowance) + " bytes"))
+                       std::to_string(2 * 140 * kMiB + kQV3SceneTextureAllowance.fixed) + " bytes"))
         << errorLog();
-    EXPECT_FALSE(budget.takeTextureBytes(-1));
+    EXPECT_FALSE(allowance.takeTextureBytes(-1));
 }
 
 TEST(SceneBounds, ShortReadLinesPrintTheirOwnStepsCounts) {

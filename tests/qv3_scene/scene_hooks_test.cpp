@@ -23,6 +23,7 @@
 #include "platform/win32.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/InProcessViewer.h"
+#include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QV3SceneWriter.h"
@@ -73,16 +74,19 @@ protected:
         buildStartupLists();
         for (LONG i = 0; i < numQV3SceneFiles; ++i)
             if (path == qv3SceneFiles[i]) curQV3SceneFile = i;
-        EXPECT_EQ(path, qv3SceneFiles[curQV3SceneFile]);
+        for (LONG i = 0; i < numQV3ModelFiles; ++i)
+            if (path == qv3ModelFiles[i]) curQV3ModelFile = i;
+        const bool model = std::string(name).rfind("chr", 0) == 0;
+        EXPECT_EQ(path, model ? qv3ModelFiles[curQV3ModelFile] : qv3SceneFiles[curQV3SceneFile]);
         return path;
     }
 
     // One poll of the key handler with the key held: what a single throttled poll does.
-    static void pollWith(unsigned long key) {
+    static void pollWith(unsigned long key, void (*handler)() = Process_QV3_SceneKeyInput) {
         viewer_->input().press(key);
         MSG message;
         PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
-        Process_QV3_SceneKeyInput();
+        handler();
         viewer_->input().release(key);
         PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
     }
@@ -239,28 +243,60 @@ TEST_F(SceneHooks, AHugeSlotSettingAllocatesNoMoreThanTheSceneNumbersAndTheSpare
     EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(1));
 }
 
-// An archive load and a key each read the archive's index once: each read warns of the first zero
-// record.
-TEST_F(SceneHooks, TheTriesOfOneKeyReadTheIndexOnce) {
-    QV3ArcWriter arc;
-    arc.addItem(qv3SceneBytes(numberedScene(1)), kSceneItem);
-    for (int i = 0; i < 40; ++i) arc.addEmpty();
-    arc.addItem(qv3SceneBytes(numberedScene(2)), kSceneItem);
-    const std::string path = listArchive("bgtries.arc", arc);
-    Load_QV3_SceneFile(path.c_str());
-    const std::string warning = "WARNING: Offset 1 is invalid (0)";
-    // One for the range scans and the load's tries.
-    EXPECT_EQ(qvtest::occurrences(log(), warning), 1);
-    pollWith(XK_Shift_R);
-    EXPECT_EQ(curQV3Scene, 41);
-    ASSERT_NE(qv3SceneSlots[0], nullptr);
-    EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(41));
-    EXPECT_EQ(qvtest::occurrences(log(), warning), 2);
-    // Of the forty tries of empty slots those of twenty write their lines (more than the archive
-    // has items), the rest are counted.
-    EXPECT_EQ(qvtest::occurrences(log(), "Index number 20 - Data doesn't exist or is empty"), 1);
-    EXPECT_EQ(qvtest::occurrences(log(), "Index number 21 - Data doesn't exist or is empty"), 0);
-    EXPECT_EQ(qvtest::occurrences(log(), "ArcArchive '" + path + "' - NOTE: 20 further lines of tries of numbers without an item were not written"), 1);
+// The sample archives with empty slots added at the end or before the first item. Every read of
+// the index an operation makes warns of each empty slot again (the range scans, each try after its
+// banner, each shared-texture search, the animation search), however often the action reads it.
+TEST_F(SceneHooks, EveryReadOfAnActionWarnsOfTheEmptySlotsAgain) {
+    struct Shape {
+        const char* archive;
+        int empties;
+        bool first;        // the empty slots go before the first item
+        bool rightShift;   // a right SHIFT after the load
+        size_t warnings;   // the reads' warnings: reads x empty slots
+        size_t tries;      // banners of scene or model tries
+    } shapes[] = {
+        // load: the two scans, scene 1, two texture searches; SHIFT: scene 2 and its two searches.
+        {"bgaa.arc", 2, false, true, 8 * 2, 2},
+        {"bgaa.arc", 2, true, true, 8 * 2, 2},
+        // the scans, scenes 1 to 4 and four searches, the fifth slot's tries of records 5 to 8.
+        {"bgcc.arc", 3, false, false, 14 * 3, 8},
+        {"bgcc.arc", 30, false, false, 41 * 30, 35},
+        // load: the scans, model 2 and its animation search; SHIFT: models 3 and 4, the search.
+        {"chrb.arc", 2, true, true, 7 * 2, 3},
+        // the empty slots behind the last model: SHIFT tries models 1 and 2.
+        {"chrb.arc", 2, false, true, 7 * 2, 3},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.archive << " + " << shape.empties << (shape.first ? " first" : " last"));
+        const bool model = std::string(shape.archive).rfind("chr", 0) == 0;
+        QV3ArcWriter arc = model ? qv3SampleActorArchive(shape.archive) : qv3SampleSceneArchive(shape.archive);
+        for (int i = 0; i < shape.empties; ++i) shape.first ? arc.insertEmpty(0) : arc.addEmpty();
+        const std::string path = listArchive(shape.archive, arc);
+        const size_t before = log().size();
+        if (model) {
+            Load_QV3_ModelFile(path.c_str());
+            if (shape.rightShift) pollWith(XK_Shift_R, Process_QV3_ModelKeyInput);
+        } else {
+            loadMultiLevel(path, 30);
+            if (shape.rightShift) pollWith(XK_Shift_R);
+        }
+        const std::string lines = log().substr(before);
+        EXPECT_EQ(qvtest::occurrences(lines, "is invalid (0) - Setting data to 0"), shape.warnings) << lines;
+        EXPECT_EQ(qvtest::occurrences(lines, model ? "QV3_Actor::loadModel - Loading '" : "SceneMap::loadArcScene - Loading '"),
+                  shape.tries);
+        EXPECT_EQ(lines.find("further lines of"), std::string::npos);
+        releaseQV3SceneSlots();
+        DeleteAllData();
+    }
+    // A try's warnings follow its banner and come before its lookup's line.
+    const std::string lines = log();
+    const size_t banner = lines.rfind("Loading '" + (viewer_->dataDir() / "bgcc.arc").string() + "' - scene # 6\n");
+    ASSERT_NE(banner, std::string::npos);
+    const size_t lookup = lines.find("Index number 6 - Data doesn't exist or is empty", banner);
+    ASSERT_NE(lookup, std::string::npos);
+    const std::string between = lines.substr(banner, lookup - banner);
+    EXPECT_EQ(qvtest::occurrences(between, "is invalid (0)"), 30u);
+    EXPECT_LT(between.find("WARNING: Offset 6 is invalid"), between.find("WARNING: Offset 35 is invalid"));
 }
 
 // Every number a key tries is another record of the index, so the index bounds the tries: a key

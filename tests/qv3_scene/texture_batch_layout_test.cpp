@@ -195,3 +195,38 @@ TEST(TextureBatchLayout, ADumpHoldsTheDecodedFourBytesAPixelWhateverTheStoredDep
     EXPECT_TRUE(logHas("saveTexture:\n----------------------------------------------------------------------------"
                        "\tTexData: W:3 H:2  bytes:24  pixelDepth:32  components:4"));
 }
+
+// Asked for the upload's order, the decoder widens 16-bit pixels and makes the checkerboard in it
+// and says so; 32-bit pixels come as stored, and say that. Either way the upload gets the same
+// bytes: the stored order with red and blue exchanged.
+TEST(TextureBatchLayout, PixelsAskedInTheUploadsOrderAreTheStoredOnesExchanged) {
+    const uint8_t a[4] = {10, 20, 30, 40}, b[4] = {200, 100, 50, 255};
+    struct Case {
+        const char* name;
+        QV3TexImage image;
+        bool readPixels;
+        PixelOrder comesAs;
+    } cases[] = {
+        {"16-bit", qv3CheckerTexture16(40, 36, 3, qv3Pixel16(248, 8, 120, true), qv3Pixel16(16, 200, 40, false)), true,
+         PixelOrder::Upload},
+        {"32-bit", qv3CheckerTexture32(40, 36, 3, a, b), true, PixelOrder::Stored},
+        {"no stored pixels", qv3CheckerTexture32(70, 66, 3, a, b), false, PixelOrder::Upload},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd cwd;
+        Batch batch(qv3TexBatchBytes({c.image}));
+        qv3_tex_sub_header sub{};
+        int64_t pixelPos = 0;
+        ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
+        TexPixels stored, upload;
+        PixelOrder order = PixelOrder::Upload;
+        ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, c.readPixels, stored));
+        ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, c.readPixels, upload, &order));
+        EXPECT_EQ(order, c.comesAs);
+        const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
+        swapRedBlue(stored.data(), pixels);
+        if (order == PixelOrder::Stored) swapRedBlue(upload.data(), pixels);
+        EXPECT_EQ(std::vector<uint8_t>(upload.begin(), upload.end()), std::vector<uint8_t>(stored.begin(), stored.end()));
+    }
+}

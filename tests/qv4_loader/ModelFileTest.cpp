@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "Kestrun/Renderer/PixelOrder.h"
 #include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
@@ -156,7 +157,7 @@ TEST(QV4ModelFile, KeptReorderLength) {
 
 TEST(QV4Textures, Format21SwapsRedAndBlue) {
     uint8_t pixels[] = {10, 20, 30, 40, 50, 60, 70, 80};
-    qv4SwapRedBlue(pixels, 2);
+    swapRedBlue(pixels, 2);
     EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{30, 20, 10, 40, 70, 60, 50, 80}));
 
     qvtest::ScopedTempCwd cwd;

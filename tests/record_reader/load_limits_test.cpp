@@ -81,6 +81,20 @@ TEST(RepeatedLines, ShowsTheFirstAndCountsTheRest) {
     }
 }
 
+// Lines allowed in runs count as the same lines allowed one by one.
+TEST(RepeatedLines, ARunOfLinesIsAllowedAsItsLinesOneByOne) {
+    for (int64_t shown : {INT64_C(0), INT64_C(1), INT64_C(20), INT64_C(64)}) {
+        RepeatedLines runs(shown), single(shown);
+        for (int64_t run : {INT64_C(0), INT64_C(7), INT64_C(1), INT64_C(30), INT64_C(62)}) {
+            int64_t written = 0;
+            for (int64_t i = 0; i < run; ++i) written += single.allow();
+            EXPECT_EQ(runs.allowMany(run), written) << shown << " " << run;
+            EXPECT_EQ(runs.held(), single.held());
+            EXPECT_EQ(runs.nextShown(), single.nextShown());
+        }
+    }
+}
+
 TEST(TableRead, RefusesBeforeAllocatingAndSaysWhichBound) {
     std::vector<uint8_t> bytes(64, 7);
     RecordReader in;

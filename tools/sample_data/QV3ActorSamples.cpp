@@ -42,31 +42,39 @@ std::vector<uint8_t> brokenFigure(int32_t modelID) {
 
 } // namespace
 
-bool writeQV3ActorSamples(const std::string& editionDir) {
-    QV3ArcWriter a;
-    a.addItem(textureItem());                                   // 0
-    a.addItem(qv3FigureAnimItem(104, 24, 0.5f));                // 1: an animation of model 4
-    a.addItem(qv3FigureAnimItem(107, 16, 0.9f));                // 2: of model 7
-    a.addItem(brokenFigure(103), kModelItemSize);               // 3: fails to load
-    addModel(a, qv3FigureModel(104));                           // 4
-    a.addItem(qv3FigureAnimItem(104, 12, 1.0f));                // 5
-    a.addItem(textureItem());                                   // 6
-    addModel(a, qv3FigureModel(107, {1.2f, 1.3f, 110.0f}));     // 7
-    a.addItem(qv3FigureAnimItem(107, 30, 0.4f));                // 8
-
-    QV3ArcWriter b;
-    addModel(b, qv3FigureModel(201, {0.9f, 0.8f, 80.0f}));      // 0
-    b.addItem(qv3FigureAnimItem(201, 20, 0.7f));                // 1
-    addModel(b, qv3FigureModel(202, {1.1f, 1.0f, 100.0f}));     // 2
-    b.addItem(qv3FigureAnimItem(202, 24, 0.6f));                // 3
-    b.addItem(qv3FigureAnimItem(202, 10, 1.1f));                // 4
-
+QV3ArcWriter qv3SampleActorArchive(const std::string& name) {
+    if (name == "chra.arc") {
+        QV3ArcWriter a;
+        a.addItem(textureItem());                                   // 0
+        a.addItem(qv3FigureAnimItem(104, 24, 0.5f));                // 1: an animation of model 4
+        a.addItem(qv3FigureAnimItem(107, 16, 0.9f));                // 2: of model 7
+        a.addItem(brokenFigure(103), kModelItemSize);               // 3: fails to load
+        addModel(a, qv3FigureModel(104));                           // 4
+        a.addItem(qv3FigureAnimItem(104, 12, 1.0f));                // 5
+        a.addItem(textureItem());                                   // 6
+        addModel(a, qv3FigureModel(107, {1.2f, 1.3f, 110.0f}));     // 7
+        a.addItem(qv3FigureAnimItem(107, 30, 0.4f));                // 8
+        return a;
+    }
+    if (name == "chrb.arc") {
+        QV3ArcWriter b;
+        addModel(b, qv3FigureModel(201, {0.9f, 0.8f, 80.0f}));      // 0
+        b.addItem(qv3FigureAnimItem(201, 20, 0.7f));                // 1
+        addModel(b, qv3FigureModel(202, {1.1f, 1.0f, 100.0f}));     // 2
+        b.addItem(qv3FigureAnimItem(202, 24, 0.6f));                // 3
+        b.addItem(qv3FigureAnimItem(202, 10, 1.1f));                // 4
+        return b;
+    }
     QV3ArcWriter pl;
-    for (int k = 0; k < 51; ++k) pl.addItem(textureItem());     // 0 - 50
-    addModel(pl, qv3FigureModel(151));                          // 51: the test actor
-    pl.addItem(qv3FigureAnimItem(151, 24, 0.8f));               // 52
-    pl.addItem(qv3FigureAnimItem(151, 8, 0.3f));                // 53
+    for (int k = 0; k < 51; ++k) pl.addItem(textureItem());         // 0 - 50
+    addModel(pl, qv3FigureModel(151));                              // 51: the test actor
+    pl.addItem(qv3FigureAnimItem(151, 24, 0.8f));                   // 52
+    pl.addItem(qv3FigureAnimItem(151, 8, 0.3f));                    // 53
+    return pl;
+}
 
-    return a.writeSparse(editionDir + "chra.arc") && b.writeSparse(editionDir + "chrb.arc") &&
-           pl.writeSparse(editionDir + "chrpl.arc");
+bool writeQV3ActorSamples(const std::string& editionDir) {
+    for (const char* name : {"chra.arc", "chrb.arc", "chrpl.arc"})
+        if (!qv3SampleActorArchive(name).writeSparse(editionDir + name)) return false;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_data/SampleTree.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcDirectoryWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -97,7 +98,7 @@ std::vector<uint8_t> signTexture() {
     return qv3TexBatchBytes({qv3CheckerTexture32(32, 16, 4, a, b)});
 }
 
-bool writeRooms(const std::string& path, int scenes, float width, float depth, float spacing) {
+QV3ArcWriter rooms(int scenes, float width, float depth, float spacing) {
     QV3ArcWriter arc;
     arc.addItem(sharedTextures(), 0x10000);
     for (int i = 0; i < scenes; ++i) {
@@ -106,16 +107,21 @@ bool writeRooms(const std::string& path, int scenes, float width, float depth, f
         arc.addItem(qv3SceneBytes(scene), kSceneItemSize);
     }
     arc.addItem(signTexture());
-    return arc.writeSparse(path);
+    return arc;
 }
 
 } // namespace
+
+QV3ArcWriter qv3SampleSceneArchive(const std::string& name) {
+    return name == "bgcc.arc" ? rooms(4, 120, 200, 160) : rooms(3, 200, 400, 0);
+}
 
 bool writeQV3SceneSamples(const std::string& editionDir) {
     const std::vector<QV3ArcDirSection> directory = {
         {"bg", {{"bgaa.arc", 1, 3}, {"bgcc.arc", 1, 4}}},
         {"chr", {{"chrpl.arc", 51, 1}}},
     };
-    return writeRooms(editionDir + "bgaa.arc", 3, 200, 400, 0) && writeRooms(editionDir + "bgcc.arc", 4, 120, 200, 160) &&
+    return qv3SampleSceneArchive("bgaa.arc").writeSparse(editionDir + "bgaa.arc") &&
+           qv3SampleSceneArchive("bgcc.arc").writeSparse(editionDir + "bgcc.arc") &&
            writeFileBytes(editionDir + "arc.arc", gzipBytes(qv3ArcDirectoryBytes(directory)));
 }

@@ -13,6 +13,8 @@ public:
     int32_t addItem(std::vector<uint8_t> bytes, int64_t size = -1);
     // A record of zeros: no item.
     int32_t addEmpty();
+    // A record of zeros before record number: the items from there on move up one number.
+    int32_t insertEmpty(int32_t number);
     // Writes this offset and size into record number in place of the laid-out ones (damaged
     // indexes); the item's bytes stay where they were laid out.
     void setRecord(int32_t number, int32_t offset, int32_t size);
@@ -29,6 +31,8 @@ public:
     bool writeSparse(const std::string& path) const;
 
 private:
+    // Every item's offset, in one pass (0 for an empty record).
+    std::vector<int64_t> itemOffsets() const;
     struct Item {
         std::vector<uint8_t> bytes;
         int64_t size = 0;

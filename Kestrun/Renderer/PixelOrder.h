@@ -1,0 +1,19 @@
+#pragma once
+// 4-byte pixels between the order a TGA file and the edition decoders hold them (blue, green, red,
+// alpha) and the order the uploads hand GL (red, green, blue, alpha): bytes 0 and 2 exchanged.
+#include <cstdint>
+#include <cstring>
+
+enum class PixelOrder {
+    Stored,   // blue, green, red, alpha
+    Upload,   // red, green, blue, alpha
+};
+
+inline void swapRedBlue(uint8_t* pixels4, int64_t pixels) {
+    for (int64_t i = 0; i < pixels; ++i) {
+        uint32_t v;
+        std::memcpy(&v, pixels4 + 4 * i, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        std::memcpy(pixels4 + 4 * i, &v, 4);
+    }
+}
