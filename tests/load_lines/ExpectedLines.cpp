@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace qvlines {
 
@@ -118,8 +117,15 @@ std::string masked(const std::string& line, const std::string& dataDir) {
     std::string out = line;
     for (size_t at = out.find(dataDir); at != std::string::npos; at = out.find(dataDir, at))
         out.replace(at, dataDir.size(), "<data>");
-    static const std::regex kGlNumber("texID = [0-9]+");
-    return std::regex_replace(out, kGlNumber, "texID = <n>");
+    // GL texture names differ from run to run.
+    const std::string name = "texID = ";
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at)) {
+        at += name.size();
+        size_t digits = at;
+        while (digits < out.size() && out[digits] >= '0' && out[digits] <= '9') ++digits;
+        if (digits > at) out.replace(at, digits - at, "<n>");
+    }
+    return out;
 }
 
 std::vector<std::filesystem::path> listedFiles(const std::filesystem::path& dir, std::vector<std::string> extensions) {
