@@ -251,9 +251,12 @@ std::vector<HostileCase> edition3Cases() {
         {.name = "edition3_scene_texture_search_over_many_records", .write = textureSearchOverManyRecords, .keys = toSceneZ,
          .logLimitBytes = kLogLimit},
         // Each action reads the index once and warns of every empty record (a sound archive's empty
-        // slots are warned of too): some 4 MB an action, where a read per try wrote 100 MB.
+        // slots are warned of too): some 4 MB an action, where a read per try wrote 100 MB. The key's
+        // search tries the three copies, the last one's count of lines not written at its end.
         {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
-         .keys = toActorZ, .logLimitBytes = 16 * kLogLimit},
+         .keys = toActorZ, .logLimitBytes = 16 * kLogLimit,
+         .escapeDuringLoad = {{0, "ArcArchive '@DATA@/qv3/chrz3.arc' - NOTE: 65515 further lines of tries of numbers "
+                                  "without an item were not written"}}},
         {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,
          .config = "o_num_scenes 2147483647\n", .keys = {{XK_Control_R, "@DATA@/qv3/bgcc.arc"}}},
         {.name = "edition3_scene_vertex_not_finite", .write = vertexNotFinite, .keys = toSceneZ,
