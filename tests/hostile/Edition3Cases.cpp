@@ -252,9 +252,10 @@ std::vector<HostileCase> edition3Cases() {
          .logLimitBytes = kLogLimit},
         // Each action reads the index once and warns of every empty record (a sound archive's empty
         // slots are warned of too): some 4 MB an action, where a read per try wrote 100 MB. The key's
-        // search tries the three copies, the last one's count of lines not written at its end.
+        // search tries the three copies: it begins with the first one's warnings, and ends with the
+        // last one's count of lines not written.
         {.name = "edition3_actor_search_over_an_index_of_65536_zero_records", .write = indexOfZeroRecords,
-         .keys = toActorZ, .logLimitBytes = 16 * kLogLimit,
+         .keys = {{XK_Control_R, "WARNING: Offset 100 is invalid (0)"}}, .logLimitBytes = 16 * kLogLimit,
          .escapeDuringLoad = {{0, "ArcArchive '@DATA@/qv3/chrz3.arc' - NOTE: 65515 further lines of tries of numbers "
                                   "without an item were not written"}}},
         {.name = "edition3_multi_level_slots_of_a_huge_setting", .write = multiLevelArchive,

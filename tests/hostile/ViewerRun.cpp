@@ -255,23 +255,25 @@ public:
     }
 
     // The keys up to the long load's, ESC tapped the moment that load has begun: the viewer reads it
-    // once the load's frame is over, and ends.
+    // once the load's frame is over, and ends. The load ran on after ESC when its end line lies
+    // past the size Error.txt had then.
     void escapeDuringLoad() {
         const HostileCase::EscapeDuringLoad& load = *case_.escapeDuringLoad;
         result.baselineKiB = statusKiB(viewer_.pid(), "VmRSS:");
-        LogWatch ended((dir_ / "Error.txt").string(), load.endMarker);
         for (size_t i = 0; i < load.step; ++i)
             if (!pressUntilLogged(case_.keys[i])) return finishEarly();
-        const long endsBefore = ended.count();
+        const int64_t before = logSizes(dir_)[0];
         if (!pressUntilLogged(case_.keys[load.step])) return finishEarly();
         input_.tap(XK_Escape);
-        const bool loadRan = ended.count() == endsBefore;
+        const int64_t atEscape = logSizes(dir_)[0];
         checkEnd(viewer_.wait(kCaseHangGuard), true);
-        if (!loadRan)
+        const std::string logged = qvtest::readFile(dir_ / "Error.txt").substr(static_cast<size_t>(before));
+        const size_t end = logged.find(load.endMarker);
+        if (end == std::string::npos)
+            fail("the viewer ended before the load's end was logged (\"" + load.endMarker + "\")");
+        else if (before + static_cast<int64_t>(end + load.endMarker.size()) <= atEscape)
             fail("the load had ended before ESC was pressed (\"" + load.endMarker +
                  "\" logged): it is too short to be interrupted");
-        else if (ended.count() == endsBefore)
-            fail("the viewer ended before the load's end was logged (\"" + load.endMarker + "\")");
     }
 
     void checkLogTexts() {
