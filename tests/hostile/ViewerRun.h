@@ -22,7 +22,7 @@ struct BuildLimits {
 // No wait on the viewer of a case gives up sooner: a guard against a hang, longer than the
 // viewer tests' own, since a case's load may write a hundred megabytes of log lines on a machine
 // that runs much else (CTest's TIMEOUT of a case is longer still).
-constexpr std::chrono::minutes kCaseHangGuard{15};
+constexpr std::chrono::minutes kCaseHangGuard{20};
 
 struct RunResult {
     std::vector<std::string> failures;
