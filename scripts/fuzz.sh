@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (build-fuzz/), writes their seeds with the format writers and
 # runs every target on QV_FUZZ_RUNS inputs (default 20000) from a fixed random seed, several at
-# once: the same inputs on every machine, however fast. Exits non-zero on any finding, and when a
+# once: as many inputs on every machine, however fast. Exits non-zero on any finding, and when a
 # target did not run all its inputs within the hang guard; a crashing input is kept as
 # build-fuzz/run/<target>/crash-*.
 # Usage: scripts/fuzz.sh [target ...]   (default: every target)
