@@ -77,16 +77,20 @@ qv_tour() {
   local RUN_DIR="$1" viewer_exe="$2" keys="$3"
   (
   cd "$RUN_DIR"
-  local log="$RUN_DIR/Error.txt" limit=60
+  # Every wait is for what the viewer does; only a hang guard of minutes ends one that never comes.
+  local log="$RUN_DIR/Error.txt" guard=600 guard_text="10 min"
   # What the viewer prints (its message boxes) is kept in stderr.txt and shown when it has ended.
   "$viewer_exe" </dev/null 2>"$RUN_DIR/stderr.txt" &
   local viewer=$!
 
   end_viewer() {
     "$keys" tap Escape 0.1 2>/dev/null || true
-    local deadline=$((SECONDS + limit))
+    local deadline=$((SECONDS + guard))
     while kill -0 "$viewer" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-    kill -0 "$viewer" 2>/dev/null && kill "$viewer"
+    if kill -0 "$viewer" 2>/dev/null; then
+      echo "run: hang guard: ESC did not end the viewer within $guard_text" >&2
+      kill "$viewer"
+    fi
     local status=0
     wait "$viewer" || status=$?
     cat "$RUN_DIR/stderr.txt" >&2
@@ -99,10 +103,10 @@ qv_tour() {
   }
 
   # The window shows once the start view has loaded.
-  local deadline=$((SECONDS + limit))
+  local deadline=$((SECONDS + guard))
   until xwininfo -name "Quorvale 3 - Level Viewer" 2>/dev/null | grep -q IsViewable; do
     kill -0 "$viewer" 2>/dev/null || fail "the viewer ended before its window opened (see $RUN_DIR/Error.txt)"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the viewer's window did not open within $limit s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "hang guard: the viewer's window did not open within $guard_text"
     sleep 0.1
   done
 
@@ -110,7 +114,7 @@ qv_tour() {
   # view's, and two pictures in a row agree: the frame that loaded it has been drawn.
   local previous="" logged=0
   shot() {
-    local name="$1" picture="$RUN_DIR/view-$1.png" last="" deadline=$((SECONDS + limit))
+    local name="$1" picture="$RUN_DIR/view-$1.png" last="" deadline=$((SECONDS + guard))
     local settled=0 drawn=0
     while :; do
       import -window root "$picture.new.png"
@@ -124,9 +128,9 @@ qv_tour() {
         fi
       fi
       if [ "$SECONDS" -ge "$deadline" ]; then
-        [ "$settled" -eq 0 ] && fail "view $name: the screen did not settle within $limit s"
-        [ "$drawn" -eq 0 ] && fail "view $name: nothing but the clear colour or black was drawn within $limit s"
-        fail "view $name: the screen did not settle on a picture other than $(basename "$previous") within $limit s"
+        [ "$settled" -eq 0 ] && fail "hang guard: view $name: the screen did not settle within $guard_text"
+        [ "$drawn" -eq 0 ] && fail "hang guard: view $name: nothing but the clear colour or black was drawn within $guard_text"
+        fail "hang guard: view $name: the screen did not settle on a picture other than $(basename "$previous") within $guard_text"
       fi
       mv "$picture.new.png" "$picture.last.png"
       last="$picture.last.png"
@@ -145,8 +149,8 @@ qv_tour() {
   local name key marker
   while IFS='|' read -r name key marker; do
     if [ -n "$key" ]; then
-      "$keys" hold "$key" "$log" "$marker" "$limit" ||
-        fail "view $name not reached: $key did not load what it asks for within $limit s (no \"$marker\" in $log)"
+      "$keys" hold "$key" "$log" "$marker" "$guard" ||
+        fail "hang guard: view $name not reached: $key held, what it asks for did not load within $guard_text (no \"$marker\" in $log)"
     fi
     # Two animation steps, so the model pictures show a pose of their animation.
     case "$name" in

@@ -136,12 +136,12 @@ std::vector<HostileCase> edition4Cases() {
         {.name = "edition4_texture_size_beyond_64_bits", .write = textureSizeOverflows, .keys = toB},
         {.name = "edition4_assembly_count_past_2gib", .write = assemblyCountOverflows, .keys = toB},
         {.name = "edition4_sparse_140gib_file_asks_for_its_size", .write = sparseFileAsksForItsSize, .keys = toB},
-        // The load writes its lines for each of the 110,000 images (95 MB of log: 7 s of the
-        // optimised build on an idle machine, 17 s beside 16 busy processes, more than 30 s of the
-        // sanitizer build there). The release's own growth is held by a test of its own (QV4Hooks):
-        // a name search per texture held the sanitizer build 165 s.
+        // The load writes its lines for each of the 110,000 images (95 MB of log), the last image's
+        // at its end; ESC pressed while it runs ends the viewer after it. The release's own growth
+        // is held by a test of its own (QV4Hooks).
         {.name = "edition4_leaving_a_file_of_110000_textures", .write = manyTextures,
-         .keys = {toB[0], {XK_Shift_L, "qv4_model::loadData( @DATA@/qv4/a.bin"}}, .loadSeconds = 120},
+         .keys = {toB[0], {XK_Shift_L, "qv4_model::loadData( @DATA@/qv4/a.bin"}},
+         .escapeDuringLoad = {{0, "for k = 109999   - Actual texID"}}},
         {.name = "edition4_key_after_a_search_off_the_list",
          .write = searchRanOffTheList,
          .keys = {{XK_F11, "qv4_model::loadData( @DATA@/qv4/a.bin"}, backwards, backwards,

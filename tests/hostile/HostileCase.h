@@ -4,6 +4,7 @@
 // same things for every case; a case only says what differs.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,15 @@ struct HostileCase {
     // The most the logs may grow while the keys' loads run; 0: no bound (the file's own error lines
     // and traces are expected). For a load that repeats a line per record of a large table.
     int64_t logLimitBytes = 0;
-    // Seconds the keys' loads may hold the frame loop, when not the build's default (a search that
-    // must try every one of thousands of files); each key may wait as long for its step.
-    int loadSeconds = 0;
+    // A load long enough to be interrupted: the key step (its index in keys) whose marker is logged
+    // as it begins, and the line it logs as it ends. A run of its own taps ESC as soon as the step
+    // is logged; the viewer must end once that load's frame is over (the end line logged), with the
+    // case's exit code and no fault report. For a load that writes large logs.
+    struct EscapeDuringLoad {
+        size_t step = 0;
+        std::string endMarker;
+    };
+    std::optional<EscapeDuringLoad> escapeDuringLoad = {};
     // The viewer's stack limit, when not 0 (a search that calls itself per directory runs out of
     // a small one; a loop needs none of it).
     int64_t stackLimitBytes = 0;

@@ -142,6 +142,8 @@ bool prepareRun(const HostileCase& c, const fs::path& dir, bool damaged, Hostile
     prepared = c;
     for (KeyStep& step : prepared.keys) step.marker = replaceAll(step.marker, "@DATA@", data.string());
     prepared.expectedLog = replaceAll(prepared.expectedLog, "@DATA@", data.string());
+    if (prepared.escapeDuringLoad)
+        prepared.escapeDuringLoad->endMarker = replaceAll(prepared.escapeDuringLoad->endMarker, "@DATA@", data.string());
     return true;
 }
 

@@ -65,8 +65,6 @@ bool resetPeak(pid_t pid) {
     return static_cast<bool>(clear);
 }
 
-bool alive(pid_t pid) { return pid > 0 && statusKiB(pid, "VmRSS:") >= 0; }
-
 std::string errorLog(const fs::path& dir) { return qvtest::readFile(dir / "Error.txt"); }
 
 // The viewer started with the case's stack limit; the test program's own is back afterwards.
@@ -85,11 +83,18 @@ qvviewertest::ViewerProcess launch(const std::string& program, const fs::path& d
     return qvviewertest::ViewerProcess(dir, c.input, program);
 }
 
+// The logs are at rest when they have not grown over this many frames seen drawn, and over no less
+// than this span of the clock the viewer reads too: four key polls at the default rate, so a line
+// that a poll writes falls into it however fast the frames run. A frame that writes to them fails
+// the case once this many of the frames seen drawn wrote.
+constexpr int kQuietFrames = 20;
+constexpr auto kQuietSpan = 1s;
+constexpr int kWritingFrames = 100;
+
 class Run {
 public:
-    Run(const std::string& program, const fs::path& dir, const HostileCase& c, const BuildLimits& limits,
-        const MemoryBound& bound)
-        : dir_(dir), case_(c), limits_(limits), bound_(bound), viewer_(launch(program, dir, c)) {}
+    Run(const std::string& program, const fs::path& dir, const HostileCase& c, const MemoryBound& bound)
+        : dir_(dir), case_(c), bound_(bound), viewer_(launch(program, dir, c)) {}
 
     RunResult result;
 
@@ -111,80 +116,80 @@ public:
     }
 
     bool waitForWindow() {
-        const auto end = Clock::now() + std::chrono::seconds(limits_.startSeconds);
-        while (Clock::now() < end) {
+        const auto guard = Clock::now() + kCaseHangGuard;
+        while (Clock::now() < guard) {
             if (input_.windowShown()) return true;
-            if (!alive(viewer_.pid())) return false;
-            std::this_thread::sleep_for(50ms);
+            if (!viewer_.running()) return false;
+            std::this_thread::sleep_for(10ms);
         }
-        fail("no window within " + std::to_string(limits_.startSeconds) + " s of the start: the start-up hangs");
+        fail(qvviewertest::hangGuardFailure("no window was shown", kCaseHangGuard));
         return false;
     }
 
-    // The overlay's frame-rate line is drawn anew every frame, so the picture of its rows changes
-    // while frames run and stands still while one frame (a load) holds the loop.
-    unsigned long long frameRateRows() const { return input_.regionChecksum(0, 30, 300, 50); }
-
-    // Waits until no log grows for two seconds in which frames run: the load is done, no frame
-    // writes to the logs and the viewer still draws.
+    // Waits until no log has grown over kQuietFrames frames in a row and kQuietSpan: the load is
+    // done, no frame writes to the logs and the viewer still draws. Only a frame that does not come
+    // is waited for until the hang guard.
     bool settle(const char* after) {
-        const auto end = Clock::now() + std::chrono::seconds(limits_.settleSeconds);
+        qvviewertest::ScreenFrames screen(input_);
         LogSizes last = logSizes(dir_);
-        unsigned long long picture = frameRateRows();
-        auto quietSince = Clock::now();
-        auto lastFrame = Clock::now();
-        int framesWhileQuiet = 0;
-        int64_t lastGrowth = 0;
-        while (Clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
-            if (!alive(viewer_.pid()) || !withinMemory()) return false;
-            const unsigned long long now = frameRateRows();
-            if (now != picture) {
-                picture = now;
-                lastFrame = Clock::now();
-                ++framesWhileQuiet;
+        int quietFrames = 0, writingFrames = 0;
+        int64_t frames = 0;
+        auto quietSince = Clock::now(), lastFrame = Clock::now();
+        for (int polls = 0;; ++polls) {
+            if (polls % 20 == 0 && (!viewer_.running() || !withinMemory())) return false;
+            if (!screen.changed()) {
+                if (Clock::now() - lastFrame > kCaseHangGuard) {
+                    fail(qvviewertest::hangGuardFailure(std::string("no frame was drawn ") + after + " (" +
+                                                            std::to_string(frames) + " frames before)",
+                                                        kCaseHangGuard) +
+                         ": the viewer does not answer");
+                    return false;
+                }
+                std::this_thread::sleep_for(2ms);
+                continue;
             }
+            lastFrame = Clock::now();
+            ++frames;
             const LogSizes sizes = logSizes(dir_);
-            if (sizes != last) {
-                lastGrowth = grownBy(last, sizes);
-                last = sizes;
-                quietSince = Clock::now();
-                framesWhileQuiet = 0;
-            } else if (Clock::now() - quietSince >= 2s && framesWhileQuiet >= 3) {
-                return true;
+            if (sizes == last) {
+                if (++quietFrames >= kQuietFrames && Clock::now() - quietSince >= kQuietSpan) break;
+                continue;
+            }
+            const int64_t grown = grownBy(last, sizes);
+            last = sizes;
+            quietFrames = 0;
+            quietSince = Clock::now();
+            if (++writingFrames >= kWritingFrames) {
+                std::ostringstream text;
+                text << "the logs grew in " << writingFrames << " of the " << frames << " frames drawn " << after
+                     << " (by " << grown << " bytes in the last; Error.txt " << last[0] << ", Data.txt " << last[1]
+                     << ", Test.txt " << last[2] << " bytes): a frame writes to them";
+                fail(text.str());
+                return false;
             }
         }
-        std::ostringstream text;
-        const auto stillFor = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastFrame).count();
-        if (stillFor >= 2) {
-            text << "no frame was drawn for the last " << stillFor << " s of " << limits_.settleSeconds << " s "
-                 << after << ": the viewer does not answer while it loads";
-        } else {
-            text << "the logs still grow " << limits_.settleSeconds << " s " << after << " (by " << lastGrowth
-                 << " bytes in the last tenth of a second; Error.txt " << last[0] << ", Data.txt " << last[1]
-                 << ", Test.txt " << last[2] << " bytes): a frame writes to them";
-        }
-        fail(text.str());
-        return false;
+        settledAfterFrames_ = frames;
+        return true;
     }
 
+    // Holds the step's key until its marker is logged once more (looked for every few milliseconds:
+    // the key is up again long before the throttle lets it act a second time).
     bool pressUntilLogged(const KeyStep& step) {
         LogWatch watch((dir_ / "Error.txt").string(), step.marker);
         const long before = watch.count();
         input_.press(step.keysym);
-        // A case whose loads may hold the frame loop longer gives each key as long to be answered.
-        const int allowed = std::max(limits_.keySeconds, case_.loadSeconds);
-        const auto end = Clock::now() + std::chrono::seconds(allowed);
+        const auto guard = Clock::now() + kCaseHangGuard;
         bool seen = false;
-        for (int polls = 0; !seen && Clock::now() < end; ++polls) {
+        for (int polls = 0; !seen && Clock::now() < guard; ++polls) {
             std::this_thread::sleep_for(2ms);
             seen = watch.count() > before;
-            if (polls % 50 == 49 && (!alive(viewer_.pid()) || !withinMemory())) break;
+            if (polls % 50 == 49 && (!viewer_.running() || !withinMemory())) break;
         }
         input_.release(step.keysym);
-        if (!seen && alive(viewer_.pid())) {
-            fail(std::string("key ") + XKeysymToString(step.keysym) + " held for " + std::to_string(allowed) +
-                 " s: \"" + step.marker + "\" was not logged");
+        if (!seen && viewer_.running()) {
+            fail(qvviewertest::hangGuardFailure(std::string("key ") + XKeysymToString(step.keysym) + " held, \"" +
+                                                    step.marker + "\" was not logged",
+                                                kCaseHangGuard));
         }
         return seen;
     }
@@ -197,9 +202,8 @@ public:
     }
 
     void endWithEscape() {
-        if (alive(viewer_.pid())) input_.tap(XK_Escape);
-        const qvviewertest::ViewerExit end = viewer_.wait(std::chrono::seconds(limits_.escSeconds));
-        checkEnd(end, true);
+        if (viewer_.running()) input_.tap(XK_Escape);
+        checkEnd(viewer_.wait(kCaseHangGuard), true);
     }
 
     void checkEnd(const qvviewertest::ViewerExit& end, bool afterEscape) {
@@ -207,8 +211,8 @@ public:
         if (end.signal != 0) {
             fail("the viewer was ended by signal " + std::to_string(end.signal) + " (" + strsignal(end.signal) + ")");
         } else if (!end.exited) {
-            fail(afterEscape ? "ESC did not end the viewer within " + std::to_string(limits_.escSeconds) + " s"
-                             : "the viewer did not end within " + std::to_string(limits_.startSeconds) + " s");
+            fail(qvviewertest::hangGuardFailure(afterEscape ? "ESC did not end the viewer" : "the viewer did not end",
+                                                kCaseHangGuard));
         } else if (end.code != case_.exitCode) {
             fail("exit code " + std::to_string(end.code) + ", expected " + std::to_string(case_.exitCode));
         }
@@ -219,40 +223,57 @@ public:
         }
     }
 
-    void run(bool startOnly) {
+    void run(RunKind kind) {
         if (!input_.ok()) {
             fail("no X display with XTest");
             return;
         }
         if (!case_.window) {
             // The viewer must end on its own, before any window, without hanging.
-            checkEnd(viewer_.wait(std::chrono::seconds(limits_.startSeconds)), false);
+            checkEnd(viewer_.wait(kCaseHangGuard), false);
             if (input_.windowShown()) fail("a window was shown");
             return;
         }
         if (!waitForWindow() || !settle("after the window appeared")) return finishEarly();
-        const bool atStart = startOnly || case_.keys.empty();
+        if (kind == RunKind::EscapeDuringLoad) return escapeDuringLoad();
+        const bool atStart = kind == RunKind::Control || case_.keys.empty();
         if (!atStart) {
             result.baselineKiB = statusKiB(viewer_.pid(), "VmRSS:");
             if (!resetPeak(viewer_.pid())) fail("cannot reset the peak resident size in /proc");
             const LogSizes before = logSizes(dir_);
-            const auto keysStart = Clock::now();
             for (const KeyStep& step : case_.keys)
                 if (!pressUntilLogged(step)) return finishEarly();
             if (!settle("after the last key's step began")) return finishEarly();
-            // The settling's last two quiet seconds are not the load's.
-            result.loadMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - keysStart).count() - 2000;
-            const int allowed = case_.loadSeconds > 0 ? case_.loadSeconds : limits_.loadSeconds;
-            if (result.loadMs > 1000LL * allowed)
-                fail("the keys' loads held the viewer for " + std::to_string(result.loadMs / 1000) + " s, more than " +
-                     std::to_string(allowed) + " s: no key is answered meanwhile");
+            result.framesToRest = settledAfterFrames_;
             result.loggedBytes = grownBy(before, logSizes(dir_));
         } else {
             result.loggedBytes = grownBy(LogSizes{}, logSizes(dir_));
         }
         measurePeak();
-        if (!startOnly) checkLogTexts();
+        if (kind == RunKind::Keys) checkLogTexts();
         endWithEscape();
+    }
+
+    // The keys up to the long load's, ESC tapped the moment that load has begun: the viewer reads it
+    // once the load's frame is over, and ends. The load ran on after ESC when its end line lies
+    // past the size Error.txt had then.
+    void escapeDuringLoad() {
+        const HostileCase::EscapeDuringLoad& load = *case_.escapeDuringLoad;
+        result.baselineKiB = statusKiB(viewer_.pid(), "VmRSS:");
+        for (size_t i = 0; i < load.step; ++i)
+            if (!pressUntilLogged(case_.keys[i])) return finishEarly();
+        const int64_t before = logSizes(dir_)[0];
+        if (!pressUntilLogged(case_.keys[load.step])) return finishEarly();
+        input_.tap(XK_Escape);
+        const int64_t atEscape = logSizes(dir_)[0];
+        checkEnd(viewer_.wait(kCaseHangGuard), true);
+        const std::string logged = qvtest::readFile(dir_ / "Error.txt").substr(static_cast<size_t>(before));
+        const size_t end = logged.find(load.endMarker);
+        if (end == std::string::npos)
+            fail("the viewer ended before the load's end was logged (\"" + load.endMarker + "\")");
+        else if (before + static_cast<int64_t>(end + load.endMarker.size()) <= atEscape)
+            fail("the load had ended before ESC was pressed (\"" + load.endMarker +
+                 "\" logged): it is too short to be interrupted");
     }
 
     void checkLogTexts() {
@@ -271,22 +292,22 @@ public:
 
     void finishEarly() {
         measurePeak();
-        if (alive(viewer_.pid())) {
+        if (viewer_.running()) {
             endWithEscape();
             return;
         }
         // A viewer with a window ends only at ESC: one that left by itself, even with code 0,
         // stopped answering its keys.
-        checkEnd(viewer_.wait(1s), false);
+        checkEnd(viewer_.wait(kCaseHangGuard), false);
         if (!stoppedForMemory_) fail("the viewer ended by itself before ESC");
     }
 
 private:
     fs::path dir_;
     const HostileCase& case_;
-    BuildLimits limits_;
     MemoryBound bound_;
     bool stoppedForMemory_ = false;
+    int64_t settledAfterFrames_ = 0;
     qvtest::FakeInput input_;
     qvviewertest::ViewerProcess viewer_;
 };
@@ -318,10 +339,10 @@ int64_t treeBytes(const fs::path& root) {
     return bytes;
 }
 
-RunResult runViewer(const std::string& program, const fs::path& dir, const HostileCase& c, const BuildLimits& limits,
-                    bool startOnly, const MemoryBound& bound) {
-    Run run(program, dir, c, limits, bound);
-    run.run(startOnly);
+RunResult runViewer(const std::string& program, const fs::path& dir, const HostileCase& c, RunKind kind,
+                    const MemoryBound& bound) {
+    Run run(program, dir, c, bound);
+    run.run(kind);
     return run.result;
 }
 

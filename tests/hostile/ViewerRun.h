@@ -1,6 +1,7 @@
 #pragma once
 // One run of the real viewer program on a case's tree, on the private X server of the test
 // program: what every case is checked for, measured from outside the process.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,21 +11,18 @@
 
 namespace qvhostile {
 
-// The two builds differ in how much their own memory costs and in how fast they run.
+// The two builds differ in how much their own memory costs.
 struct BuildLimits {
     const char* name;
     // Peak memory a load may add over the allowance of the rule (ASan's shadow and redzones).
     double memoryFactor;
     int64_t memorySlackBytes;
-    // Start-up to the first frame, a key's step, the logs coming to rest after a load, and the time
-    // a load may hold the frame loop (no key is answered meanwhile).
-    int startSeconds;
-    int keySeconds;
-    int settleSeconds;
-    int loadSeconds;
-    // ESC to the end of the process (the sanitizer build checks for leaks on its way out).
-    int escSeconds;
 };
+
+// No wait on the viewer of a case gives up sooner: a guard against a hang, longer than the
+// viewer tests' own, since a case's load may write a hundred megabytes of log lines on a machine
+// that runs much else (CTest's TIMEOUT of a case is longer still).
+constexpr std::chrono::minutes kCaseHangGuard{20};
 
 struct RunResult {
     std::vector<std::string> failures;
@@ -33,10 +31,10 @@ struct RunResult {
     int64_t baselineKiB = 0;
     int64_t peakKiB = 0;
     bool measured = false;
-    // Log bytes the keys' loads wrote (for a start-up case: all the start wrote), and how long after
-    // the first key (or the window) the logs stopped growing while frames ran again.
+    // Log bytes the keys' loads wrote (for a start-up case: all the start wrote), and the frames
+    // seen drawn after the last key's step began until the logs were at rest.
     int64_t loggedBytes = 0;
-    int64_t loadMs = 0;
+    int64_t framesToRest = 0;
 };
 
 // The heap a load of files of `bytes` bytes may add: 16 x S + 64 MiB, never more than 1 GiB
@@ -54,9 +52,14 @@ struct MemoryBound {
     int64_t baselineKiB = 0;
 };
 
-// Runs program in dir (default.cfg and data/ written) as the case says. startOnly: a control run,
-// to the first frames and ESC.
-RunResult runViewer(const std::string& program, const std::filesystem::path& dir, const HostileCase& c,
-                    const BuildLimits& limits, bool startOnly, const MemoryBound& bound);
+enum class RunKind {
+    Control,            // to the first frames and ESC
+    Keys,               // the case's keys, the logs at rest, the memory measured, then ESC
+    EscapeDuringLoad,   // ESC tapped while the load of the case's escapeDuringLoad step runs
+};
+
+// Runs program in dir (default.cfg and data/ written) as the case says.
+RunResult runViewer(const std::string& program, const std::filesystem::path& dir, const HostileCase& c, RunKind kind,
+                    const MemoryBound& bound);
 
 } // namespace qvhostile

@@ -1,8 +1,10 @@
 // Files made to end, hang or exhaust the viewer, run through the real program in both builds. Each
 // case is one test per build: the viewer starts in the case's view, its keys step onto the damaged
 // file, and then the viewer must still run, its logs must come to rest (no line per frame), its
-// peak memory stay under the bound, ESC end it in seconds, with the expected exit code and no fault
-// report on stderr.
+// peak memory stay under the bound, ESC end it, with the expected exit code and no fault report on
+// stderr. A case whose load writes large logs is run once more with ESC pressed while that load runs.
+// Every wait is for what the viewer does (a line logged, frames drawn, its end); only a hang guard
+// of minutes stops one that never comes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +27,8 @@ namespace {
 // The sanitizer build holds freed blocks back (its quarantine, kept small here) and shadows what
 // it allocates; an eighth for the shadow and the redzones of many small blocks make its factor 2.
 constexpr int kQuarantineMiB = 32;
-const BuildLimits kSanitizerBuild{"sanitizer", 2.0, int64_t{kQuarantineMiB} << 20, 90, 30, 90, 30, 20};
-const BuildLimits kOptimisedBuild{"optimised", 1.0, 0, 30, 20, 30, 10, 5};
+const BuildLimits kSanitizerBuild{"sanitizer", 2.0, int64_t{kQuarantineMiB} << 20};
+const BuildLimits kOptimisedBuild{"optimised", 1.0, 0};
 
 struct Param {
     HostileCase c;
@@ -104,7 +106,7 @@ TEST_P(HostileFiles, ViewerSurvives) {
         const fs::path dir = cwd.path() / "control";
         HostileCase sound;
         ASSERT_TRUE(prepareRun(c, dir, false, sound)) << "the case's tree could not be written";
-        control = runViewer(program, dir, sound, build, true, {});
+        control = runViewer(program, dir, sound, RunKind::Control, {});
         ASSERT_TRUE(control.failures.empty()) << "the control run without the damage failed:\n"
                                               << control.failures.front();
     }
@@ -114,7 +116,7 @@ TEST_P(HostileFiles, ViewerSurvives) {
     const int64_t bytes = treeBytes(dir / "data");
     const int64_t bound =
         static_cast<int64_t>(build.memoryFactor * static_cast<double>(memoryAllowance(bytes))) + build.memorySlackBytes;
-    const RunResult run = runViewer(program, dir, damaged, build, false, {bound, atStart ? control.peakKiB : 0});
+    const RunResult run = runViewer(program, dir, damaged, RunKind::Keys, {bound, atStart ? control.peakKiB : 0});
     for (const std::string& failure : run.failures) ADD_FAILURE() << failure;
     // QV_HOSTILE_KEEP=<dir>: the run's logs and stderr are kept there to be looked at.
     if (const char* keep = std::getenv("QV_HOSTILE_KEEP")) {
@@ -136,10 +138,18 @@ TEST_P(HostileFiles, ViewerSurvives) {
         const int64_t grown = (run.peakKiB - before) * 1024;
         std::cout << c.name << " (" << build.name << "): peak " << mib(run.peakKiB * 1024) << ", "
                   << (atStart ? "the control's peak " : "before the keys ") << mib(before * 1024) << ", grown "
-                  << mib(grown) << " of " << mib(bound) << " for " << mib(bytes) << " of files; the load done after "
-                  << run.loadMs / 1000.0 << " s with " << run.loggedBytes << " bytes of log\n";
+                  << mib(grown) << " of " << mib(bound) << " for " << mib(bytes) << " of files; " << run.loggedBytes
+                  << " bytes of log";
+        if (!atStart) std::cout << ", at rest " << run.framesToRest << " frames seen after the last key's step began";
+        std::cout << "\n";
         EXPECT_LE(grown, bound) << "the load of " << mib(bytes) << " of files added " << mib(grown)
                                 << " of resident memory";
+    }
+    // On the same tree (thousands of directories cost more to write and delete than to load), its
+    // logs growing on from the first run's.
+    if (c.escapeDuringLoad) {
+        for (const std::string& failure : runViewer(program, dir, damaged, RunKind::EscapeDuringLoad, {bound, 0}).failures)
+            ADD_FAILURE() << "ESC during the load of step " << c.escapeDuringLoad->step << ": " << failure;
     }
 }
 

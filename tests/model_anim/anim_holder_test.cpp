@@ -3,12 +3,12 @@
 // bound on what a record of zero words (a hole in the archive) may decode into.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QVAnimWriter.h"
@@ -122,9 +122,9 @@ TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameBound) {
         std::vector<uint8_t> parents(c.joints, 0);
         parents[0] = 0xFF;
         Attached m("chrz.arc", kModel, parents);
-        const auto start = std::chrono::steady_clock::now();
+        const int64_t readBefore = qvtest::bytesReadSoFar();
         const int32_t frames = m.holder.LoadAnim(nullptr, -1, 0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t read = qvtest::bytesReadSoFar() - readBefore;
         // Each four-byte frame of identities is kept until the frame bound, and the load says so once.
         EXPECT_EQ(frames, kAnimMaxFrames);
         EXPECT_LE(heldByFrames(m.holder), kAnimMaxFrames * animFrameHeapBytes(1, 8, 0));
@@ -134,7 +134,10 @@ TEST(AnimSearch, ARecordOfZeroWordsStopsAtTheFrameBound) {
                                  std::to_string(a.itemOffset(0) + 4 + 4 * kAnimMaxFrames) + " on are not read";
         ASSERT_NE(log.find(line), std::string::npos) << log.substr(0, 2000);
         EXPECT_EQ(log.find(kFramesBoundLine, log.find(kFramesBoundLine) + 1), std::string::npos);
-        EXPECT_LT(seconds, 10.0);
+        // Read up to the bound and no further, whatever the record's length: the frames' four-byte
+        // words, the archive's index and a window of the reader on either side.
+        EXPECT_GE(readBefore, 0) << "no /proc/self/io";
+        EXPECT_LE(read, 4 * int64_t{kAnimMaxFrames} + (128 << 10)) << read << " bytes read of " << c.zeros;
     }
 }
 

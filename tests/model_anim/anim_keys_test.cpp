@@ -3,12 +3,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -17,7 +15,6 @@
 #include "tools/writers/QV3ArcWriter.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -55,19 +52,17 @@ TEST(AnimKeys, F3LoadsTheNextAnimationAndWrapsToTheFirst) {
     qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(data, "o_anim_frame_rate 0.5\no_anim_debug 1\n"));
     qvviewertest::ViewerProcess viewer(cwd.path(), "");
     auto records = [&] { return loadedRecords(qvtest::readFile(cwd.path() / "Error.txt")); };
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "DEBUG: Loaded 12 sets for model 104 at index 2", 30s));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", "DEBUG: Loaded 12 sets for model 104 at index 2"));
+    ASSERT_TRUE(qvviewertest::waitForFrames(input, viewer, 3));   // the window takes keys
     // Each press is held until the viewer has loaded one more animation.
     for (int press = 0; press < 3; ++press) {
         const size_t before = records().size();
-        input.press(XK_F3);
-        for (int wait = 0; wait < 200 && records().size() == before; ++wait) std::this_thread::sleep_for(50ms);
-        input.release(XK_F3);
-        std::this_thread::sleep_for(2500ms);
+        EXPECT_TRUE(qvviewertest::pressUntil(input, viewer, {XK_F3}, [&] { return records().size() > before; },
+                                             "one more animation's load"));
     }
     // Each press steps once: from 2 to 4 and from 4 back to 2.
     EXPECT_EQ(records(), (std::vector<int>{2, 4, 2, 4}));
 
     input.tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
 }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
@@ -26,7 +25,6 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace qv2test;
 
 namespace {
@@ -50,14 +48,13 @@ protected:
     void listDirs() {
         numQV2SceneDirs = GetQV2DirectoryFilelist((cwd.path() / "data/").c_str(), ".map", &qv2SceneDirs, false);
     }
-    // One call of the handler with the key held.
+    // One call of the handler with the key held (each event is the server's once press or release
+    // returns, so the snapshot taken after it holds it).
     void step(unsigned long key) {
         input.press(key);
-        std::this_thread::sleep_for(100ms);
         qvplatform::refreshKeyboardSnapshot();
         Process_QV2_SceneKeyInput();
         input.release(key);
-        std::this_thread::sleep_for(100ms);
         qvplatform::refreshKeyboardSnapshot();
     }
     // The map name of every slot, "-" for an empty one.

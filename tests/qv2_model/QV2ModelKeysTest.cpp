@@ -4,11 +4,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/qv2_model/QV2ModelFixture.h"
@@ -18,7 +16,6 @@
 #include "tools/writers/QV2ModelFigureWriter.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace qv2test;
 
 namespace {
@@ -61,21 +58,17 @@ protected:
     }
     // Holds the key until the viewer logs text: on a busy machine a frame can outlast any fixed
     // hold. Let go at once, well within the throttle period, the key acts once.
-    bool holdUntil(unsigned long key, const qvviewertest::ViewerProcess& viewer, const std::string& text) {
-        input_->press(key);
-        const bool seen = viewer.waitForLog("Error.txt", text, 20s);
-        input_->release(key);
-        return seen;
+    testing::AssertionResult holdUntil(unsigned long key, qvviewertest::ViewerProcess& viewer, const std::string& text) {
+        return qvviewertest::pressUntil(*input_, viewer, {key}, [&] { return contains(errors(), text); },
+                                        "\"" + text + "\"");
     }
     // One press of the key, held until a further load of `relative` is logged; the names of the
     // model files every load it began read, in order.
-    std::vector<std::string> press(unsigned long key, const std::string& relative) {
+    std::vector<std::string> press(unsigned long key, qvviewertest::ViewerProcess& viewer, const std::string& relative) {
         const size_t before = errors().size();
-        input_->press(key);
-        for (int i = 0; i < 200 && errors().find(loaded(relative), before) == std::string::npos; ++i)
-            std::this_thread::sleep_for(100ms);
-        input_->release(key);
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(qvviewertest::pressUntil(
+            *input_, viewer, {key}, [&] { return errors().find(loaded(relative), before) != std::string::npos; },
+            relative + "'s load"));
         return loadsAfter(before);
     }
     std::vector<std::string> loadsAfter(size_t before) const {
@@ -87,11 +80,17 @@ protected:
         }
         return names;
     }
-    // A load logged during start-up comes before the window takes keys.
+    // A load logged during start-up comes before the window takes keys, which it does once frames
+    // run.
+    testing::AssertionResult started(qvviewertest::ViewerProcess& viewer, const std::string& text) {
+        testing::AssertionResult logged = viewer.waitForLog("Error.txt", text);
+        if (!logged) return logged << "\n" << errors();
+        return qvviewertest::waitForFrames(*input_, viewer, 3);
+    }
     void quit(qvviewertest::ViewerProcess& viewer) {
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(qvviewertest::waitForFrames(*input_, viewer, 3));
         input_->tap(XK_Escape);
-        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
     }
 
     qvtest::ScopedTempCwd cwd_;
@@ -105,19 +104,15 @@ TEST_F(QV2ModelKeys, FailingFileIsSkippedAndShiftStepsAndWraps) {
     model("chr/one/c.mdl", goodModel());
     configure("");
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt",
-                                  "Load_QV2_ModelFile() - EXIT CHECK: curQV2ModelFile is [1]= " +
-                                      (data_ / "chr/one/b.mdl").string(),
-                                  20s))
-        << errors();
-    std::this_thread::sleep_for(2s);   // the start-up load runs before the first frame
+    ASSERT_TRUE(started(viewer, "Load_QV2_ModelFile() - EXIT CHECK: curQV2ModelFile is [1]= " +
+                                    (data_ / "chr/one/b.mdl").string()));
     using Names = std::vector<std::string>;
     // Before any level was ever loaded; then from the last file: a.mdl fails again, b.mdl shows.
-    EXPECT_EQ(press(XK_Shift_R, "chr/one/c.mdl"), (Names{"c.mdl"})) << errors();
-    EXPECT_EQ(press(XK_Shift_R, "chr/one/b.mdl"), (Names{"a.mdl", "b.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_R, viewer, "chr/one/c.mdl"), (Names{"c.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_R, viewer, "chr/one/b.mdl"), (Names{"a.mdl", "b.mdl"})) << errors();
     EXPECT_TRUE(contains(errors(), "Couldn't load model file 1 of 3"));
     // Left SHIFT from b.mdl: a.mdl fails, the search goes on from the last file.
-    EXPECT_EQ(press(XK_Shift_L, "chr/one/c.mdl"), (Names{"a.mdl", "c.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_L, viewer, "chr/one/c.mdl"), (Names{"a.mdl", "c.mdl"})) << errors();
     quit(viewer);
 }
 
@@ -128,11 +123,10 @@ TEST_F(QV2ModelKeys, LeftShiftSearchesDownToTheFirstFile) {
     model("chr/one/c.mdl", goodModel());
     configure("");
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", loaded("chr/one/a.mdl"), 20s)) << errors();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(started(viewer, loaded("chr/one/a.mdl")));
     using Names = std::vector<std::string>;
-    EXPECT_EQ(press(XK_Shift_R, "chr/one/c.mdl"), (Names{"b.mdl", "c.mdl"})) << errors();
-    EXPECT_EQ(press(XK_Shift_L, "chr/one/a.mdl"), (Names{"b.mdl", "a.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_R, viewer, "chr/one/c.mdl"), (Names{"b.mdl", "c.mdl"})) << errors();
+    EXPECT_EQ(press(XK_Shift_L, viewer, "chr/one/a.mdl"), (Names{"b.mdl", "a.mdl"})) << errors();
     quit(viewer);
 }
 
@@ -141,7 +135,7 @@ TEST_F(QV2ModelKeys, DirectoryOfFailingFilesIsGivenUpAtTheThreshold) {
     model("chr/b_good/good.mdl", goodModel());
     configure("");
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", loaded("chr/b_good/good.mdl"), 30s)) << errors();
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", loaded("chr/b_good/good.mdl"))) << errors();
     quit(viewer);
     const std::string log = errors();
     EXPECT_TRUE(contains(log, "Load_QV2_ModelFile( " + (data_ / "chr/a_bad/").string() +
@@ -155,7 +149,7 @@ TEST_F(QV2ModelKeys, TestModeF7ReloadsTheTestAnimation) {
     writeBytes(data_ / "chr/red/red.anm", qv2FigureAnimation(qv2FigureWalk(5, 20.0f)));
     configure("o_test_mode 1\n");
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block", 20s)) << errors();
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block")) << errors();
     ASSERT_TRUE(holdUntil(XK_F7, viewer, "NOTE: Loaded 5 animations for QV2 Model")) << errors();
     quit(viewer);
     EXPECT_FALSE(contains(errors(), "Did not load QV2 Model's Animation"));

@@ -4,11 +4,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
@@ -25,7 +23,6 @@
 #include "tools/writers/QV2ModelFigureWriter.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace qv2test;
 
 namespace {
@@ -63,14 +60,13 @@ protected:
         for (uint8_t* flag : flags()) values.push_back(*flag);
         return values;
     }
-    // One call of the handler with the key held.
+    // One call of the handler with the key held (each event is the server's once press or release
+    // returns, so the snapshot taken after it holds it).
     void step(unsigned long key) {
         input->press(key);
-        std::this_thread::sleep_for(100ms);
         qvplatform::refreshKeyboardSnapshot();
         Process_QV2_AnimTestKeyInput();
         input->release(key);
-        std::this_thread::sleep_for(100ms);
         qvplatform::refreshKeyboardSnapshot();
     }
     std::string log(const char* file) const { return qvtest::readFile(cwd.path() / file); }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -16,7 +15,6 @@
 #include "tools/writers/QV3ArcWriter.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using qvviewertest::ViewerExit;
 using qvviewertest::endedWith;
 using qvviewertest::ViewerProcess;
@@ -83,16 +81,13 @@ protected:
     std::string loading(const char* name, int model) const {
         return "Loading '" + archive(name) + "' - model # " + std::to_string(model);
     }
-    bool waitFor(const std::string& text) { return viewer_->waitForLog("Error.txt", text, 20s); }
     // One press: the key is held until text is logged after the current end of Error.txt, then
-    // let go, well within the throttle period, and the viewer is given time for anything more.
-    bool step(unsigned long key, const std::string& text) {
+    // let go, well within the throttle period, and the viewer draws frames for anything more.
+    testing::AssertionResult step(unsigned long key, const std::string& text) {
         const size_t before = errors().size();
-        input_->press(key);
-        const bool seen = waitForAfter(text, before);
-        input_->release(key);
-        std::this_thread::sleep_for(1500ms);
-        return seen;
+        return qvviewertest::pressUntil(*input_, *viewer_, {key},
+                                        [&] { return errors().find(text, before) != std::string::npos; },
+                                        "\"" + text + "\"");
     }
     // The models loaded after position `after` of Error.txt, as "<archive> <model>".
     std::vector<std::string> modelLoads(size_t after) const {
@@ -108,36 +103,22 @@ protected:
         }
         return loads;
     }
-    // The text logged after position `after` of Error.txt.
-    bool waitForAfter(const std::string& text, size_t after, int tenths = 200) {
-        for (int i = 0; i < tenths; ++i) {
-            if (errors().find(text, after) != std::string::npos) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
     // The first load happens before the window shows; the keys count once frames run.
-    bool waitForStart(const std::string& text) {
-        const bool seen = waitFor(text);
-        std::this_thread::sleep_for(1500ms);
-        return seen;
+    testing::AssertionResult waitForStart(const std::string& text) {
+        testing::AssertionResult logged = viewer_->waitForLog("Error.txt", text);
+        if (!logged) return logged;
+        return qvviewertest::waitForFrames(*input_, *viewer_, 3);
     }
     std::string errors() const { return qvtest::readFile(cwd_.path() / "Error.txt"); }
 
-    void hold(unsigned long key, std::chrono::milliseconds time) {
-        input_->press(key);
-        std::this_thread::sleep_for(time);
-        input_->release(key);
-        std::this_thread::sleep_for(300ms);
-    }
-
     ViewerExit quit() {
         input_->tap(XK_Escape);
-        return viewer_->wait(20s);
+        return viewer_->wait();
     }
 
-    // Pixels of the screen that are not the background.
-    int figurePixels() const { return 1024 * 768 - input_->countPixels(0, 0, 1024, 768, 0, 0, 0, 8); }
+    // Pixels of the scene that are not the background; the overlay's rows are left out (its
+    // frame-rate line changes in every frame, and the frame line with the frame keys).
+    int figurePixels() const { return 1024 * 600 - input_->countPixels(0, 110, 1024, 600, 0, 0, 0, 8); }
 
     qvtest::ScopedTempCwd cwd_;
     std::unique_ptr<qvtest::FakeInput> input_;
@@ -211,14 +192,12 @@ TEST_F(ActorKeys, FrameKeysChangeThePicture) {
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     const int first = figurePixels();
     EXPECT_GT(first, 500);
-    hold(XK_F6, 900ms);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(qvviewertest::pressUntil(*input_, *viewer_, {XK_F6}, [&] { return figurePixels() != first; },
+                                         "a picture other than the first"));
     const int later = figurePixels();
     EXPECT_GT(later, 500);
-    EXPECT_NE(first, later);
-    hold(XK_F5, 900ms);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_NE(figurePixels(), later);
+    EXPECT_TRUE(qvviewertest::pressUntil(*input_, *viewer_, {XK_F5}, [&] { return figurePixels() != later; },
+                                         "a picture other than the one F6 left"));
     EXPECT_TRUE(endedWith(quit(), 0));
 }
 
@@ -252,8 +231,10 @@ TEST_F(ActorKeys, NoLoadableModelLeftEndsWithTheTerminalError) {
     ASSERT_TRUE(waitForStart(loading("chra.arc", 4)));
     // The archive changes under the viewer: now no model of it loads.
     ASSERT_TRUE(brokenArchive().writeSparse(archive("chra.arc")));
-    hold(XK_Shift_R, 1200ms);   // over a whole throttle period: seen
-    ViewerExit end = viewer_->wait(20s);
+    // Held until the viewer has ended.
+    input_->press(XK_Shift_R);
+    ViewerExit end = viewer_->wait();
+    input_->release(XK_Shift_R);
     EXPECT_TRUE(endedWith(end, 1));
     EXPECT_NE(end.errorOutput.find("TERMINAL ERROR"), std::string::npos);
 }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/FakeInput.h"
@@ -19,7 +18,6 @@
 bool writeQV3SceneSamples(const std::string& editionDir);
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -40,6 +38,7 @@ protected:
         ASSERT_TRUE(writeQV3SceneSamples((cwd.path() / "data").string() + "/"));
     }
     // A throttle of a second: a key let go as soon as its load is logged has acted exactly once.
+    static constexpr std::chrono::milliseconds kThrottlePeriod{1000};
     void start(const std::string& extra) {
         qvtest::writeFile(cwd.path() / "default.cfg",
                           qvviewertest::testConfig(cwd.path() / "data", "o_throttle_keys 1\n" + extra));
@@ -47,17 +46,18 @@ protected:
     }
     std::string log(const char* name = "Error.txt") const { return qvtest::readFile(cwd.path() / name); }
     // One press: the key is held until the log shows what after its current end (on a busy
-    // machine a frame can outlast any fixed hold; with nothing to wait for, over one throttle
-    // period), then let go well within the period; the scenes every load it began read, as
-    // "<archive> <scene>".
+    // machine a frame can outlast any fixed hold; with nothing to wait for, through one throttle
+    // period and the frames that read it), then let go well within the period; the scenes every
+    // load it began read, as "<archive> <scene>".
     std::vector<std::string> press(unsigned long key, const std::string& what) {
         const size_t before = log().size();
-        input->press(key);
-        if (what.empty()) std::this_thread::sleep_for(1200ms);
-        for (int i = 0; i < 200 && !what.empty() && log().find(what, before) == std::string::npos; ++i)
-            std::this_thread::sleep_for(100ms);
-        input->release(key);
-        std::this_thread::sleep_for(1500ms);
+        if (what.empty()) {
+            EXPECT_TRUE(qvviewertest::holdThroughPoll(*input, *viewer, {key}, kThrottlePeriod));
+        } else {
+            EXPECT_TRUE(qvviewertest::pressUntil(*input, *viewer, {key},
+                                                 [&] { return log().find(what, before) != std::string::npos; },
+                                                 "\"" + what + "\""));
+        }
         const std::string text = log(), head = "Loading '", mark = "' - scene # ";
         std::vector<std::string> loads;
         for (size_t at = text.find(head, before); at != std::string::npos; at = text.find(head, at + 1)) {
@@ -84,8 +84,9 @@ qvviewertest::PrivateXServer* SceneKeys::server = nullptr;
 
 TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArchive) {
     start("");
-    ASSERT_TRUE(viewer->waitForLog("Error.txt", "viewCam [", 30s));
-    std::this_thread::sleep_for(1500ms);   // the start-up load runs before the first frame
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", "viewCam ["));
+    // The start-up load runs before the first frame; the keys count once frames run.
+    ASSERT_TRUE(qvviewertest::waitForFrames(*input, *viewer, 3));
     EXPECT_EQ(occurrences(log(), loading("bgaa.arc", 1)), 1u);
     using Loads = std::vector<std::string>;
 
@@ -95,7 +96,9 @@ TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArch
     EXPECT_EQ(press(XK_Shift_R, "MessagePump::Paint - Could not load scene #"), (Loads{"bgaa.arc 4"})) << log();
     EXPECT_NE(log().find("SceneMap::loadScene TERMINAL ERROR: This data is not a scene"), std::string::npos);
     EXPECT_NE(log("Test.txt").find("CHECK: This message should not appear"), std::string::npos);
-    EXPECT_EQ(press(XK_Shift_R, "MessagePump::Paint - Could not load scene # 5"), (Loads{})) << log();
+    // The search from 4 went on to 5, the end, and logged "Could not load scene # 5" there: at the
+    // end the key tries nothing.
+    EXPECT_EQ(press(XK_Shift_R, ""), (Loads{})) << log();
     // Back to the first scene; the smallest number is never passed.
     EXPECT_EQ(press(XK_Shift_L, loading("bgaa.arc", 4)), (Loads{"bgaa.arc 4", "bgaa.arc 3"})) << log();
     EXPECT_EQ(press(XK_Shift_L, loading("bgaa.arc", 2)), (Loads{"bgaa.arc 2"}));
@@ -117,12 +120,12 @@ TEST_F(SceneKeys, ShiftStepsThroughScenesToBothEndsAndCtrlOpensTheMultiLevelArch
               (Loads{"bgcc.arc 1", "bgcc.arc 2", "bgcc.arc 3", "bgcc.arc 4", "bgcc.arc 5"}));
     EXPECT_EQ(occurrences(log().substr(before), "viewCam ["), 4u);
     input->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(), 0));
 }
 
 TEST_F(SceneKeys, TestModeListsTheArchiveDirectory) {
     start("o_test_mode 1\n");
-    ASSERT_TRUE(viewer->waitForLog("Error.txt", "WM_PAINT - In testMode render block", 30s));
+    ASSERT_TRUE(viewer->waitForLog("Error.txt", "WM_PAINT - In testMode render block"));
     const std::string text = log();
     EXPECT_NE(text.find("TEST: Success - Loaded 16 bytes for " + (cwd.path() / "data").string() + "/arc.arc"),
               std::string::npos)
@@ -130,5 +133,5 @@ TEST_F(SceneKeys, TestModeListsTheArchiveDirectory) {
     EXPECT_NE(text.find("Arc Basename [bg]\n\t 0\t 1\t3\tbgaa.arc\n\t 1\t 1\t4\tbgcc.arc\nArc Basename [chr]"),
               std::string::npos);
     input->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer->wait(), 0));
 }

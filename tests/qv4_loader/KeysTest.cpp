@@ -7,11 +7,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/qv4_loader/QV4Fixtures.h"
@@ -22,7 +20,6 @@
 bool writeQV3SceneSamples(const std::string& editionDir);
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,7 +43,8 @@ protected:
         input_ = std::make_unique<qvtest::FakeInput>();   // on the server just started
         ASSERT_TRUE(input_->ok());
         fs::create_directories(data_);
-        // A throttle of a second: a key let go once its loads are logged has acted exactly once.
+        // A throttle of a second (kThrottlePeriod): a key let go once its loads are logged has acted
+        // exactly once.
         qvtest::writeFile(cwd_.path() / "default.cfg", qvviewertest::testConfig(data_, "o_throttle_keys 1\n"));
     }
 
@@ -68,27 +66,27 @@ protected:
         return names;
     }
 
-    bool waitForLoads(size_t count, std::chrono::milliseconds timeout) const {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (loads().size() < count) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+    // The start-up load runs before the first frame; the keys count once frames run.
+    testing::AssertionResult started(qvviewertest::ViewerProcess& viewer, const std::string& text) {
+        testing::AssertionResult logged = viewer.waitForLog("Error.txt", text);
+        if (!logged) return logged;
+        return qvviewertest::waitForFrames(*input_, viewer, 3);
     }
 
-    // Holds the keys until the viewer has begun `more` further loads (or over a whole throttle
-    // period when none is expected), then lets them go and gives the viewer time to do anything
-    // else it would.
-    void hold(std::initializer_list<unsigned long> keys, size_t more) {
+    // Holds the keys until the viewer has begun `more` further loads (or through a whole throttle
+    // period and the frames that read it when none is expected), then lets them go and waits for the
+    // frames in which the viewer would do anything else.
+    void hold(qvviewertest::ViewerProcess& viewer, const std::vector<unsigned long>& keys, size_t more) {
         const size_t before = loads().size();
-        for (unsigned long k : keys) input_->press(k);
-        if (more) EXPECT_TRUE(waitForLoads(before + more, 10s));
-        else std::this_thread::sleep_for(1200ms);
-        for (unsigned long k : keys) input_->release(k);
-        std::this_thread::sleep_for(600ms);
+        if (more) {
+            EXPECT_TRUE(qvviewertest::pressUntil(*input_, viewer, keys, [&] { return loads().size() >= before + more; },
+                                                 std::to_string(more) + " more loads"));
+        } else {
+            EXPECT_TRUE(qvviewertest::holdThroughPoll(*input_, viewer, keys, kThrottlePeriod));
+        }
     }
 
+    static constexpr std::chrono::milliseconds kThrottlePeriod{1000};
     qvtest::ScopedTempCwd cwd_;
     fs::path data_ = cwd_.path() / "data";
     std::unique_ptr<qvtest::FakeInput> input_;
@@ -103,23 +101,22 @@ TEST_F(QV4Keys, StepThroughTheFilesSkippingTheOneThatFails) {
     writeModel("c.bin", good);
     writeModel("d.bin", good);
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(waitForLoads(1, 30s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(started(viewer, "qv4_model::loadData( "));
     using Names = std::vector<std::string>;
     EXPECT_EQ(loads(), Names({"a.bin"}));
 
-    hold({XK_Shift_R}, 2);                  // the second file fails: the third is shown
+    hold(viewer, {XK_Shift_R}, 2);                  // the second file fails: the third is shown
     EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin"}));
-    hold({XK_Control_R}, 1);
-    hold({XK_Shift_L, XK_Control_L}, 1);    // together they step back once
+    hold(viewer, {XK_Control_R}, 1);
+    hold(viewer, {XK_Shift_L, XK_Control_L}, 1);    // together they step back once
     EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin"}));
-    hold({XK_Shift_R}, 1);
-    hold({XK_Shift_R}, 1);                  // the last file wraps to the first
-    hold({XK_Shift_L}, 0);                  // on the first file only the status line changes
+    hold(viewer, {XK_Shift_R}, 1);
+    hold(viewer, {XK_Shift_R}, 1);                  // the last file wraps to the first
+    hold(viewer, {XK_Shift_L}, 0);                  // on the first file only the status line changes
     EXPECT_EQ(loads(), Names({"a.bin", "b.bin", "c.bin", "d.bin", "c.bin", "d.bin", "a.bin"}));
 
     input_->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
     EXPECT_EQ(qvtest::readFile(cwd_.path() / "Error.txt").find("openGL ERROR"), std::string::npos);
 }
 
@@ -130,31 +127,29 @@ TEST_F(QV4Keys, LeftShiftSearchesDownToTheFirstFile) {
     writeModel("b.bin", brokenModel());
     writeModel("c.bin", good);
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(waitForLoads(1, 30s));
-    std::this_thread::sleep_for(500ms);
-    hold({XK_Shift_R}, 2);   // b fails, c loads
-    hold({XK_Shift_L}, 2);   // b fails, a loads
+    ASSERT_TRUE(started(viewer, "qv4_model::loadData( "));
+    hold(viewer, {XK_Shift_R}, 2);   // b fails, c loads
+    hold(viewer, {XK_Shift_L}, 2);   // b fails, a loads
     EXPECT_EQ(loads(), (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "b.bin", "a.bin"}));
 
     input_->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
 }
 
 TEST_F(QV4Keys, ASingleFileThatFailsIsTriedTwiceAndNothingIsShown) {
     writeModel("only.bin", brokenModel());
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "ERROR: No Files Found In Directory", 30s));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(started(viewer, "ERROR: No Files Found In Directory"));
     EXPECT_EQ(loads(), (std::vector<std::string>{"only.bin", "only.bin"}));
     // The search ended back on the file: the next file is that one again, tried once since the
     // list has wrapped already; there is no previous file.
-    hold({XK_Shift_R}, 1);
+    hold(viewer, {XK_Shift_R}, 1);
     EXPECT_EQ(loads().size(), 3u);
-    hold({XK_Shift_L}, 0);
-    hold({XK_Shift_R}, 1);
+    hold(viewer, {XK_Shift_L}, 0);
+    hold(viewer, {XK_Shift_R}, 1);
     EXPECT_EQ(loads().size(), 4u);
     input_->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
 }
 
 // A search that runs off the start of the list leaves the index on the file the status line
@@ -167,14 +162,13 @@ TEST_F(QV4Keys, F11AfterASearchPastTheListsStartLoadsTheFileShown) {
     writeModel("b.bin", good);
     writeModel("c.bin", brokenModel());
     qvviewertest::ViewerProcess viewer(cwd_.path(), "");
-    ASSERT_TRUE(viewer.waitForLog("Error.txt", "viewCam [", 30s));
-    std::this_thread::sleep_for(500ms);
-    hold({XK_F11}, 2);         // a fails, b loads
-    hold({XK_Shift_R}, 3);     // c fails, the list wraps, a fails, b loads
-    hold({XK_Shift_L}, 1);     // a fails and the wrapped list ends the search before the start
-    hold({XK_F11}, 1);
+    ASSERT_TRUE(started(viewer, "viewCam ["));
+    hold(viewer, {XK_F11}, 2);         // a fails, b loads
+    hold(viewer, {XK_Shift_R}, 3);     // c fails, the list wraps, a fails, b loads
+    hold(viewer, {XK_Shift_L}, 1);     // a fails and the wrapped list ends the search before the start
+    hold(viewer, {XK_F11}, 1);
     EXPECT_EQ(loads(), (std::vector<std::string>{"a.bin", "b.bin", "c.bin", "a.bin", "b.bin", "a.bin", "b.bin"}));
 
     input_->tap(XK_Escape);
-    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(20s), 0));
+    EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
 }

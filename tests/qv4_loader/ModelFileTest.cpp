@@ -2,7 +2,6 @@
 // of the primitive list, the reorder lengths, textures checked before upload and damaged files.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/TempDir.h"
 
 using qv4test::errorLog;
@@ -337,11 +337,15 @@ TEST_P(QV4SparseFile, CannotMakeALoadAllocateGigabytes) {
     c.damage(bytes, layout);
     ASSERT_TRUE(writeFileBytes("sparse.bin", bytes));
     std::filesystem::resize_file("sparse.bin", uint64_t{140} << 30);
-    const auto start = std::chrono::steady_clock::now();
+    const int64_t readBefore = qvtest::bytesReadSoFar();
     qv4_model model;
     model.uploadTextures = false;
     EXPECT_EQ(model.loadData("sparse.bin"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // The refusal comes before the hole is read: what was read is the file's written part and a
+    // window of the reader, not the 140 GiB its counts name.
+    const int64_t read = qvtest::bytesReadSoFar() - readBefore;
+    EXPECT_GE(readBefore, 0) << "no /proc/self/io";
+    EXPECT_LE(read, static_cast<int64_t>(bytes.size()) + (256 << 10)) << read << " bytes read";
     EXPECT_TRUE(logged(c.logLine)) << errorLog();
     EXPECT_TRUE(logged("bytes this load may still allocate")) << errorLog();
     EXPECT_FALSE(model.primsLoaded);

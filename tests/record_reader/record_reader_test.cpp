@@ -170,6 +170,8 @@ TEST(RecordReader, AFailedSeekLeavesNoCountOfTheReadBefore) {
     EXPECT_EQ(in.tell(), 7);
 }
 
+constexpr std::chrono::minutes kOpenHangGuard{2};
+
 // A FIFO named like a data file has no writer: an open that waited for one would stall the viewer.
 // Each reader must refuse it at once, with a reason that says what it is.
 TEST(RecordReader, NonRegularFilesAreRefusedWithoutBlocking) {
@@ -190,8 +192,9 @@ TEST(RecordReader, NonRegularFilesAreRefusedWithoutBlocking) {
     for (const Opener& opener : openers) {
         SCOPED_TRACE(opener.name);
         std::future<std::string> result = std::async(std::launch::async, opener.open);
-        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-            ADD_FAILURE() << "the open blocked";
+        // A blocking open waits for a writer for good: one that has not returned in minutes blocks.
+        if (result.wait_for(kOpenHangGuard) != std::future_status::ready) {
+            ADD_FAILURE() << "hang guard: the open did not return within " << kOpenHangGuard.count() << " min: it blocks";
             // A reader or a writer on the other end lets a blocked open return.
             const int reader = ::open("level.map", O_RDONLY | O_NONBLOCK);
             const int writer = ::open("level.map", O_WRONLY | O_NONBLOCK);

@@ -6,6 +6,9 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+
 namespace qvtest {
 
 namespace {
@@ -43,10 +46,18 @@ struct GlTestContext::Impl {
 
 GlTestContext::GlTestContext(int width, int height) : impl_(new Impl) {
     Impl& s = *impl_;
-    // A busy server can refuse a connection now and then (EAGAIN on its socket); try again.
-    for (int attempt = 0; attempt < 20 && !s.display; ++attempt) {
+    // A busy server can refuse a connection now and then (EAGAIN on its socket); try again, for
+    // minutes at most (a hang guard), and say so when it took more than one attempt.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int attempts = 0;
+    while (!s.display && std::chrono::steady_clock::now() < guard) {
+        ++attempts;
         s.display = XOpenDisplay(nullptr);
         if (!s.display) usleep(50 * 1000);
+    }
+    if (attempts > 1) {
+        std::fprintf(stderr, "GlTestContext: %s after %d attempts to connect to the X server\n",
+                     s.display ? "connected" : "hang guard: no connection within 2 min", attempts);
     }
     if (!s.display) return;
     int attribs[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,

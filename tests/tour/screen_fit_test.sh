@@ -14,6 +14,8 @@ trap qv_stop_xvfb EXIT
 
 failed=0
 problem() { echo "screen fit: $1"; failed=1; }
+# Every wait is for what the viewer does; only a hang guard of minutes ends one that never comes.
+guard=600 guard_text="10 min"
 
 # screen size | the window's size | d_fullscreen
 cases=(
@@ -32,7 +34,8 @@ for case in "${cases[@]}"; do
   (cd "$dir" && exec "$viewer" </dev/null 2>"$dir/stderr.txt") &
   pid=$!
   geometry=""
-  for _ in $(seq 600); do
+  deadline=$((SECONDS + guard))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     info=$(xwininfo -name "Quorvale 3 - Level Viewer" 2>/dev/null || true)
     if grep -q IsViewable <<<"$info"; then
       geometry="$(awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w "x" h }' <<<"$info")"
@@ -41,12 +44,19 @@ for case in "${cases[@]}"; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+  [ -n "$geometry" ] || ! kill -0 "$pid" 2>/dev/null || problem "$screen: hang guard: no window within $guard_text"
   [ "$geometry" = "$window" ] || problem "$screen: the window is '${geometry:-not shown}', not $window"
-  # A few frames, then ESC.
-  sleep 1
+  # A few frames (the window takes keys once they run), then ESC.
+  if kill -0 "$pid" 2>/dev/null && ! "$keys" frames 3 "$guard"; then
+    problem "$screen: hang guard: 3 frames were not drawn within $guard_text"
+  fi
   "$keys" tap Escape 0.1 || true
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && kill "$pid"
+  deadline=$((SECONDS + guard))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    problem "$screen: hang guard: ESC did not end the viewer within $guard_text"
+    kill "$pid"
+  fi
   status=0
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || problem "$screen: the viewer ended with exit code $status: $(cat "$dir/stderr.txt")"

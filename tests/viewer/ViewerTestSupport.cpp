@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/support/TempDir.h"
+#include "tools/x_keys/LogWatch.h"
 
 namespace qvviewertest {
 
@@ -129,38 +130,133 @@ ViewerProcess::~ViewerProcess() {
     }
 }
 
-bool ViewerProcess::waitForLog(const char* file, const std::string& text, std::chrono::milliseconds timeout) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (qvtest::readFile(dir_ / file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+void ViewerProcess::ended(int status) {
+    end_.exited = WIFEXITED(status);
+    end_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    end_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    pid_ = -1;
+}
+
+bool ViewerProcess::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    ended(status);
     return false;
 }
 
-ViewerExit ViewerProcess::wait(std::chrono::milliseconds timeout) {
-    ViewerExit result;
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (pid_ > 0) {
-        pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            result.exited = WIFEXITED(status);
-            result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            pid_ = -1;
-            break;
+testing::AssertionResult ViewerProcess::waitForLog(const char* file, const std::string& text) {
+    LogWatch watch((dir_ / file).string(), text);
+    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+    while (watch.count() == 0) {
+        if (!running()) {
+            // What it wrote on its way out counts.
+            if (watch.count() > 0) break;
+            return testing::AssertionFailure() << "the viewer ended before \"" << text << "\" was logged in " << file
+                                               << "; stderr:\n" << qvtest::readFile(dir_ / "stderr.txt");
         }
+        if (std::chrono::steady_clock::now() > guard)
+            return testing::AssertionFailure() << hangGuardFailure("\"" + text + "\" was not logged in " + file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return testing::AssertionSuccess();
+}
+
+ViewerExit ViewerProcess::wait(std::chrono::minutes guard) {
+    const auto end = std::chrono::steady_clock::now() + guard;
+    while (running()) {
         if (std::chrono::steady_clock::now() >= end) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
+            end_ = ViewerExit{};
+            end_.hangGuard = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ViewerExit result = end_;
     result.errorOutput = qvtest::readFile(dir_ / "stderr.txt");
     return result;
+}
+
+std::string hangGuardFailure(const std::string& didNotHappen, std::chrono::minutes guard) {
+    return "hang guard: " + didNotHappen + " within " + std::to_string(guard.count()) + " min";
+}
+
+ScreenFrames::ScreenFrames(const qvtest::FakeInput& input) : input_(input), last_(rows()) {}
+
+unsigned long long ScreenFrames::rows() const { return input_.regionChecksum(0, 30, 300, 50); }
+
+bool ScreenFrames::changed() {
+    const unsigned long long now = rows();
+    if (now == last_) return false;
+    last_ = now;
+    return true;
+}
+
+testing::AssertionResult waitForFrames(const qvtest::FakeInput& input, ViewerProcess& viewer, int frames) {
+    ScreenFrames screen(input);
+    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+    for (int seen = 0; seen < frames;) {
+        if (!viewer.running()) return testing::AssertionFailure() << "the viewer ended after " << seen << " of " << frames << " frames";
+        if (std::chrono::steady_clock::now() > guard)
+            return testing::AssertionFailure() << hangGuardFailure(std::to_string(frames) + " frames were not drawn");
+        if (screen.changed()) ++seen;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return testing::AssertionSuccess();
+}
+
+namespace {
+
+std::string keyNames(const std::vector<unsigned long>& keys) {
+    std::string names;
+    for (unsigned long key : keys) {
+        if (!names.empty()) names += '+';
+        names += XKeysymToString(key);
+    }
+    return names;
+}
+
+// Lets the keys go and waits for three frames: the first may have begun while they were down,
+// the later ones read them up.
+testing::AssertionResult releaseAndDraw(qvtest::FakeInput& input, ViewerProcess& viewer,
+                                        const std::vector<unsigned long>& keys) {
+    for (unsigned long key : keys) input.release(key);
+    return waitForFrames(input, viewer, 3);
+}
+
+} // namespace
+
+testing::AssertionResult pressUntil(qvtest::FakeInput& input, ViewerProcess& viewer,
+                                    const std::vector<unsigned long>& keys, const std::function<bool()>& done,
+                                    const std::string& awaited) {
+    for (unsigned long key : keys) input.press(key);
+    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+    while (!done()) {
+        if (!viewer.running() || std::chrono::steady_clock::now() > guard) {
+            for (unsigned long key : keys) input.release(key);
+            if (done()) break;
+            const std::string what = keyNames(keys) + " held: " + awaited + " did not come";
+            if (viewer.running()) return testing::AssertionFailure() << hangGuardFailure(what);
+            return testing::AssertionFailure() << what << " before the viewer ended";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return releaseAndDraw(input, viewer, keys);
+}
+
+testing::AssertionResult holdThroughPoll(qvtest::FakeInput& input, ViewerProcess& viewer,
+                                         const std::vector<unsigned long>& keys, std::chrono::milliseconds period) {
+    for (unsigned long key : keys) input.press(key);
+    std::this_thread::sleep_for(period);
+    testing::AssertionResult drawn = waitForFrames(input, viewer, 2);
+    if (!drawn) {
+        for (unsigned long key : keys) input.release(key);
+        return drawn;
+    }
+    return releaseAndDraw(input, viewer, keys);
 }
 
 const char* faultReportIn(const std::string& errorOutput) {
@@ -173,6 +269,8 @@ const char* faultReportIn(const std::string& errorOutput) {
 }
 
 testing::AssertionResult endedWith(const ViewerExit& end, int code) {
+    if (end.hangGuard)
+        return testing::AssertionFailure() << hangGuardFailure("the viewer did not end") << "; stderr:\n" << end.errorOutput;
     if (!end.exited) return testing::AssertionFailure() << "the viewer did not end by itself; stderr:\n" << end.errorOutput;
     if (end.code != code) {
         return testing::AssertionFailure() << "exit code " << end.code << ", not " << code << "; stderr:\n" << end.errorOutput;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
@@ -341,6 +342,12 @@ TEST_F(ViewerWindow, EditionAndViewSwitchesFollowTheirLists) {
     qv2Mode = qv3Mode = sceneMode = modelMode = auxModeModel = 0;
 }
 
+// The frames' clock counted in work: every message the viewer logs moves it on by a millisecond
+// (and each read by a microsecond), so a load lasts as long as the lines it writes, on any machine.
+constexpr int64_t kTicksPerMessage = 1000000;
+int64_t messagesLogged() { return logMessageCount(1) + logMessageCount(2) + logMessageCount(3); }
+int64_t readLoggedClock() { return (pacedNow += kPacedRead) + kTicksPerMessage * messagesLogged(); }
+
 // The throttle a key starts runs from the end of the load the key asked for: the whole period is
 // left after it, however long the load took.
 TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
@@ -349,9 +356,10 @@ TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
     // The multi-level archive: four scenes make a load far longer than a poll without one.
     for (LONG i = 0; i < numQV3SceneFiles; ++i)
         if (std::string(qv3SceneFiles[i]).ends_with("/bgcc.arc")) curQV3SceneFile = i;
-    const int64_t before = counterNow();
+    frameCounterSource = readLoggedClock;
+    const int64_t before = messagesLogged();
     Load_QV3_SceneFile(qv3SceneFiles[curQV3SceneFile]);
-    const double loadSeconds = static_cast<double>(counterNow() - before) / static_cast<double>(perfFrequency);
+    const int64_t loadTicks = kTicksPerMessage * (messagesLogged() - before);
     DeleteAllData();
 
     qv2Mode = 1;
@@ -359,15 +367,18 @@ TEST_F(ViewerWindow, ALoadDoesNotCountIntoTheThrottle) {
     sceneMode = 1;
     o_throttle_keys = 4.0f;
     keyThrottleActive = 0;
+    lastFrameTime = lastFpsTime = readLoggedClock();
     input_->press(XK_F10);
     runFrames(1);
     input_->release(XK_F10);
+    frameCounterSource = nullptr;
     EXPECT_EQ(qv3Mode, 1);
-    const double startAfterFrame = static_cast<double>(keyThrottleStart - lastFrameTime) / static_cast<double>(perfFrequency);
-    std::printf("the four-scene load took %.1f ms alone; in the frame of F10 the throttle started %.1f ms in\n",
-                loadSeconds * 1e3, startAfterFrame * 1e3);
-    // A busy machine can only make the load in the frame take longer than the one measured alone.
-    EXPECT_GE(startAfterFrame, std::min(loadSeconds / 2, 0.002));
+    const int64_t startAfterFrame = keyThrottleStart - lastFrameTime;
+    std::printf("the four-scene load logged %lld messages alone; in the frame of F10 the throttle started after %lld\n",
+                static_cast<long long>(loadTicks / kTicksPerMessage), static_cast<long long>(startAfterFrame / kTicksPerMessage));
+    EXPECT_GT(loadTicks, 0);
+    EXPECT_GE(startAfterFrame, loadTicks);
+    lastFrameTime = lastFpsTime = counterNow();
 
     DeleteAllData();
     DeleteAllFileLists();

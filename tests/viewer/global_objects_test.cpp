@@ -11,7 +11,6 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,9 +44,9 @@ TEST(GlobalObjects, DestroyedCleanlyWhenTheProgramEndsWithItsDataLoaded) {
         fs::remove(cwd.path() / "Error.txt");
         qvtest::writeFile(cwd.path() / "default.cfg", sampleConfig(data, c.config));
         qvviewertest::ViewerProcess viewer(cwd.path(), "");
-        ASSERT_TRUE(viewer.waitForLog("Error.txt", c.firstFrame, 30s));
+        ASSERT_TRUE(viewer.waitForLog("Error.txt", c.firstFrame));
         // ESC leaves everything loaded: no shutdown runs before the destructors.
         input.tap(XK_Escape);
-        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(30s), 0));
+        EXPECT_TRUE(qvviewertest::endedWith(viewer.wait(), 0));
     }
 }

@@ -11,7 +11,6 @@
 #include "tests/viewer/ViewerTestSupport.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using qvviewertest::endedWith;
 using qvviewertest::ViewerExit;
 using qvviewertest::ViewerProcess;
@@ -65,7 +64,7 @@ TEST_F(ViewerStartup, MissingConfigOffersTheGenericFile) {
         const fs::path dir = makeRunDir("", false);
         fs::remove(dir / "default.cfg");
         ViewerProcess viewer(dir, c.answer);
-        ViewerExit end = viewer.wait(20s);
+        ViewerExit end = viewer.wait();
         EXPECT_TRUE(endedWith(end, 1));
         EXPECT_TRUE(contains(end.errorOutput, "init( ) - ERROR: Couldn't load default.cfg - REASON: "));
         EXPECT_TRUE(contains(end.errorOutput, "FATAL ERROR: Config"));
@@ -83,7 +82,7 @@ TEST_F(ViewerStartup, SettingsThatNameNoDisplayModeFailInitialisation) {
     for (const char* line : settings) {
         SCOPED_TRACE(line);
         ViewerProcess viewer(makeRunDir(line), "");
-        ViewerExit end = viewer.wait(20s);
+        ViewerExit end = viewer.wait();
         EXPECT_TRUE(endedWith(end, 1));
         EXPECT_TRUE(contains(end.errorOutput, "Unable to Initialize the window!!!"));
         EXPECT_TRUE(contains(log("Error.txt"), "Couldn't find correct display mode"));
@@ -92,7 +91,7 @@ TEST_F(ViewerStartup, SettingsThatNameNoDisplayModeFailInitialisation) {
 
 TEST_F(ViewerStartup, NoDataAtAllCannotContinue) {
     ViewerProcess viewer(makeRunDir("o_debug 1\n"), "");
-    ViewerExit end = viewer.wait(20s);
+    ViewerExit end = viewer.wait();
     EXPECT_TRUE(endedWith(end, 1));
     EXPECT_TRUE(contains(end.errorOutput, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue"));
     EXPECT_FALSE(contains(end.errorOutput, "Model Mode Not Available"));
@@ -125,9 +124,9 @@ TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
         fs::remove(dir / "Error.txt");
         fs::remove(dir / "Test.txt");
         ViewerProcess viewer(dir, "");
-        ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block", 20s));
+        ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block"));
         c.end(input);
-        ViewerExit end = viewer.wait(20s);
+        ViewerExit end = viewer.wait();
         input.release(XK_F1);
         EXPECT_TRUE(endedWith(end, 0));
         EXPECT_FALSE(contains(end.errorOutput, "Not Available"));

@@ -14,7 +14,6 @@
 #include "tools/writers/QV2MapWriter.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 using qvtest::occurrences;
 
@@ -48,7 +47,7 @@ TEST(TerminalEnd, TheWrappedDirectorySearchEndsWithExitCodeOne) {
     qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(data, "d_fullscreen 0\n"));
 
     qvviewertest::ViewerProcess viewer(cwd.path(), "");
-    const qvviewertest::ViewerExit end = viewer.wait(180s);
+    const qvviewertest::ViewerExit end = viewer.wait();
     EXPECT_TRUE(qvviewertest::endedWith(end, 1));
     EXPECT_EQ(occurrences(end.errorOutput, "[Terminal ERROR]\n--- ERROR ---\nQV2 Data Directory Is Invalid\n"), 1u)
         << end.errorOutput;

@@ -2,7 +2,6 @@
 // Counts the occurrences of a text in a log that only grows, reading each byte once: a key held
 // until its step shows is released the moment the line is written.
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -11,10 +10,15 @@ public:
     LogWatch(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {}
 
     long count() {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
         if (!in) return count_;
+        // What is there now, in one read: a log that grows while it is read is read on next time.
+        const std::streamoff end = in.tellg();
+        if (end <= offset_) return count_;
+        std::string fresh(static_cast<size_t>(end - offset_), '\0');
         in.seekg(offset_);
-        std::string fresh((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.read(fresh.data(), static_cast<std::streamsize>(fresh.size()));
+        fresh.resize(static_cast<size_t>(in.gcount()));
         if (fresh.empty()) return count_;
         offset_ += static_cast<std::streamoff>(fresh.size());
         // The tail of the last read may begin an occurrence that this read completes.

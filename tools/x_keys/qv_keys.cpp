@@ -4,9 +4,14 @@
 //   qv_keys tap <key> <seconds>              press, hold, release
 //   qv_keys hold <key> <file> <text> <seconds>
 //       press and hold until <file> holds one more <text> than it did before the press (at most
-//       <seconds>), then release; exit code 1 when the text did not come in time.
+//       <seconds>, a hang guard), then release; exit code 1 when the text did not come.
+//   qv_keys frames <count> <seconds>
+//       wait until the viewer has drawn <count> frames: its overlay's frame-rate line, at the top
+//       left of its window (which is at the screen's top left), changes the picture of the rows
+//       there in every frame. At most <seconds> (a hang guard); exit code 1 when they did not come.
 // Keys are X key names: F4, Control_L, Shift_R, Escape, ...
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -22,13 +27,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int usage() {
-    std::fprintf(stderr, "usage: qv_keys down|up <key> | tap <key> <seconds> | hold <key> <file> <text> <seconds>\n");
+    std::fprintf(stderr, "usage: qv_keys down|up <key> | tap <key> <seconds> | hold <key> <file> <text> <seconds> | "
+                         "frames <count> <seconds>\n");
     return 2;
 }
 
 class Keyboard {
 public:
     Keyboard() : display_(XOpenDisplay(nullptr)) {}
+    bool connected() const { return display_ != nullptr; }
     ~Keyboard() {
         if (display_) XCloseDisplay(display_);
     }
@@ -52,6 +59,21 @@ public:
         XSync(display_, False);
     }
 
+    // A checksum of the rows at the top left of the screen that the overlay's first lines take,
+    // whatever the window's size.
+    unsigned long long topLeftRows() const {
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, 300, 120, AllPlanes, ZPixmap);
+        if (image == nullptr) return 0;
+        unsigned long long sum = 1469598103934665603ull;   // FNV-1a over the pixel values
+        for (int row = 0; row < 120; ++row)
+            for (int column = 0; column < 300; ++column) {
+                sum ^= XGetPixel(image, column, row);
+                sum *= 1099511628211ull;
+            }
+        XDestroyImage(image);
+        return sum;
+    }
+
 private:
     Display* display_;
     KeyCode code_ = 0;
@@ -69,6 +91,29 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string command = argv[1];
     Keyboard keyboard;
+    if (command == "frames") {
+        char* end = nullptr;
+        const long count = std::strtol(argv[2], &end, 10);
+        double limit = 0;
+        if (argc != 4 || end == argv[2] || *end != '\0' || count < 0 || !seconds(argv[3], limit)) return usage();
+        if (!keyboard.connected()) {
+            std::fprintf(stderr, "qv_keys: cannot open the X display\n");
+            return 2;
+        }
+        const auto guard = Clock::now() + std::chrono::duration<double>(limit);
+        unsigned long long last = keyboard.topLeftRows();
+        long seen = 0;
+        while (seen < count && Clock::now() < guard) {
+            const unsigned long long now = keyboard.topLeftRows();
+            if (now != last) {
+                last = now;
+                ++seen;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        return seen >= count ? 0 : 1;
+    }
     if (const std::string failure = keyboard.open(argv[2]); !failure.empty()) {
         std::fprintf(stderr, "qv_keys: %s\n", failure.c_str());
         return 2;
