@@ -298,11 +298,12 @@ int QV2_MapLoader::LoadTextureData(RecordReader& in, int64_t size) {
     logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Reading %ld bytes of textures", path, static_cast<long>(size));
     return qv2WalkTexSection(in, path, size, [&](qv2_tex_data& record) {
         const GLuint texture = qv2UploadTexData(record, in);
-        if (texture == 0) return;
+        if (texture == 0) return true;
         record.inMem = true;
         g_texMgr.AddTexture(record.texName, texture, 0);
         m_texList.push_back(record);
         logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Added texture %s (%d x %d)", path, record.texName.c_str(),
                    record.texHeader.width, record.texHeader.height);
+        return true;
     });
 }

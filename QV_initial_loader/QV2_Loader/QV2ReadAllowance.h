@@ -16,3 +16,10 @@ inline constexpr int64_t kQV2ReadCap = int64_t{128} << 20;
 inline LoadAllowance qv2ReadAllowance(int64_t fileBytes) {
     return LoadAllowance(LoadAllowance::proportional(fileBytes, kQV2ReadFactor, kQV2ReadAllowance, kQV2ReadCap));
 }
+
+// What the texture index may hold of one file's batches: a file's path (at most 4,096 bytes) once,
+// and for every byte of headers the walk read, eight bytes of records. A batch of one texture
+// header reads 64 bytes and its record holds about 260, so every sound section fits with room to
+// spare; the bound keeps the index in proportion to what it read, however its records are made.
+inline constexpr int64_t kQV2TexIndexBytesPerHeaderByte = 8;
+inline constexpr int64_t kQV2TexIndexBytesPerFile = int64_t{8} << 10;

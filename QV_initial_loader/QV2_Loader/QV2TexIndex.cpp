@@ -6,12 +6,14 @@
 #include <exception>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/GLProc/glProcTable.h"
 #include "Kestrun/RecordReader/TableRead.h"
 #include "Kestrun/Renderer/DxtSize.h"
 #include "Kestrun/Tga/Tga.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
+#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
 #include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
@@ -224,19 +226,53 @@ int qv2_tex_index::LoadModelFileInfoFrom(RecordReader& in, const char* path) {
     return LoadFileInfoAux(in, path, in.size() - texOffset);
 }
 
+int64_t qv2TexRecordHeldBytes(const qv2_tex_data& record) {
+    // A node of the tree that finds records added since the last read, with the heap's own header.
+    constexpr int64_t kKeyNodeBytes = 64;
+    const int64_t ids = static_cast<int64_t>(record.plTexIDs.capacity()) * sizeof(int32_t) +
+                        static_cast<int64_t>(record.psQ_1_td.capacity()) * sizeof(int16_t);
+    const int64_t name = record.texName.capacity() > 15 ? static_cast<int64_t>(record.texName.capacity()) + 1 : 0;
+    return static_cast<int64_t>(sizeof(qv2_tex_data)) + kKeyNodeBytes + ids + name;
+}
+
 int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t size) {
-    return qv2WalkTexSection(in, path, size, [&](qv2_tex_data& record) {
-        if (AddToTexList(record) < 0)
-            logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - WARNING: TexID %s could not be added", path,
-                       static_cast<long>(record.texOffset), record.texName.c_str());
+    // What this file's records may hold and hold. The walk's function captures only this and a
+    // pointer to it, so making that function allocates nothing outside the walk's guard.
+    struct FileRecords {
+        qv2_tex_index& index;
+        const char* path;
+        LoadAllowance allowance{kQV2TexIndexBytesPerFile};
+        const char* pathHeld = nullptr;   // the copy of the path the records added so far share
+    } file{*this, path};
+    const int result = qv2WalkTexSection(in, path, size, [&file](qv2_tex_data& record) {
+        const int64_t headerBytes = static_cast<int64_t>(sizeof(qv2_tex_batch_header)) +
+                                    static_cast<int64_t>(record.batchHeader.numTexHeaders) * sizeof(qv2_tex_header);
+        file.allowance.grant(kQV2TexIndexBytesPerHeaderByte * headerBytes);
+        const int64_t held =
+            qv2TexRecordHeldBytes(record) + (record.texFile.c_str() == file.pathHeld ? 0 : record.texFile.heldBytes());
+        if (!file.allowance.allows(held)) {
+            QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - ERROR: %s  -  Exiting", file.path,
+                          static_cast<long>(record.texOffset), allowanceRefusal(1, held, file.allowance).c_str());
+            return false;
+        }
+        if (file.index.AddToTexList(record) < 0) {
+            logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - WARNING: TexID %s could not be added",
+                       file.path, static_cast<long>(record.texOffset), record.texName.c_str());
+            return true;
+        }
+        file.allowance.take(held);
+        file.pathHeld = record.texFile.c_str();
+        return true;
     });
+    heldBytes_ += file.allowance.used();
+    return result;
 }
 
 namespace {
-int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<bool(qv2_tex_data&)>& each);
 }
 
-int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
+int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<bool(qv2_tex_data&)>& each) {
     // No allocation the bounds allow should fail; one that does ends this file's walk only.
     try {
         return walkTexSection(in, path, size, each);
@@ -249,7 +285,8 @@ int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const st
 
 namespace {
 
-int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each) {
+int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<bool(qv2_tex_data&)>& each) {
+    const QV2SharedPath sharedPath(path);
     int64_t count = 0;
     const int64_t sectionStart = in.tell();
     qv2_tex_base_header base{};
@@ -319,7 +356,7 @@ int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::
         }
         record.batchHeader = batch;
         record.texHeader = headers.back();
-        record.texFile = path;
+        record.texFile = sharedPath;
         record.texName = std::to_string(static_cast<long>(batch.texSetID));
         const int64_t pixelsAt = in.tell();
         const int64_t pixelBytes = record.texHeader.offsetNextTexHeader;
@@ -336,7 +373,10 @@ int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::
         if (in.tell() != pixelsAt + pixelBytes)
             logMessage(1, "qv2_tex_index::LoadFileInfoAux( %s ) - WARNING: After reading pixels, the file offset doesn't match what was expected:  %ld act  %ld exp",
                        path, static_cast<long>(in.tell()), static_cast<long>(pixelsAt + pixelBytes));
-        each(record);
+        if (!each(record)) {
+            in.close();
+            return 0;
+        }
         in.seek(pixelsAt + pixelBytes);
     }
     if (o_debug) logMessage(1, "qv2_tex_index::LoadFileInfoAux( ) -------------- End --------------");
@@ -537,5 +577,6 @@ void qv2_tex_index::ReleaseAllTex() {
     ReleaseTexInMem();
     if (o_debug) logMessage(1, "qv2_tex_index::ReleaseAllTex( ) - About to clear metadata");
     records_.clear();
+    heldBytes_ = 0;
     if (o_debug) logMessage(1, "qv2_tex_index::ReleaseAllTex( ) - Done");
 }
