@@ -8,7 +8,7 @@
 #include <string>
 
 #include "QV_initial_loader/QV2_Loader/KeyOrderedRecords.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
