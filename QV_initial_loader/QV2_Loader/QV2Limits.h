@@ -17,10 +17,13 @@ inline constexpr AllowanceRule kQV2ReadAllowance{3, int64_t{8} << 20, int64_t{12
 inline constexpr const char* kQV2CountRefused = "the count does not fit the data";
 inline constexpr const char* kQV2AllowanceRefused = "the map has read as much as its size allows";
 
-// A map up to this size is read with one read before it is parsed: the walk then costs no system
-// call per record. Larger files (a real map is far smaller) are read through the reader's window,
-// so that a sparse file costs only what the walk reads.
+// A map up to this size is held in memory as the walk reaches its pieces, each read once: the walk
+// then costs no system call per record. Larger files (a real map is far smaller) are read through
+// the reader's window, so that a sparse file costs only what the walk reads. A piece is small
+// enough that the bytes read ahead of the walk's jumps (past the texture section) stay few, and
+// that it is still in the cache when its records are copied out.
 inline constexpr int64_t kQV2WholeReadLimit = int64_t{64} << 20;
+inline constexpr int64_t kQV2ReadPieceBytes = int64_t{64} << 10;
 
 // A primitive's first draw writes at most this many lines about its ranges, then one with the
 // count of the rest: a primitive of a hundred thousand untextured strips is one line, not a

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "Kestrun/RecordReader/TableRead.h"
@@ -147,16 +145,12 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
 
 namespace {
 
-// Opens a map file into in: read into bytes when small and the memory is there, else left to
-// the reader.
-bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordReader& in) {
+// Opens a map file into in, held in pieces when small: the walk then costs no system call per
+// record, and the texture section it seeks past is never read.
+bool openMapFile(const char* path, RecordReader& in) {
     if (!in.open(path)) return false;
-    if (in.size() > kQV2WholeReadLimit) return true;
-    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(in.size()) + 1]);   // not cleared: every byte is read
-    if (!bytes) return true;
-    // A file cut meanwhile ends where it ends now.
-    const int64_t got = in.readBytes(bytes.get(), in.size());
-    return in.openMemory(bytes.get(), static_cast<size_t>(got));
+    if (in.size() <= kQV2WholeReadLimit) in.holdInPieces(kQV2ReadPieceBytes);   // else, or short of memory, windowed
+    return true;
 }
 
 } // namespace
@@ -164,9 +158,8 @@ bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordRead
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
-    std::unique_ptr<uint8_t[]> bytes;
     RecordReader file;
-    if (!path || !openMapFile(path, bytes, file)) {
+    if (!path || !openMapFile(path, file)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }

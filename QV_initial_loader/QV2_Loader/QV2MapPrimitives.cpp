@@ -1,6 +1,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -237,37 +238,56 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
                       who, off, 0L, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
         return false;
     }
-    // Widened piece by piece, without a second array of them all; while a piece is at hand the
-    // draws that take it learn their largest index.
+    // Widened piece by piece as they lie in the reader, and in the same pass the draws that take
+    // them learn their largest index.
     m_plIndices.resize(static_cast<size_t>(n));   // not cleared: every index is read into it
-    constexpr int64_t kPiece = 4096;
-    uint16_t narrow[kPiece];
+    constexpr int64_t kPiece = RecordReader::kWindowSize / 2;
     size_t run = 0;
     for (int64_t at = 0; at < n; at += kPiece) {
         const int64_t count = n - at < kPiece ? n - at : kPiece;
         // readable() saw them all in the data; a file cut since then ends the load here.
-        if (!in.readExact(narrow, 2 * count)) {
+        const uint8_t* narrow = in.view(2 * count);
+        if (!narrow) {
             QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
                           who, off, static_cast<long>(2 * at + in.lastCount()), static_cast<long>(2 * n),
                           static_cast<long>(m_primHeader.sizeIndexData));
             m_plIndices.clear();
             return false;
         }
-        std::copy(narrow, narrow + count, m_plIndices.begin() + at);
-        const int64_t end = at + count;
-        for (; run < runs.size(); ++run) {
-            IndexRun& r = runs[run];
-            const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
-            uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
-            for (int64_t i = std::max(r.first, at); i < std::min(runEnd, end); ++i)
-                largest = std::max(largest, narrow[i - at]);
-            r.largest = largest;
-            if (runEnd > end) break;   // it goes on in the next piece
-        }
+        widenAndScan(narrow, at, count, runs, run);
+        in.seek(in.tell() + 2 * count);
     }
     m_lNumIndices = static_cast<int32_t>(n);
     bytes += 2 * n;
     return true;
+}
+
+template <class Range>
+void QV2_MapPrimitive<Range>::widenAndScan(const uint8_t* narrow, int64_t at, int64_t count, std::vector<IndexRun>& runs,
+                                           size_t& run) {
+    uint32_t* out = m_plIndices.data();
+    const auto index = [narrow, at](int64_t i) {
+        uint16_t v;
+        std::memcpy(&v, narrow + 2 * (i - at), sizeof v);
+        return v;
+    };
+    const int64_t end = at + count;
+    int64_t i = at;
+    for (; run < runs.size(); ++run) {
+        IndexRun& r = runs[run];
+        const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
+        for (const int64_t to = std::min(std::max(r.first, at), end); i < to; ++i) out[i] = index(i);
+        // In 16 bits, as the file holds them: a maximum the vector unit takes without widening.
+        uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
+        for (const int64_t to = std::min(runEnd, end); i < to; ++i) {
+            const uint16_t v = index(i);
+            out[i] = v;
+            largest = std::max(largest, v);
+        }
+        r.largest = largest;
+        if (runEnd > end) break;   // it goes on in the next piece
+    }
+    for (; i < end; ++i) out[i] = index(i);
 }
 
 template <class Range>

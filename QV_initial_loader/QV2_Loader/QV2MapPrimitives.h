@@ -78,6 +78,10 @@ private:
     int64_t loadRanges(RecordReader& in, long off, LoadAllowance* allowance);
     bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance);
     bool loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance, std::vector<IndexRun>& runs);
+    // Widens count file indices from index `at` (narrow: their bytes) into m_plIndices, and gives
+    // every run from `run` on that takes some of them its largest; run ends at the first run that
+    // goes on past them.
+    void widenAndScan(const uint8_t* narrow, int64_t at, int64_t count, std::vector<IndexRun>& runs, size_t& run);
     // Up to the first range that ends the draw.
     std::vector<IndexRun> planRuns() const;
     int32_t vertsOfSet(int32_t vertexSet) const;
