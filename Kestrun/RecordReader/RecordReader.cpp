@@ -10,6 +10,22 @@
 
 namespace {
 const uint8_t kEmpty = 0;
+
+// Reads up to want bytes of fd from at into into, through interruptions; the bytes read, fewer
+// when the file ends first or fails (*error then set to its errno).
+int64_t preadFully(int fd, uint8_t* into, int64_t want, int64_t at, int* error) {
+    int64_t filled = 0;
+    while (filled < want) {
+        const ssize_t n = pread(fd, into + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) *error = errno;
+            break;
+        }
+        filled += n;
+    }
+    return filled;
+}
 }
 
 int openRegularFile(const char* path, int64_t* size, int* error) {
@@ -189,17 +205,7 @@ bool RecordReader::readPieces(int64_t at, int64_t bytes) {
         if (pieceRead_[static_cast<size_t>(piece)]) continue;
         const int64_t start = piece * pieceBytes_;
         const int64_t want = pieceBytes_ < size_ - start ? pieceBytes_ : size_ - start;
-        int64_t filled = 0;
-        while (filled < want) {
-            const ssize_t n = pread(fd_, pieces_.get() + start + filled, static_cast<size_t>(want - filled),
-                                    static_cast<off_t>(start + filled));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n < 0) lastError_ = errno;
-                break;
-            }
-            filled += n;
-        }
+        const int64_t filled = preadFully(fd_, pieces_.get() + start, want, start, &lastError_);
         if (filled < want) {
             // The file is shorter now than when it was opened: what arrived is handed out, the
             // piece is read again by the next read that reaches it.
@@ -236,17 +242,7 @@ const uint8_t* RecordReader::view(int64_t bytes) {
 bool RecordReader::fillWindow(int64_t at) {
     window_.resize(static_cast<size_t>(kWindowSize));
     windowStart_ = at;
-    int64_t filled = 0;
-    while (filled < kWindowSize) {
-        const ssize_t n = pread(fd_, window_.data() + filled, static_cast<size_t>(kWindowSize - filled),
-                                static_cast<off_t>(at + filled));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) lastError_ = errno;
-            break;
-        }
-        filled += n;
-    }
+    const int64_t filled = preadFully(fd_, window_.data(), kWindowSize, at, &lastError_);
     window_.resize(static_cast<size_t>(filled));
     return filled > 0;
 }
@@ -269,16 +265,7 @@ bool RecordReader::readFromFile(uint8_t* dest, int64_t bytes) {
             continue;
         }
         const int64_t want = bytes - done;
-        int64_t filled = 0;
-        while (filled < want) {
-            const ssize_t n = pread(fd_, dest + done + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n < 0) lastError_ = errno;
-                break;
-            }
-            filled += n;
-        }
+        const int64_t filled = preadFully(fd_, dest + done, want, at, &lastError_);
         done += filled;
         if (filled < want) break;
     }

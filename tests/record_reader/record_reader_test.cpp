@@ -33,6 +33,15 @@ static_assert(sizeof(sample_record) == 7);
 
 const std::string kBytes("\x05\x00\x00\x00\xFE\xFF\x01" "abc", 10);
 
+// A file of `size` bytes that differ from their neighbours, so a read from the wrong place shows;
+// its bytes.
+std::string writePatternedFile(const char* path, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
+    qvtest::writeFile(path, bytes);
+    return bytes;
+}
+
 std::string streamOpenResult(const char* path, bool forWriting) {
     int error = 0;
     std::FILE* stream = openRegularStream(path, forWriting, &error);
@@ -123,9 +132,7 @@ TEST(RecordReader, FilesReadLikeMemoryAndDirectoriesAreRefused) {
 // edge, back before it, and in one large read that bypasses it.
 TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
     qvtest::ScopedTempCwd cwd;
-    std::string bytes(200000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
-    qvtest::writeFile("walk.map", bytes);
+    const std::string bytes = writePatternedFile("walk.map", 200000);
     RecordReader in;
     ASSERT_TRUE(in.open("walk.map"));
     struct Step {
@@ -148,9 +155,7 @@ TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
 // of a piece not reached yet are.
 TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
     qvtest::ScopedTempCwd cwd;
-    std::string bytes(200000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
-    qvtest::writeFile("walk.map", bytes);
+    const std::string bytes = writePatternedFile("walk.map", 200000);
     RecordReader in;
     ASSERT_TRUE(in.open("walk.map"));
     ASSERT_TRUE(in.holdInPieces(4096));
@@ -189,9 +194,7 @@ TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
 // windowed file's up to its window, a file held in pieces of any length; the position stays.
 TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
     qvtest::ScopedTempCwd cwd;
-    std::string bytes(300000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13) % 253);
-    qvtest::writeFile("view.map", bytes);
+    const std::string bytes = writePatternedFile("view.map", 300000);
     struct Case {
         const char* source;
         int64_t at, count;
