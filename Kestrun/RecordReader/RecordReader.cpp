@@ -6,9 +6,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 const uint8_t kEmpty = 0;
+
+// Reads up to want bytes of fd from at into into, through interruptions; the bytes read, fewer
+// when the file ends first or fails (*error then set to its errno).
+int64_t preadFully(int fd, uint8_t* into, int64_t want, int64_t at, int* error) {
+    int64_t filled = 0;
+    while (filled < want) {
+        const ssize_t n = pread(fd, into + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) *error = errno;
+            break;
+        }
+        filled += n;
+    }
+    return filled;
+}
 }
 
 int openRegularFile(const char* path, int64_t* size, int* error) {
@@ -110,12 +127,33 @@ bool RecordReader::openMemory(const void* data, size_t size) {
     return true;
 }
 
+bool RecordReader::holdInPieces(int64_t pieceBytes) {
+    if (fd_ < 0 || pieceBytes <= 0) return false;
+    const int64_t pieces = size_ / pieceBytes + 1;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size_) + 1]);   // never cleared: a byte is read before it is handed out
+    if (!bytes) return false;
+    try {
+        pieceRead_.assign(static_cast<size_t>(pieces), false);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    pieces_ = std::move(bytes);
+    pieceBytes_ = pieceBytes;
+    window_.clear();
+    window_.shrink_to_fit();
+    return true;
+}
+
 void RecordReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     window_.clear();
     window_.shrink_to_fit();
     windowStart_ = 0;
+    pieces_.reset();
+    pieceRead_.clear();
+    pieceRead_.shrink_to_fit();
+    pieceBytes_ = 0;
     memory_ = nullptr;
     size_ = 0;
     position_ = 0;
@@ -144,6 +182,13 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
     if (memory_) {
         if (got > 0) std::memcpy(dest, memory_ + position_, static_cast<size_t>(got));
         lastError_ = got == wanted ? 0 : EIO;   // short only where the data end first
+    } else if (pieces_) {
+        if (got > 0 && !readPieces(position_, got)) {
+            got = lastCount_;   // what arrived before the file gave out; lastError_ says why
+        } else {
+            lastError_ = got == wanted ? 0 : EIO;
+        }
+        if (got > 0) std::memcpy(dest, pieces_.get() + position_, static_cast<size_t>(got));
     } else if (got > 0 && !readFromFile(static_cast<uint8_t*>(dest), got)) {
         got = lastCount_;   // what arrived before the file gave out; lastError_ says why
     } else {
@@ -152,6 +197,54 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
     position_ += got;
     lastCount_ = got;
     return got;
+}
+
+bool RecordReader::readPieces(int64_t at, int64_t bytes) {
+    lastError_ = 0;
+    for (int64_t piece = at / pieceBytes_; piece * pieceBytes_ < at + bytes; ++piece) {
+        if (pieceRead_[static_cast<size_t>(piece)]) continue;
+        const int64_t start = piece * pieceBytes_;
+        const int64_t want = pieceBytes_ < size_ - start ? pieceBytes_ : size_ - start;
+        const int64_t filled = preadFully(fd_, pieces_.get() + start, want, start, &lastError_);
+        if (filled < want) {
+            // The file is shorter now than when it was opened: what arrived is handed out, the
+            // piece is read again by the next read that reaches it.
+            const int64_t arrived = start + filled - at;
+            lastCount_ = arrived <= 0 ? 0 : arrived < bytes ? arrived : bytes;
+            if (lastError_ == 0) lastError_ = EIO;
+            return false;
+        }
+        pieceRead_[static_cast<size_t>(piece)] = true;
+    }
+    return true;
+}
+
+const uint8_t* RecordReader::view(int64_t bytes) {
+    lastCount_ = 0;
+    lastError_ = 0;
+    if (!isOpen() || !fitsHere(bytes, 1) || (!memory_ && !pieces_ && bytes > kWindowSize)) {
+        lastError_ = kErrorDoesNotFit;
+        return nullptr;
+    }
+    if (memory_) return memory_ + position_;
+    if (pieces_) return bytes == 0 || readPieces(position_, bytes) ? pieces_.get() + position_ : nullptr;
+    const int64_t held = windowStart_ + static_cast<int64_t>(window_.size()) - position_;
+    if (position_ < windowStart_ || held < bytes) {
+        if (!fillWindow(position_) || static_cast<int64_t>(window_.size()) < bytes) {
+            lastCount_ = static_cast<int64_t>(window_.size()) < bytes ? static_cast<int64_t>(window_.size()) : bytes;
+            if (lastError_ == 0) lastError_ = EIO;
+            return nullptr;
+        }
+    }
+    return window_.data() + (position_ - windowStart_);
+}
+
+bool RecordReader::fillWindow(int64_t at) {
+    window_.resize(static_cast<size_t>(kWindowSize));
+    windowStart_ = at;
+    const int64_t filled = preadFully(fd_, window_.data(), kWindowSize, at, &lastError_);
+    window_.resize(static_cast<size_t>(filled));
+    return filled > 0;
 }
 
 bool RecordReader::readFromFile(uint8_t* dest, int64_t bytes) {
@@ -167,31 +260,14 @@ bool RecordReader::readFromFile(uint8_t* dest, int64_t bytes) {
             continue;
         }
         // A large read goes straight to its destination; a small one refills the window there.
-        const bool direct = bytes - done >= kWindowSize;
-        uint8_t* into = direct ? dest + done : nullptr;
-        int64_t want = direct ? bytes - done : kWindowSize;
-        if (!direct) {
-            window_.resize(static_cast<size_t>(kWindowSize));
-            into = window_.data();
-            windowStart_ = at;
+        if (bytes - done < kWindowSize) {
+            if (!fillWindow(at)) break;
+            continue;
         }
-        int64_t filled = 0;
-        while (filled < want) {
-            const ssize_t n = pread(fd_, into + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n < 0) lastError_ = errno;
-                break;
-            }
-            filled += n;
-        }
-        if (direct) {
-            done += filled;
-            if (filled < want) break;
-        } else {
-            window_.resize(static_cast<size_t>(filled));
-            if (filled == 0) break;
-        }
+        const int64_t want = bytes - done;
+        const int64_t filled = preadFully(fd_, dest + done, want, at, &lastError_);
+        done += filled;
+        if (filled < want) break;
     }
     if (done == bytes) return true;
     lastCount_ = done;

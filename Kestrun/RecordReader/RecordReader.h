@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     bool open(const char* path);
     // The caller's bytes, which must outlive the reader (tests and fuzz targets read this way).
     bool openMemory(const void* data, size_t size);
+    // An open file from now on held in memory piece by piece: each piece of pieceBytes is read the
+    // first time a read reaches it, into its place in a buffer of the file's size, and never again.
+    // A walk that reaches only part of a file reads only that part (the rest of the buffer is not
+    // even touched), one that goes back and forth reads no byte twice, and each piece is copied out
+    // while it is still in the cache. For files a walk reads much of; false, leaving the reader as
+    // it was, when the memory cannot be had or the reader holds no file.
+    bool holdInPieces(int64_t pieceBytes);
     void close();
     bool isOpen() const { return memory_ != nullptr || fd_ >= 0; }
 
@@ -76,6 +84,12 @@ public:
 
     template <class R>
     bool readAt(int64_t at, R& record) { return seek(at) && read(record); }
+
+    // The next `bytes` bytes in place, for a caller that takes them as they lie instead of copying
+    // them out first; the position stays. A windowed file reader reads them into its window when it
+    // does not hold them there, so for it bytes may be at most kWindowSize. Null when they do not lie
+    // in the data (lastError() kErrorDoesNotFit) or the file gave less (as for a read).
+    const uint8_t* view(int64_t bytes);
 
     // count records into out, sized only after fits() agreed; false leaves out empty.
     template <class R, class Allocator>
@@ -106,14 +120,24 @@ public:
     // lastError() of an open that found a FIFO, a device or a socket.
     static constexpr int kErrorNotRegularFile = -3;
 
+    // The window of a file reader.
+    static constexpr int64_t kWindowSize = 64 * 1024;
+
 private:
     // Copies from the file through the window; false when the file gave less (it shrank, or failed).
     bool readFromFile(uint8_t* dest, int64_t bytes);
+    // Fills the window with the file's bytes from at; false when none arrived.
+    bool fillWindow(int64_t at);
+    // Reads every piece [at, at + bytes) touches that was not read yet; false when the file gave
+    // less, lastCount_ then the bytes from at that did arrive.
+    bool readPieces(int64_t at, int64_t bytes);
 
-    static constexpr int64_t kWindowSize = 64 * 1024;
     int fd_ = -1;
     std::vector<uint8_t> window_;   // bytes [windowStart_, windowStart_ + window_.size()) of the file
     int64_t windowStart_ = 0;
+    std::unique_ptr<uint8_t[]> pieces_;   // the file's bytes, where pieceRead_ says they were read
+    std::vector<bool> pieceRead_;
+    int64_t pieceBytes_ = 0;
     const uint8_t* memory_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;

@@ -3,19 +3,35 @@
 // merged into the order by the next read, so filling the list in any key order costs n log n
 // moves; an insert at its place would move every record behind it, n squared over a list
 // filled in descending order.
+//
+// The keys come from files, so the records behind the order are found through a balanced tree,
+// not a hash: a file chooses its keys, and keys that share a bucket (multiples of the bucket
+// count under the identity hash of integers) would make every lookup walk them all. A tree's
+// comparisons depend on how many keys it holds, never on which.
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 template <class Record, class Key, Key (*keyOf)(const Record&)>
 class KeyOrderedRecords {
 public:
+    KeyOrderedRecords() = default;
+    // The tree's comparisons count into this object.
+    KeyOrderedRecords(const KeyOrderedRecords&) = delete;
+    KeyOrderedRecords& operator=(const KeyOrderedRecords&) = delete;
+
     // The record with key k, ordered or added since the last read; null when there is none.
     const Record* find(Key k) const {
-        const auto at = std::lower_bound(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(ordered_), k,
-                                         [](const Record& r, Key key) { return keyOf(r) < key; });
-        if (at != records_.begin() + static_cast<std::ptrdiff_t>(ordered_) && keyOf(*at) == k) return &*at;
+        size_t lo = 0, hi = ordered_;   // lo becomes the first ordered record whose key is not below k
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            ++probes_;
+            if (keyOf(records_[mid]) < k) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo < ordered_ && (++probes_, keyOf(records_[lo]) == k)) return &records_[lo];
         const auto added = added_.find(k);
         return added == added_.end() ? nullptr : &records_[added->second];
     }
@@ -41,8 +57,18 @@ public:
         added_.clear();
         ordered_ = 0;
     }
+    // Key comparisons made by find() and add() so far: what a lookup costs, counted.
+    uint64_t probes() const { return probes_; }
 
 private:
+    struct CountingLess {
+        uint64_t* probes;
+        bool operator()(Key a, Key b) const {
+            ++*probes;
+            return a < b;
+        }
+    };
+
     void merge() const {
         if (ordered_ == records_.size()) return;
         const auto byKey = [](const Record& a, const Record& b) { return keyOf(a) < keyOf(b); };
@@ -54,7 +80,9 @@ private:
     }
 
     // Reads merge: the order is kept by the const reads as well.
+    mutable uint64_t probes_ = 0;
     mutable std::vector<Record> records_;
-    mutable size_t ordered_ = 0;                        // records_[0, ordered_) are in key order
-    mutable std::unordered_map<Key, size_t> added_;     // key -> position of each record behind them
+    mutable size_t ordered_ = 0;   // records_[0, ordered_) are in key order
+    // key -> position of each record behind them
+    mutable std::map<Key, size_t, CountingLess> added_{CountingLess{&probes_}};
 };

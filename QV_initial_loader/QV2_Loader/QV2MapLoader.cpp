@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "Kestrun/RecordReader/TableRead.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
-#include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
+#include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
@@ -19,10 +18,10 @@ constexpr size_t kScratchRoom = 10;
 
 template <class Prim>
 void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n, int32_t count, long projected,
-                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, LoadAllowance& budget) {
+                      const char* kind, int32_t group, bool& hasGroups, std::vector<Prim>& into, LoadAllowance& allowance) {
     Prim prim;
-    const int64_t read = prim.LoadPrimitive(in, projected, &budget);
-    budget.spend(in.tell() - at + static_cast<int64_t>(sizeof(Prim)));
+    const int64_t read = prim.LoadPrimitive(in, projected, &allowance);
+    allowance.spend(in.tell() - at + static_cast<int64_t>(sizeof(Prim)));
     if (read == 0) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: %s Prim Loader failed for prim %d of %d with size of %ld projected bytes",
                       path, static_cast<long>(at), kind, n, count, projected);
@@ -39,7 +38,7 @@ void loadOnePrimitive(RecordReader& in, const char* path, int64_t at, int32_t n,
 
 } // namespace
 
-int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, LoadAllowance* budget) {
+int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, LoadAllowance* allowance) {
     if (!index) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: No structure to hold offset indicies was passed in");
         return 0;
@@ -54,23 +53,23 @@ int32_t QV2_MapLoader::LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_inde
     }
     if (index->numPrimIndex == 0) return 0;
     const int64_t wanted = 4 * static_cast<int64_t>(index->numPrimIndex);
-    const TableRead read = readTable(in, in.tell(), index->numPrimIndex, index->pOffsets, budget);
+    const TableRead read = readTable(in, in.tell(), index->numPrimIndex, index->pOffsets, allowance);
     if (read != TableRead::Whole) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadPrimOffsetIndex( ) - ERROR: Couldn't read the primitive offsets (%ld of %ld bytes read)",
                       read == TableRead::Short ? static_cast<long>(in.lastCount()) : 0L,
                       wanted > 0 ? static_cast<long>(wanted) : 0L);
         return 0;
     }
-    if (budget) budget->spend(4);
+    if (allowance) allowance->spend(4);
     return index->numPrimIndex;
 }
 
 bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                                        const qv2_map_offset_index& index, LoadAllowance& budget,
+                                        const qv2_map_offset_index& index, LoadAllowance& allowance,
                                         std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     const int32_t count = index.numPrimIndex;
     const int64_t blockSize = m_offsetPrims.sizeAllPrims;
-    for (int32_t n = 0; n < count && !budget.refused(); ++n) {
+    for (int32_t n = 0; n < count && !allowance.refused(); ++n) {
         const int64_t at = static_cast<int64_t>(index.lPreOffset) + index.pOffsets[n];
         int64_t end = blockSize;
         if (n + 1 < count) end = index.pOffsets[n + 1];
@@ -82,17 +81,17 @@ bool QV2_MapLoader::loadIndexPrimitives(RecordReader& in, const char* path, int 
                           path, static_cast<long>(at), n, count);
             return false;
         }
-        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars, budget);
-        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics, budget);
+        if (j < 2) loadOnePrimitive(in, path, at, n, count, projected, "Var", m_offsetPrims.f1, m_bHasGroups, vars, allowance);
+        else loadOnePrimitive(in, path, at, n, count, projected, "Static", m_offsetPrims.f1, m_bHasGroups, statics, allowance);
     }
     return true;
 }
 
-bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, LoadAllowance& budget,
+bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, LoadAllowance& allowance,
                                std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars) {
     int64_t s = firstBlock;
     const int64_t limit = std::min<int64_t>(m_fileHeader.mapFileSize, in.size());
-    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !budget.refused(); ++k) {
+    for (int32_t k = 0; k < m_offsetUnknown.numMapOffsetPrims && !allowance.refused(); ++k) {
         if (in.tell() > s)
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Incorrect file position after reading primitive block %d ( %ld current position, %ld expected position)",
                           path, static_cast<long>(s), k, static_cast<long>(in.tell()), static_cast<long>(s));
@@ -102,24 +101,24 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
                           static_cast<int>(sizeof m_offsetPrims), in.lastErrorText());
             return false;
         }
-        budget.spend(sizeof m_offsetPrims);
+        allowance.spend(sizeof m_offsetPrims);
         if (o_debug) dumpQV2MapOffsetPrims(m_offsetPrims, static_cast<long>(in.tell()));
         logMessage(1, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         logMessage(3, "LoadMap( %s : off: %ld ) - TRACKING: Prim Block[ %d of %d ]  -  Value of f1 var in prim offset header:  %ld",
                    path, static_cast<long>(s), k + 1, m_offsetUnknown.numMapOffsetPrims, static_cast<long>(m_offsetPrims.f1));
         const int32_t offsets[3] = {m_offsetPrims.offsetMainPrim, m_offsetPrims.offsetSubPrim, m_offsetPrims.offsetMultiPrim};
-        for (int j = 0; !budget.refused(); ++j) {
+        for (int j = 0; !allowance.refused(); ++j) {
             const int64_t at = s + offsets[j];
             if (offsets[j] != 0 && at >= 0 && at < limit) {
                 qv2_map_offset_index index;
-                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index, &budget) == 0) {
-                    if (budget.refused()) break;
+                if (!in.seek(at) || LoadPrimOffsetIndex(in, &index, &allowance) == 0) {
+                    if (allowance.refused()) break;
                     QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_offset_index  -  Exiting",
                                   path, static_cast<long>(at));
                     return false;
                 }
-                if (!loadIndexPrimitives(in, path, j, offsets, index, budget, statics, vars)) return false;
+                if (!loadIndexPrimitives(in, path, j, offsets, index, allowance, statics, vars)) return false;
             } else {
                 logMessage(1, "QV2_MapLoader::LoadMap( %s : off: %ld ) - WARNING: Main primitive offset is invalid", path,
                            static_cast<long>(at));
@@ -127,7 +126,7 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
             const bool ascends = j + 1 <= 2 && (offsets[j + 1] > offsets[j] || (j + 1 == 1 && offsets[1] == 0));
             if (!ascends) break;
         }
-        if (budget.refused()) break;
+        if (allowance.refused()) break;
         // A block that does not move the walk forward would be read again and again.
         if (k + 1 < m_offsetUnknown.numMapOffsetPrims && m_offsetPrims.sizeAllPrims <= 0) {
             QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Primitive block %d of %d has a size of %ld bytes  -  Exiting",
@@ -137,30 +136,21 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
         }
         s += m_offsetPrims.sizeAllPrims;
     }
-    if (budget.refused())
+    if (allowance.refused())
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: The primitives have read what a file of %ld bytes allows (%ld bytes): the rest of the map is not loaded",
                       path, static_cast<long>(in.tell()), static_cast<long>(in.size()),
-                      static_cast<long>(budget.total()));
+                      static_cast<long>(allowance.total()));
     return true;
 }
 
 namespace {
 
-// A map up to this size is read whole with one read before it is parsed: the walk then costs no
-// system call per record. Larger files (a real map is far smaller) are read through the reader's
-// window, so that a sparse file costs only what the walk reads.
-constexpr int64_t kWholeReadLimit = int64_t{64} << 20;
-
-// Opens a map file into in: read into bytes when small and the memory is there, else left to
-// the reader.
-bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordReader& in) {
+// Opens a map file into in, held in pieces when small: the walk then costs no system call per
+// record, and the texture section it seeks past is never read.
+bool openMapFile(const char* path, RecordReader& in) {
     if (!in.open(path)) return false;
-    if (in.size() > kWholeReadLimit) return true;
-    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(in.size()) + 1]);   // not cleared: every byte is read
-    if (!bytes) return true;
-    // A file cut meanwhile ends where it ends now.
-    const int64_t got = in.readBytes(bytes.get(), in.size());
-    return in.openMemory(bytes.get(), static_cast<size_t>(got));
+    if (in.size() <= kQV2WholeReadLimit) in.holdInPieces(kQV2ReadPieceBytes);   // else, or short of memory, windowed
+    return true;
 }
 
 } // namespace
@@ -168,24 +158,24 @@ bool openMapFile(const char* path, std::unique_ptr<uint8_t[]>& bytes, RecordRead
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
-    std::unique_ptr<uint8_t[]> bytes;
     RecordReader file;
-    if (!path || !openMapFile(path, bytes, file)) {
+    if (!path || !openMapFile(path, file)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
     return LoadMapFrom(file, path);
 }
 
-bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, LoadAllowance& budget) {
+bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t base, LoadAllowance& allowance) {
     const int32_t materials = m_offsetUnknown.numUnknowDataSets;
     if (materials == 0) return true;
     const int64_t at = base + m_offsetUnknown.offsetUnknownData;
-    const bool fits = in.fits(at, materials, sizeof(qv2_map_unknown_data));
-    if (!fits || !budget.take(materials * static_cast<int64_t>(sizeof(qv2_map_unknown_data))) || !in.seek(at)) {
+    constexpr int64_t kMaterialBytes = sizeof(qv2_map_unknown_data);
+    const TableRead claim = claimTable(in, at, materials, kMaterialBytes, &allowance, kMaterialBytes);
+    if (claim != TableRead::Whole || !in.seek(at)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       path, static_cast<long>(at), 1, materials, 0, 16,
-                      fits ? "the map has read as much as its size allows" : "the count does not fit the data");
+                      claim == TableRead::OverAllowance ? kQV2AllowanceRefused : kQV2CountRefused);
         return false;
     }
     m_pUnknownData.resize(static_cast<size_t>(materials));
@@ -276,15 +266,15 @@ long QV2_MapLoader::loadRecords(RecordReader& in, const char* path) {
     }
     const int64_t firstBlock = in.tell();
 
-    LoadAllowance budget = qv2ReadAllowance(in.size());
-    if (!loadMaterials(in, path, base, budget)) return 0;
+    LoadAllowance allowance = kQV2ReadAllowance.forFile(in.size());
+    if (!loadMaterials(in, path, base, allowance)) return 0;
 
     std::vector<QV2_MapPrimitiveStatic> statics;
     std::vector<QV2_MapPrimitiveVar> vars;
     statics.reserve(kScratchRoom);
     vars.reserve(kScratchRoom);
     in.seek(firstBlock);
-    if (!walkBlocks(in, path, firstBlock, budget, statics, vars)) return 0;
+    if (!walkBlocks(in, path, firstBlock, allowance, statics, vars)) return 0;
     m_pStaticPrims = std::move(statics);
     m_pVarPrims = std::move(vars);
     m_lNumStaticPrims = static_cast<int32_t>(m_pStaticPrims.size());
@@ -298,11 +288,12 @@ int QV2_MapLoader::LoadTextureData(RecordReader& in, int64_t size) {
     logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Reading %ld bytes of textures", path, static_cast<long>(size));
     return qv2WalkTexSection(in, path, size, [&](qv2_tex_data& record) {
         const GLuint texture = qv2UploadTexData(record, in);
-        if (texture == 0) return;
+        if (texture == 0) return true;
         record.inMem = true;
         g_texMgr.AddTexture(record.texName, texture, 0);
         m_texList.push_back(record);
         logMessage(1, "QV2_MapLoader::LoadTextureData( %s ) - Added texture %s (%d x %d)", path, record.texName.c_str(),
                    record.texHeader.width, record.texHeader.height);
+        return true;
     });
 }

@@ -27,8 +27,8 @@ public:
     // The same from an open reader; path names the source in the log lines.
     long LoadMapFrom(RecordReader& in, const char* path);
     void RenderMap();
-    // numPrimIndex; 0 on failure (a count of 0 included, and offsets past the budget, when given).
-    int32_t LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, LoadAllowance* budget = nullptr);
+    // numPrimIndex; 0 on failure (a count of 0 included, and offsets past the allowance, when given).
+    int32_t LoadPrimOffsetIndex(RecordReader& in, qv2_map_offset_index* index, LoadAllowance* allowance = nullptr);
     // Reads and uploads a texture section eagerly into m_texList and the texture manager.
     int LoadTextureData(RecordReader& in, int64_t size);
 
@@ -51,10 +51,10 @@ public:
 
 private:
     long loadRecords(RecordReader& in, const char* path);
-    bool walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, LoadAllowance& budget,
+    bool walkBlocks(RecordReader& in, const char* path, int64_t firstBlock, LoadAllowance& allowance,
                     std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars);
     bool loadIndexPrimitives(RecordReader& in, const char* path, int j, const int32_t offsets[3],
-                             const qv2_map_offset_index& index, LoadAllowance& budget,
+                             const qv2_map_offset_index& index, LoadAllowance& allowance,
                              std::vector<QV2_MapPrimitiveStatic>& statics, std::vector<QV2_MapPrimitiveVar>& vars);
-    bool loadMaterials(RecordReader& in, const char* path, int64_t base, LoadAllowance& budget);
+    bool loadMaterials(RecordReader& in, const char* path, int64_t base, LoadAllowance& allowance);
 };

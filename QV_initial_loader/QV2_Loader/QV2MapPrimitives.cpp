@@ -1,6 +1,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -8,24 +9,24 @@
 #include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
-#include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
+#include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 
 namespace {
 
-constexpr const char* kCountRefused = "the count does not fit the data";
-constexpr const char* kBudgetRefused = "the map has read as much as its size allows";
-
 // Whether count records of `each` bytes lie in the data at the reader's position and within the
-// budget (counted from budgetFrom); otherwise reason names the bound that refused them.
-bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance* budget, int64_t budgetFrom,
+// allowance (counted from allowanceFrom); otherwise reason names the bound that refused them.
+// The map charges its allowance once per primitive, for every byte the primitive read (the loader
+// spends it after the primitive), so a table here is weighed against what is left less what the
+// primitive read so far, not taken.
+bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance* allowance, int64_t allowanceFrom,
               const char*& reason) {
-    if (!in.fitsHere(count, each)) {
-        reason = kCountRefused;
+    if (claimTable(in, in.tell(), count, each, nullptr, each) != TableRead::Whole) {
+        reason = kQV2CountRefused;
         return false;
     }
-    if (budget && !budget->allows(count * each, in.tell() - budgetFrom)) {
-        reason = kBudgetRefused;
+    if (allowance && !allowance->allows(count * each, in.tell() - allowanceFrom)) {
+        reason = kQV2AllowanceRefused;
         return false;
     }
     return true;
@@ -34,11 +35,11 @@ bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance
 // count records into out when readable; otherwise the reason and the bytes of the read that
 // arrived (none when a bound refused it).
 template <class R, class Allocator>
-bool readRecords(RecordReader& in, std::vector<R, Allocator>& out, int64_t count, LoadAllowance* budget, int64_t budgetFrom,
+bool readRecords(RecordReader& in, std::vector<R, Allocator>& out, int64_t count, LoadAllowance* allowance, int64_t allowanceFrom,
                  const char*& reason, long& got) {
     out.clear();
     got = 0;
-    if (!readable(in, count, sizeof(R), budget, budgetFrom, reason)) return false;
+    if (!readable(in, count, sizeof(R), allowance, allowanceFrom, reason)) return false;
     if (readTable(in, in.tell(), count, out) == TableRead::Whole) return true;
     got = static_cast<long>(in.lastCount());
     reason = in.lastErrorText();
@@ -50,7 +51,7 @@ long wantedBytes(int64_t count, int64_t each) { return count > 0 ? static_cast<l
 
 } // namespace
 
-int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, LoadAllowance* budget, int64_t budgetFrom) {
+int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, LoadAllowance* allowance, int64_t allowanceFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_map_tri_header header{};
     if (!in.read(header)) {
@@ -63,7 +64,7 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, LoadAllowanc
     numTriRanges = header.numTriRanges;
     const char* reason = nullptr;
     long got = 0;
-    if (!readRecords(in, pTriRanges, numTriRanges, budget, budgetFrom, reason, got)) {
+    if (!readRecords(in, pTriRanges, numTriRanges, allowance, allowanceFrom, reason, got)) {
         QV2_LOG_ERROR("qv2_map_prim_variable_range::LoadTexRange( off: %ld ) - ERROR: Couldn't read qv2_map_tri_ranges - %ld total (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, static_cast<long>(numTriRanges), got, wantedBytes(numTriRanges, 8), reason);
         pTriRanges.clear();
@@ -78,7 +79,7 @@ int64_t qv2_map_prim_variable_range::LoadTexRange(RecordReader& in, LoadAllowanc
     return 12 + 8 * static_cast<int64_t>(numTriRanges);
 }
 
-int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, LoadAllowance* budget, int64_t budgetFrom) {
+int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, LoadAllowance* allowance, int64_t allowanceFrom) {
     const long off = static_cast<long>(in.tell());
     qv2_vertex_size_header header{};
     if (!in.read(header)) {
@@ -90,7 +91,7 @@ int64_t qv2_map_vertex_sizes::LoadVertexSizes(RecordReader& in, LoadAllowance* b
     numVertexSizes = header.numVertexSizes;
     const char* reason = nullptr;
     long got = 0;
-    if (!readRecords(in, pVertexSizes, numVertexSizes, budget, budgetFrom, reason, got)) {
+    if (!readRecords(in, pVertexSizes, numVertexSizes, allowance, allowanceFrom, reason, got)) {
         QV2_LOG_ERROR("qv2_map_vertex_sizes::LoadVertexSizes( off: %ld ) - ERROR: Couldn't read qv2_vertex_size_data (%ld of %ld bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, got, wantedBytes(numVertexSizes, 12), reason);
         pVertexSizes.clear();
@@ -122,7 +123,7 @@ void QV2_MapPrimitive<Range>::release() {
 }
 
 template <>
-int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllowance* budget) {
+int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllowance* allowance) {
     if (!in.read(m_lNumTexRanges)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read m_lNumTexRanges (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, static_cast<int>(in.lastCount()), 4, in.lastErrorText());
@@ -130,7 +131,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllow
     }
     const char* reason = nullptr;
     long got = 0;
-    if (!readRecords(in, m_pTexRanges, m_lNumTexRanges, budget, off, reason, got)) {
+    if (!readRecords(in, m_pTexRanges, m_lNumTexRanges, allowance, off, reason, got)) {
         // The ranges are 16-byte records: the bytes of the one that was cut.
         QV2_LOG_ERROR("QV2_MapPrimitiveStatic::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_static_ranges (%ld of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, got % 16, 16, reason);
@@ -142,7 +143,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllow
 }
 
 template <>
-int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowance* budget) {
+int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowance* allowance) {
     int32_t lSizePrimData = 0;
     if (!in.read(lSizePrimData)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read lSizePrimData (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
@@ -156,7 +157,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowanc
     }
     // Every range takes at least its 12-byte head, so the count is bounded before the allocation.
     const char* reason = nullptr;
-    if (!readable(in, m_lNumTexRanges, sizeof(qv2_map_tri_header), budget, off, reason)) {
+    if (!readable(in, m_lNumTexRanges, sizeof(qv2_map_tri_header), allowance, off, reason)) {
         QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       off, 1L, static_cast<long>(m_lNumTexRanges), -1, 16, reason);
         return -1;
@@ -164,11 +165,11 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowanc
     m_pTexRanges.assign(static_cast<size_t>(m_lNumTexRanges), qv2_map_prim_variable_range{});
     int64_t bytes = 8;
     for (int32_t i = 0; i < m_lNumTexRanges; ++i) {
-        const int64_t read = m_pTexRanges[i].LoadTexRange(in, budget, off);
+        const int64_t read = m_pTexRanges[i].LoadTexRange(in, allowance, off);
         if (read < 0) {
             QV2_LOG_ERROR("QV2_MapPrimitiveVar::LoadPrimitive( off: %ld ) - ERROR: Couldn't read qv2_map_prim_variable_range %ld of %ld (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                           off, static_cast<long>(i + 1), static_cast<long>(m_lNumTexRanges), -1, 16,
-                          budget && budget->refused() ? kBudgetRefused : in.lastErrorText());
+                          allowance && allowance->refused() ? kQV2AllowanceRefused : in.lastErrorText());
             return -1;
         }
         bytes += read;
@@ -181,7 +182,7 @@ int64_t QV2_MapPrimitiveVar::loadRanges(RecordReader& in, long off, LoadAllowanc
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget) {
+bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance) {
     const char* who = qv2PrimitiveKindName<Range>();
     for (int32_t i = 0; i < m_vertexSizes.numVertexSizes; ++i) {
         const qv2_vertex_size_data& group = m_vertexSizes.pVertexSizes[i];
@@ -206,7 +207,7 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
         const int64_t n = group.sizeVertexData / group.sizeVertex;   // negative for a negative size
         const char* reason = nullptr;
         long got = 0;
-        if (!readRecords(in, *verts, n * group.sizeVertex, budget, off, reason, got)) {
+        if (!readRecords(in, *verts, n * group.sizeVertex, allowance, off, reason, got)) {
             QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read %ld byte verticies for vertex group %ld (%ld of %ld bytes read, %ld predicted)  -  Exiting",
                           who, off, static_cast<long>(group.sizeVertex), static_cast<long>(i + 1), got,
                           wantedBytes(n, group.sizeVertex), static_cast<long>(group.sizeVertexData));
@@ -221,7 +222,7 @@ bool QV2_MapPrimitive<Range>::loadVertexGroups(RecordReader& in, long off, int64
 }
 
 template <class Range>
-bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget,
+bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance,
                                           std::vector<IndexRun>& runs) {
     const char* who = qv2PrimitiveKindName<Range>();
     if constexpr (std::is_same_v<Range, qv2_map_prim_variable_range>) {
@@ -232,42 +233,61 @@ bool QV2_MapPrimitive<Range>::loadIndices(RecordReader& in, long off, int64_t& b
     }
     const int64_t n = static_cast<uint32_t>(m_primHeader.sizeIndexData) / 2;
     const char* reason = nullptr;
-    if (!readable(in, n, 2, budget, off, reason)) {
+    if (!readable(in, n, 2, allowance, off, reason)) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
                       who, off, 0L, static_cast<long>(2 * n), static_cast<long>(m_primHeader.sizeIndexData));
         return false;
     }
-    // Widened piece by piece, without a second array of them all; while a piece is at hand the
-    // draws that take it learn their largest index.
+    // Widened piece by piece as they lie in the reader, and in the same pass the draws that take
+    // them learn their largest index.
     m_plIndices.resize(static_cast<size_t>(n));   // not cleared: every index is read into it
-    constexpr int64_t kPiece = 4096;
-    uint16_t narrow[kPiece];
+    constexpr int64_t kPiece = RecordReader::kWindowSize / 2;
     size_t run = 0;
     for (int64_t at = 0; at < n; at += kPiece) {
         const int64_t count = n - at < kPiece ? n - at : kPiece;
         // readable() saw them all in the data; a file cut since then ends the load here.
-        if (!in.readExact(narrow, 2 * count)) {
+        const uint8_t* narrow = in.view(2 * count);
+        if (!narrow) {
             QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't read indicies (%ld of %ld bytes read, %ld predicted)  -  Exiting",
                           who, off, static_cast<long>(2 * at + in.lastCount()), static_cast<long>(2 * n),
                           static_cast<long>(m_primHeader.sizeIndexData));
             m_plIndices.clear();
             return false;
         }
-        std::copy(narrow, narrow + count, m_plIndices.begin() + at);
-        const int64_t end = at + count;
-        for (; run < runs.size(); ++run) {
-            IndexRun& r = runs[run];
-            const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
-            uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
-            for (int64_t i = std::max(r.first, at); i < std::min(runEnd, end); ++i)
-                largest = std::max(largest, narrow[i - at]);
-            r.largest = largest;
-            if (runEnd > end) break;   // it goes on in the next piece
-        }
+        widenAndScan(narrow, at, count, runs, run);
+        in.seek(in.tell() + 2 * count);
     }
     m_lNumIndices = static_cast<int32_t>(n);
     bytes += 2 * n;
     return true;
+}
+
+template <class Range>
+void QV2_MapPrimitive<Range>::widenAndScan(const uint8_t* narrow, int64_t at, int64_t count, std::vector<IndexRun>& runs,
+                                           size_t& run) {
+    uint32_t* out = m_plIndices.data();
+    const auto index = [narrow, at](int64_t i) {
+        uint16_t v;
+        std::memcpy(&v, narrow + 2 * (i - at), sizeof v);
+        return v;
+    };
+    const int64_t end = at + count;
+    int64_t i = at;
+    for (; run < runs.size(); ++run) {
+        IndexRun& r = runs[run];
+        const int64_t runEnd = r.first + std::max<int64_t>(r.count, 0);
+        for (const int64_t to = std::min(std::max(r.first, at), end); i < to; ++i) out[i] = index(i);
+        // In 16 bits, as the file holds them: a maximum the vector unit takes without widening.
+        uint16_t largest = static_cast<uint16_t>(std::max(r.largest, 0));
+        for (const int64_t to = std::min(runEnd, end); i < to; ++i) {
+            const uint16_t v = index(i);
+            out[i] = v;
+            largest = std::max(largest, v);
+        }
+        r.largest = largest;
+        if (runEnd > end) break;   // it goes on in the next piece
+    }
+    for (; i < end; ++i) out[i] = index(i);
 }
 
 template <class Range>
@@ -335,7 +355,7 @@ void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
 }
 
 template <class Range>
-int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, LoadAllowance* budget) {
+int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, LoadAllowance* allowance) {
     const char* who = qv2PrimitiveKindName<Range>();
     const long off = static_cast<long>(in.tell());
     if (o_debug) logMessage(1, "%s::LoadPrimitive( off: %ld ) -------------- Start --------------", who, off);
@@ -346,16 +366,16 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, LoadAllow
     }
     if (o_debug) dumpQV2PrimBaseHeader(m_primHeader, static_cast<long>(in.tell()));
     int64_t bytes = sizeof m_primHeader;
-    const int64_t ranges = loadRanges(in, off, budget);
+    const int64_t ranges = loadRanges(in, off, allowance);
     if (ranges < 0) {
         release();
         return 0;
     }
     bytes += ranges;
-    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in, budget, off);
+    const int64_t sizes = m_vertexSizes.LoadVertexSizes(in, allowance, off);
     if (sizes < 0) {
         QV2_LOG_ERROR("%s::LoadPrimitive( off: %ld ) - ERROR: Couldn't load the vertex size structure  -  Exiting\n\t\tREASON: %s",
-                      who, off, budget && budget->refused() ? kBudgetRefused : in.lastErrorText());
+                      who, off, allowance && allowance->refused() ? kQV2AllowanceRefused : in.lastErrorText());
         release();
         return 0;
     }
@@ -364,12 +384,12 @@ int64_t QV2_MapPrimitive<Range>::LoadPrimitive(RecordReader& in, long, LoadAllow
         const qv2_vertex_size_header head{m_vertexSizes.sizeVertexData, m_vertexSizes.numVertexSizes};
         dumpQV2VertexSizes(head, m_vertexSizes.pVertexSizes.data(), static_cast<long>(in.tell()));
     }
-    if (!loadVertexGroups(in, off, bytes, budget)) {
+    if (!loadVertexGroups(in, off, bytes, allowance)) {
         release();
         return 0;
     }
     std::vector<IndexRun> runs = planRuns();
-    if (!loadIndices(in, off, bytes, budget, runs)) {
+    if (!loadIndices(in, off, bytes, allowance, runs)) {
         release();
         return 0;
     }

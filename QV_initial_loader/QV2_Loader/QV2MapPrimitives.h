@@ -8,7 +8,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/UnclearedArray.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 
 // A primitive's vertex bytes and indices: read or widened into whole, so never cleared first.
 using QV2MapBytes = UnclearedArray<uint8_t>;
@@ -21,9 +21,9 @@ struct qv2_map_prim_variable_range {
     int32_t numTriRanges = 0;
     std::vector<qv2_map_tri_ranges> pTriRanges;
 
-    // Bytes read (12 + 8 x numTriRanges); -1 on failure. The budget, when given, bounds what may
-    // be read since `budgetFrom` (a position).
-    int64_t LoadTexRange(RecordReader& in, LoadAllowance* budget = nullptr, int64_t budgetFrom = 0);
+    // Bytes read (12 + 8 x numTriRanges); -1 on failure. The allowance, when given, bounds what may
+    // be read since `allowanceFrom` (a position).
+    int64_t LoadTexRange(RecordReader& in, LoadAllowance* allowance = nullptr, int64_t allowanceFrom = 0);
 };
 
 // The vertex-size table.
@@ -33,15 +33,15 @@ struct qv2_map_vertex_sizes {
     std::vector<qv2_vertex_size_data> pVertexSizes;
 
     // Bytes read (8 + 12 x numVertexSizes); -1 on failure.
-    int64_t LoadVertexSizes(RecordReader& in, LoadAllowance* budget = nullptr, int64_t budgetFrom = 0);
+    int64_t LoadVertexSizes(RecordReader& in, LoadAllowance* allowance = nullptr, int64_t allowanceFrom = 0);
 };
 
 template <class Range>
 class QV2_MapPrimitive {
 public:
     // Bytes read from the reader's position; 0 on failure. The projected size is only reported;
-    // the budget, when given, bounds what the primitive may read.
-    int64_t LoadPrimitive(RecordReader& in, long projectedSize, LoadAllowance* budget = nullptr);
+    // the allowance, when given, bounds what the primitive may read.
+    int64_t LoadPrimitive(RecordReader& in, long projectedSize, LoadAllowance* allowance = nullptr);
     // Draws the primitive with the map's material table of materialCount records.
     void RenderPrimitive(const qv2_map_unknown_data* materials, int32_t materialCount);
     // Frees the ranges, the vertex arrays and the indices; the vertex-size table stays.
@@ -75,9 +75,13 @@ private:
         int32_t largest; // the largest index it takes, found while the indices are read
     };
 
-    int64_t loadRanges(RecordReader& in, long off, LoadAllowance* budget);
-    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget);
-    bool loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* budget, std::vector<IndexRun>& runs);
+    int64_t loadRanges(RecordReader& in, long off, LoadAllowance* allowance);
+    bool loadVertexGroups(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance);
+    bool loadIndices(RecordReader& in, long off, int64_t& bytes, LoadAllowance* allowance, std::vector<IndexRun>& runs);
+    // Widens count file indices from index `at` (narrow: their bytes) into m_plIndices, and gives
+    // every run from `run` on that takes some of them its largest; run ends at the first run that
+    // goes on past them.
+    void widenAndScan(const uint8_t* narrow, int64_t at, int64_t count, std::vector<IndexRun>& runs, size_t& run);
     // Up to the first range that ends the draw.
     std::vector<IndexRun> planRuns() const;
     int32_t vertsOfSet(int32_t vertexSet) const;

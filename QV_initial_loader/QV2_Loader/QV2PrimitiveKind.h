@@ -3,12 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
-
-// A primitive's first draw writes at most this many lines about its ranges, then one with the
-// count of the rest: a primitive of a hundred thousand untextured strips is one line, not a
-// hundred thousand.
-inline constexpr int kQV2FirstDrawLines = 20;
 
 // The class name the log lines begin with.
 template <class Range>

@@ -6,6 +6,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV2_Loader/QV2DirectorySearch.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
@@ -88,25 +89,6 @@ LONG fileIndexOf(const std::string& path) {
     for (LONG i = 0; i < numQV2SceneFiles; ++i)
         if (path == qv2SceneFiles[i]) return i;
     return -1;
-}
-
-// An automatic step away from a directory that yields no level; false when there is no
-// directory to move to.
-bool giveUpDirectory(const char* dir, int attempts, bool overThreshold) {
-    if (numQV2SceneDirs == 0) return false;
-    if (qv2DirStep < 0) {
-        if (--curQV2SceneDir < 0) {
-            ++badDirCount;
-            curQV2SceneDir = numQV2SceneDirs - 1;
-        }
-    } else {
-        if (curQV2SceneDir + 1 == numQV2SceneDirs) ++badDirCount;
-        curQV2SceneDir = (curQV2SceneDir + 1) % numQV2SceneDirs;
-    }
-    if (overThreshold)
-        logMessage(1, "Load_QV2_SceneFile( %s ) - ERROR: Bad Loop Counter Reached threshold %d In Directory", dir, attempts);
-    if (numQV2SceneFiles <= 1) logMessage(1, "Load_QV2_SceneFile( %s ) - ERROR: No Map Files Found In Directory", dir);
-    return true;
 }
 
 void stepDirectory(int step) {
@@ -238,7 +220,8 @@ bool loadSceneDirectory(const char* dir) {
             ++curQV2SceneFile;
             const bool overThreshold = attempts > numSceneSlots + kBadLoopMargin;
             if ((curQV2SceneFile >= numQV2SceneFiles && n == 0) || numQV2SceneFiles == 1 || overThreshold)
-                return !giveUpDirectory(dir, attempts, overThreshold);
+                return !giveUpDirectory(curQV2SceneDir, numQV2SceneDirs, "Load_QV2_SceneFile", dir, "Map", attempts,
+                                        overThreshold, numQV2SceneFiles);
         }
         if (loaded && qv2SceneSlots[n]->m_lNumVarPrims > 0) placeCamera(qv2SceneSlots[n]->m_pVarPrims[0].m_primHeader);
         if (!loaded) destroySlot(n);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,28 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexRecords.h"
 #include "platform/Files.h"
 
+// The path of a file whose batches the index holds: kept once, whatever number of records refer
+// to it (a long path copied into each of a large section's records would weigh more than the
+// section). Never changed once made, so records that share it stay independent copies.
+class QV2SharedPath {
+public:
+    QV2SharedPath() = default;
+    QV2SharedPath(const char* path) : path_(std::make_shared<const std::string>(path ? path : "")) {}
+    QV2SharedPath(const std::string& path) : path_(std::make_shared<const std::string>(path)) {}
+
+    const std::string& str() const { return path_ ? *path_ : empty(); }
+    const char* c_str() const { return str().c_str(); }
+    // What one copy of the path holds: its text and the block that shares it.
+    int64_t heldBytes() const { return static_cast<int64_t>(str().size() + 1 + sizeof(std::string)) + 32; }
+
+private:
+    static const std::string& empty() {
+        static const std::string none;
+        return none;
+    }
+    std::shared_ptr<const std::string> path_;
+};
+
 // One batch of a texture section.
 class qv2_tex_data {
 public:
@@ -22,7 +45,7 @@ public:
     int32_t numIDs = 0;              // numTexHeaders - 1
     qv2_tex_batch_header batchHeader{};
     qv2_tex_header texHeader{};      // the last header: size, format, pixel bytes
-    std::string texFile;             // the file holding the pixels
+    QV2SharedPath texFile;           // the file holding the pixels
     int32_t texOffset = 0;           // absolute offset of the pixels
     GLuint texID = 0;                // kept after a release
     bool inMem = false;              // uploaded
@@ -43,8 +66,13 @@ int64_t qv2DxtImageBytes(const qv2_tex_header& header);
 
 // The section walk: reads the headers of every batch from the reader's position and hands each
 // batch's record to `each` in file order (the reader may be moved meanwhile: the walk seeks on
-// by itself). Closes the reader; bytes consumed, 0 on failure.
-int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<void(qv2_tex_data&)>& each);
+// by itself); every record shares one copy of path. `each` returning false ends the walk as a
+// failure. Closes the reader; bytes consumed, 0 on failure.
+int qv2WalkTexSection(RecordReader& in, const char* path, int64_t size, const std::function<bool(qv2_tex_data&)>& each);
+
+// What a record holds in the index beyond its file's path: itself, its key's place in the index,
+// its two arrays and a key text too long for the string's own room.
+int64_t qv2TexRecordHeldBytes(const qv2_tex_data& record);
 
 // Reads the record's pixels from the reader after checking their size against the image's DXT
 // size and the image against the largest texture GL takes; false after the line that says why.
@@ -86,6 +114,8 @@ public:
 
     // In key order.
     const std::vector<qv2_tex_data>& records() const { return records_.ordered(); }
+    // What the records and their paths hold, as the walks' allowances counted it.
+    int64_t heldBytes() const { return heldBytes_; }
 
 private:
     GLuint loadTexture(qv2_tex_data& record);
@@ -94,6 +124,7 @@ private:
     void deleteUploaded(qv2_tex_data& record);
 
     KeyOrderedRecords<qv2_tex_data, long, qv2TexKey> records_;
+    int64_t heldBytes_ = 0;
 };
 
 extern qv2_tex_index g_qv2TexIndex;

@@ -7,6 +7,7 @@
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Diagnostics/FileUtils.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV2_Loader/QV2DirectorySearch.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelHooks.h"
@@ -56,23 +57,9 @@ void searchAnimation(const char* modelFile, bool& found) {
     modelHasAnim = found ? 1 : 0;
 }
 
-// An automatic step away from a directory that yields no model; false when there is no
-// directory to move to.
-bool giveUpDirectory(const char* dir, int attempts) {
-    if (numQV2ModelDirs <= 0) return false;
-    if (qv2DirStep < 0) {
-        if (--curQV2ModelDir < 0) {
-            ++badDirCount;
-            curQV2ModelDir = numQV2ModelDirs - 1;
-        }
-    } else {
-        if (curQV2ModelDir + 1 == numQV2ModelDirs) ++badDirCount;
-        curQV2ModelDir = (curQV2ModelDir + 1) % numQV2ModelDirs;
-    }
-    if (attempts > kModelAttemptLimit)
-        logMessage(1, "Load_QV2_ModelFile( %s ) - ERROR: Bad Loop Counter Reached threshold %d In Directory", dir, attempts);
-    if (numQV2ModelFiles <= 1) logMessage(1, "Load_QV2_ModelFile( %s ) - ERROR: No MDL Files Found In Directory", dir);
-    return true;
+bool giveUpModelDirectory(const char* dir, int attempts) {
+    return giveUpDirectory(curQV2ModelDir, numQV2ModelDirs, "Load_QV2_ModelFile", dir, "MDL", attempts,
+                           attempts > kModelAttemptLimit, numQV2ModelFiles);
 }
 
 void afterModelLoaded(bool& found) {
@@ -142,13 +129,13 @@ bool loadModelDirectory(const char* dir) {
     if (o_debug && numQV2ModelFiles > 0)
         logMessage(1, "Load_QV2_ModelFile() - FILE [%s]  Model Files [ first: \"%s\"  last: \"%s\" ]", dir,
                    qv2ModelFiles[0], qv2ModelFiles[numQV2ModelFiles - 1]);
-    if (numQV2ModelFiles <= 0) return !giveUpDirectory(dir, 0);
+    if (numQV2ModelFiles <= 0) return !giveUpModelDirectory(dir, 0);
     int attempts = 0;
     while (curQV2ModelFile < numQV2ModelFiles && g_qv2Model.loadData(currentModelFile()) == 0) {
         ++attempts;
         ++curQV2ModelFile;
         if (curQV2ModelFile >= numQV2ModelFiles || numQV2ModelFiles <= 1 || attempts > kModelAttemptLimit)
-            return !giveUpDirectory(dir, attempts);
+            return !giveUpModelDirectory(dir, attempts);
         if (o_debug)
             logMessage(1, "Load_QV2_ModelFile() - POST CHECK: curQV2SceneFile is [%ld]= %s",
                        static_cast<long>(curQV2ModelFile), currentModelFile());

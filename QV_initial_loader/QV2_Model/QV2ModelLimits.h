@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "Kestrun/RecordReader/LoadAllowance.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 
 // What one model load may read into memory: the rule of every edition-2 file's load
-// (QV2ReadAllowance.h), three times the file and 8 MiB, at most 128 MiB.
-inline constexpr AllowanceRule kQV2ModelAllowance{kQV2ReadFactor, kQV2ReadAllowance, kQV2ReadCap};
+// (QV2Limits.h), three times the file and 8 MiB, at most 128 MiB.
+inline constexpr AllowanceRule kQV2ModelAllowance = kQV2ReadAllowance;
 
 // Each primitive reads its fixed headers from its own start, so the next one lies at least this
 // far behind it: the least a primitive of the set's walk claims of the file.

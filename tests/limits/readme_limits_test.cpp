@@ -10,7 +10,7 @@
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
-#include "QV_initial_loader/QV2_Loader/QV2ReadAllowance.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
@@ -56,7 +56,7 @@ TEST(ReadmeLimits, AnEdition2LoadMayReadThreeTimesItsFileAnd8MiBAtMost128MiB) {
         {40 * kMiB + 1, 128 * kMiB},
         {int64_t{1} << 40, 128 * kMiB},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv2ReadAllowance(c.fileBytes).total(), c.allowed) << c.fileBytes << " bytes";
+    for (const Case& c : cases) EXPECT_EQ(kQV2ReadAllowance.totalFor(c.fileBytes), c.allowed) << c.fileBytes << " bytes";
 }
 
 // A map of one block whose main index names its one primitive `names` times, padded to fileBytes

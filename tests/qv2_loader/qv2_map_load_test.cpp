@@ -2,6 +2,9 @@
 // bad primitives skipped against failed maps, growth, reuse, and damaged files refused cleanly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <functional>
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
@@ -374,6 +377,36 @@ TEST_F(Qv2MapLoad, ShortReadLinesShowTheirOwnStepsCounts) {
         EXPECT_EQ(load(loader, w.data()), 0);
         const std::string log = logText("Error.txt");
         EXPECT_EQ(countOf("\n" + log, "\n" + c.line), 1) << log;
+    }
+}
+
+// The load of a map file reads what its walk reaches and seeks past the texture section unread:
+// counted in the pages of memory it touches, fewer than half the 8,192 of a 32 MiB texture section
+// (a read of the section touches them all; the sanitizer's bookkeeping of the file's buffer takes
+// 1,024).
+// The same file's walk from a reader that holds its bytes gives the same map.
+TEST_F(Qv2MapLoad, AMapFileLoadsWithoutReadingItsTextureSection) {
+    QV2Map map = blockMap(2, 2, 3, 0, true);
+    QV2TexBatch big;
+    big.texSetID = 900;
+    big.pixels.assign(size_t{32} << 20, 0x55);
+    map.textures.push_back(big);
+    const std::vector<uint8_t> bytes = qv2MapBytes(map);
+    writeBytes("maps/big.map", bytes);
+    QV2_MapLoader fromFile, fromMemory;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const long loaded = fromFile.LoadMap("maps/big.map");
+    getrusage(RUSAGE_SELF, &after);
+    const long pages = after.ru_minflt - before.ru_minflt;
+    std::printf("a map of %zu bytes, 32 MiB of them textures: its load touched %ld pages\n", bytes.size(), pages);
+    EXPECT_LT(pages, 4096);
+    ASSERT_GT(loaded, 0);
+    ASSERT_EQ(load(fromMemory, bytes), loaded);
+    ASSERT_EQ(fromFile.m_pStaticPrims.size(), fromMemory.m_pStaticPrims.size());
+    for (size_t i = 0; i < fromFile.m_pStaticPrims.size(); ++i) {
+        EXPECT_EQ(fromFile.m_pStaticPrims[i].m_pVerts20, fromMemory.m_pStaticPrims[i].m_pVerts20) << i;
+        EXPECT_EQ(fromFile.m_pStaticPrims[i].m_plIndices, fromMemory.m_pStaticPrims[i].m_plIndices) << i;
     }
 }
 

@@ -2,10 +2,13 @@
 // number, the first file in name order keeping a set, and damaged sections refused cleanly.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "QV_initial_loader/QV2_Loader/KeyOrderedRecords.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv2_loader/Qv2Fixtures.h"
@@ -82,7 +85,7 @@ TEST_F(Qv2TexWalk, BatchesInDescendingOrderAreIndexedAscending) {
     const auto& records = index.records();
     ASSERT_EQ(records.size(), 60u + 20u);
     for (size_t i = 1; i < records.size(); ++i) ASSERT_LT(qv2TexKey(records[i - 1]), qv2TexKey(records[i])) << i;
-    for (const qv2_tex_data& r : records) EXPECT_EQ(r.texFile, qv2TexKey(r) > 60 ? "first" : "second") << r.texName;
+    for (const qv2_tex_data& r : records) EXPECT_EQ(r.texFile.str(), qv2TexKey(r) > 60 ? "first" : "second") << r.texName;
     const std::string errors = logText("Error.txt");
     EXPECT_EQ(countOf(errors, "Repeated in following files"), 10 + 60);
     EXPECT_NE(errors.find("Texture [ 90 ] Repeated in following files:\n\tfirst\n\tsecond"), std::string::npos);
@@ -116,6 +119,72 @@ TEST(KeyOrderedRecords, FillingInDescendingOrderMovesEachRecordLogNTimes) {
     EXPECT_EQ(records.find(5), nullptr);
 }
 
+// Keys a file chooses to share one bucket of a hash (multiples of its bucket count, as the
+// identity hash of integers maps them) cost the index the same comparisons as keys that spread:
+// the count depends on how many keys there are and the order they come in, never on which.
+TEST(KeyOrderedRecords, KeysThatWouldShareABucketCostTheProbesOfSpreadOnes) {
+    constexpr long n = 20000;
+    // Filled as a directory's walk fills the index: a lookup, then the add, no read in between;
+    // then every key looked up before and after the read that orders them.
+    const auto probesFor = [](long stride) {
+        KeyOrderedRecords<CountedRecord, long, countedKey> records;
+        for (long i = 0; i < n; ++i) {
+            const long k = ((i * 7919) % n + 1) * stride;   // one order for every stride
+            EXPECT_EQ(records.find(k), nullptr);
+            records.add(CountedRecord(k));
+        }
+        for (long i = 1; i <= n; ++i) EXPECT_NE(records.find(i * stride), nullptr);
+        EXPECT_EQ(records.ordered().size(), static_cast<size_t>(n));
+        for (long i = 1; i <= n; ++i) EXPECT_NE(records.find(i * stride), nullptr);
+        return records.probes();
+    };
+    const uint64_t spread = probesFor(1);
+    std::printf("%ld keys: %llu probes\n", n, static_cast<unsigned long long>(spread));
+    // About log2(n) comparisons for each lookup and add, not n.
+    EXPECT_LT(spread, static_cast<uint64_t>(3 * 64 * n));
+    // The bucket counts of a table of powers of two, and the primes a growing table of the
+    // standard library passes through on its way to n keys.
+    for (long bucketCount : {16384L, 32768L, 5087L, 10273L, 20753L}) {
+        SCOPED_TRACE(bucketCount);
+        EXPECT_EQ(probesFor(bucketCount), spread);
+    }
+}
+
+// Each file's path is held once, however many records it gives: a section of 2,000 batches under
+// a 3,990-byte path holds exactly 3,945 bytes more than the same section under a 45-byte one, and
+// both hold at most eight bytes for every byte of headers read, and a file's fixed part.
+TEST_F(Qv2TexWalk, AFileKeepsItsPathOnceAndItsRecordsInProportionToTheHeadersRead) {
+    QV2TexBatch batch = solidBatch(1, 1, kRed, 4);
+    batch.pixels = qv2CompressDxt(batch.rgba, 4, 4, 1);   // compressed once for all of them
+    std::vector<QV2TexBatch> batches(2000, batch);
+    for (int32_t k = 0; k < 2000; ++k) batches[static_cast<size_t>(k)].texSetID = k + 1;
+    const std::vector<uint8_t> section = qv2TexSectionBytes(batches);
+    const int64_t headerBytes = 16 + 2000 * static_cast<int64_t>(kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes);
+    struct Case {
+        size_t pathBytes;
+        int64_t held;
+    } cases[] = {{45, 0}, {3990, 0}};
+    for (Case& c : cases) {
+        qv2_tex_index fresh;
+        const std::string path(c.pathBytes, 'p');
+        RecordReader in;
+        in.openMemory(section.data(), section.size());
+        ASSERT_EQ(fresh.LoadFileInfoAux(in, path.c_str(), static_cast<int64_t>(section.size())),
+                  static_cast<int>(section.size()));
+        const std::vector<qv2_tex_data>& records = fresh.records();
+        ASSERT_EQ(records.size(), 2000u);
+        for (const qv2_tex_data& r : records) ASSERT_EQ(r.texFile.c_str(), records.front().texFile.c_str());
+        EXPECT_EQ(records.front().texFile.str(), path);
+        c.held = fresh.heldBytes();
+        EXPECT_LE(c.held, kQV2TexIndexBytesPerHeaderByte * headerBytes + kQV2TexIndexBytesPerFile) << c.pathBytes;
+        fresh.ReleaseAllTex();
+        EXPECT_EQ(fresh.heldBytes(), 0);
+    }
+    EXPECT_EQ(cases[1].held - cases[0].held, 3990 - 45);
+    std::printf("2,000 batches of %ld header bytes: %ld and %ld bytes held\n", static_cast<long>(headerBytes),
+                static_cast<long>(cases[0].held), static_cast<long>(cases[1].held));
+}
+
 TEST_F(Qv2TexWalk, ARemainderOfSixtyFourBytesOrLessHoldsNoBatch) {
     std::vector<uint8_t> section = qv2TexSectionBytes({});
     section.resize(80);
@@ -130,9 +199,9 @@ TEST_F(Qv2TexWalk, CopiesAreDeep) {
     walk(index, section, static_cast<int64_t>(section.size()));
     qv2_tex_data copy = index.records()[0];
     copy.plTexIDs[0] = 99;
-    copy.texFile += "x";
+    copy.texFile = copy.texFile.str() + "x";
     EXPECT_EQ(index.records()[0].plTexIDs[0], 9);
-    EXPECT_EQ(index.records()[0].texFile, "memory");
+    EXPECT_EQ(index.records()[0].texFile.str(), "memory");
 }
 
 TEST_F(Qv2TexWalk, ARepeatedSetNumberIsRejectedWhereverItWouldGo) {
@@ -158,7 +227,7 @@ TEST_F(Qv2TexWalk, TheFirstFileInNameOrderKeepsASetNumber) {
     writeBytes("tree/notes.txt", {1, 2, 3});
     index.BuildTexList("tree/");
     ASSERT_EQ(index.records().size(), 2u);
-    EXPECT_EQ(index.records()[0].texFile, "tree/a/z.map");
+    EXPECT_EQ(index.records()[0].texFile.str(), "tree/a/z.map");
     const std::string errors = logText("Error.txt");
     EXPECT_NE(errors.find("Texture [ 20 ] Repeated in following files:\n\ttree/a/z.map\n\ttree/b.map"), std::string::npos);
     EXPECT_NE(errors.find("Couldn't Add file \"tree/c.mdl\" to texture list"), std::string::npos);

@@ -33,6 +33,15 @@ static_assert(sizeof(sample_record) == 7);
 
 const std::string kBytes("\x05\x00\x00\x00\xFE\xFF\x01" "abc", 10);
 
+// A file of `size` bytes that differ from their neighbours, so a read from the wrong place shows;
+// its bytes.
+std::string writePatternedFile(const char* path, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
+    qvtest::writeFile(path, bytes);
+    return bytes;
+}
+
 std::string streamOpenResult(const char* path, bool forWriting) {
     int error = 0;
     std::FILE* stream = openRegularStream(path, forWriting, &error);
@@ -123,9 +132,7 @@ TEST(RecordReader, FilesReadLikeMemoryAndDirectoriesAreRefused) {
 // edge, back before it, and in one large read that bypasses it.
 TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
     qvtest::ScopedTempCwd cwd;
-    std::string bytes(200000, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7) % 251);
-    qvtest::writeFile("walk.map", bytes);
+    const std::string bytes = writePatternedFile("walk.map", 200000);
     RecordReader in;
     ASSERT_TRUE(in.open("walk.map"));
     struct Step {
@@ -143,6 +150,88 @@ TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
     }
 }
 
+// A file held in pieces gives the file's bytes anywhere, reads each piece the first time a read
+// reaches it and never again: bytes changed on disk after their piece was read are not seen, those
+// of a piece not reached yet are.
+TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string bytes = writePatternedFile("walk.map", 200000);
+    RecordReader in;
+    ASSERT_TRUE(in.open("walk.map"));
+    ASSERT_TRUE(in.holdInPieces(4096));
+    const auto readAt = [&](int64_t at, int64_t count) {
+        std::string got(static_cast<size_t>(count), '\0');
+        EXPECT_TRUE(in.seek(at));
+        EXPECT_TRUE(in.readExact(got.data(), count)) << at;
+        EXPECT_EQ(in.tell(), at + count);
+        return got;
+    };
+    struct Step {
+        int64_t at, count;
+    };
+    const Step steps[] = {{4090, 12}, {10, 7}, {8190, 5000}, {0, 100000}, {199990, 10}, {131070, 4}};
+    for (const Step& step : steps)
+        EXPECT_EQ(readAt(step.at, step.count), bytes.substr(static_cast<size_t>(step.at), static_cast<size_t>(step.count)))
+            << step.at;
+    // Pieces 0 to 24 (of 4,096 bytes), 31, 32 and 48 are held; 25 and 40 were never reached.
+    const std::string changed(200000, 'z');
+    qvtest::writeFile("walk.map", changed);
+    EXPECT_EQ(readAt(50000, 20), bytes.substr(50000, 20));
+    EXPECT_EQ(readAt(163840, 20), changed.substr(163840, 20));
+    EXPECT_EQ(readAt(102390, 20), bytes.substr(102390, 10) + changed.substr(102400, 10));   // pieces 24 and 25
+    // A view of held bytes is the bytes; one past the data is refused.
+    ASSERT_TRUE(in.seek(8000));
+    const uint8_t* view = in.view(30000);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), 30000), bytes.substr(8000, 30000));
+    EXPECT_EQ(in.tell(), 8000);
+    ASSERT_TRUE(in.seek(199000));
+    EXPECT_EQ(in.view(1001), nullptr);
+    EXPECT_EQ(in.lastError(), RecordReader::kErrorDoesNotFit);
+}
+
+// A view gives the bytes at the position in place over every source: a memory reader's own, a
+// windowed file's up to its window, a file held in pieces of any length; the position stays.
+TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string bytes = writePatternedFile("view.map", 300000);
+    struct Case {
+        const char* source;
+        int64_t at, count;
+        bool given;
+    } cases[] = {
+        {"memory", 70000, 200000, true},
+        {"window", 70000, RecordReader::kWindowSize, true},
+        {"window", 299000, 1000, true},
+        {"window", 70000, RecordReader::kWindowSize + 1, false},
+        {"pieces", 70000, 200000, true},
+        {"memory", 299000, 1001, false},
+        {"pieces", 299000, 1001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " " << c.at << " " << c.count);
+        RecordReader in;
+        if (std::string(c.source) == "memory") {
+            ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
+        } else {
+            ASSERT_TRUE(in.open("view.map"));
+            if (std::string(c.source) == "pieces") {
+                ASSERT_TRUE(in.holdInPieces(65536));
+            }
+            std::string first(10, '\0');
+            ASSERT_TRUE(in.readExact(first.data(), 10));   // a window or piece elsewhere first
+        }
+        ASSERT_TRUE(in.seek(c.at));
+        const uint8_t* view = in.view(c.count);
+        EXPECT_EQ(view != nullptr, c.given);
+        if (view) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), static_cast<size_t>(c.count)),
+                      bytes.substr(static_cast<size_t>(c.at), static_cast<size_t>(c.count)));
+        }
+        EXPECT_EQ(in.tell(), c.at);
+    }
+}
+
 // A file cut after it was opened reads what is left, and says the data ended first.
 TEST(RecordReader, AFileCutAfterItsOpenReadsWhatIsLeft) {
     qvtest::ScopedTempCwd cwd;
@@ -151,6 +240,16 @@ TEST(RecordReader, AFileCutAfterItsOpenReadsWhatIsLeft) {
     ASSERT_TRUE(in.open("cut.map"));
     ASSERT_EQ(truncate("cut.map", 1000), 0);
     char buffer[20];
+    ASSERT_TRUE(in.seek(990));
+    EXPECT_EQ(in.readBytes(buffer, 20), 10);
+    EXPECT_EQ(in.lastCount(), 10);
+    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
+    EXPECT_EQ(in.tell(), 1000);
+    // The same held in pieces: what is left of the piece the read reaches.
+    qvtest::writeFile("cut.map", std::string(5000, 'x'));
+    ASSERT_TRUE(in.open("cut.map"));
+    ASSERT_TRUE(in.holdInPieces(4096));
+    ASSERT_EQ(truncate("cut.map", 1000), 0);
     ASSERT_TRUE(in.seek(990));
     EXPECT_EQ(in.readBytes(buffer, 20), 10);
     EXPECT_EQ(in.lastCount(), 10);

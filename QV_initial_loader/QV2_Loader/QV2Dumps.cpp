@@ -1,4 +1,4 @@
-#include "QV_initial_loader/QV2_Loader/QV2RecordDumps.h"
+#include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
