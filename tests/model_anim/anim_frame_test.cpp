@@ -305,7 +305,7 @@ TEST(AnimFrames, SeriesKeepsTheFramesBeforeADamagedOne) {
     EXPECT_EQ(holder.m_bLoaded, 1);
     EXPECT_EQ(holder.m_lCurFrame, 5);  // a failing series leaves the frame number
 
-    // An empty budget reads nothing and keeps the earlier frames.
+    // An empty allowance reads nothing and keeps the earlier frames.
     RecordReader none;
     none.openMemory(bytes.data(), 0);
     EXPECT_EQ(holder.loadAnimFrames(none, kChain.data(), 4, 0, true), 0);

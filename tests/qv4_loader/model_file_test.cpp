@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NegativeSeq2", [](auto& b, const auto& l) { patchI32(b, l.primStarts[0] + 36, -3); },
                    "Could not read seq2 data - ERROR: -3 records"},
         // The file holds the million joint numbers; the palette the draw builds of them does not fit.
-        DamageCase{"PaletteBeyondTheLoadsBudget",
+        DamageCase{"PaletteBeyondTheLoadsAllowance",
                    [](auto& b, const auto& l) {
                        const size_t at = b.size();
                        b.resize(at + (size_t{2} << 20), 0);
