@@ -68,13 +68,13 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
         logMessage(1, "---------------UNKNOWN DATA 1 (qa4[1]: %ld  byte count: %ld)-------------------",
                    static_cast<long>(qa41), static_cast<long>(count));
     }
-    if (count < 0) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: The unknown section ends before it starts (%ld bytes) - skipped",
-                   static_cast<long>(count));
+    const int64_t at = file.tell();
+    const TableRead claim = claimTable(file, at, count, 1, nullptr, 1);
+    if (claim == TableRead::Negative) {
+        logTableRefusal(claim, file, at, count, 1, nullptr, "QV3_Actor::loadModel - Couldn't read unknown section", 1);
         return;
     }
-    const int64_t at = file.tell();
-    if (!file.fits(at, count, 1)) {
+    if (claim == TableRead::PastEnd) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%ld of %ld bytes read)",
                    static_cast<long>(file.size() - at), static_cast<long>(count));
         file.seek(file.size());
@@ -147,11 +147,9 @@ TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at,
         got = count * each;
         return read;
     case TableRead::Negative:
-        logMessage(1, "%s - ERROR: The %s would end before it starts (%ld bytes) - not read", operation, what,
-                   static_cast<long>(count * each));
-        return read;
     case TableRead::OverAllowance:
-        logOverAllowance(operation, what, count, each);
+        logTableRefusal(read, file, at, count, each, &loadBytes_, formatText("%s - Couldn't read %s", operation, what).c_str(),
+                        1);
         return read;
     case TableRead::PastEnd:
         // As a plain read: it delivers the rest of the data, if any, and ends there with the
@@ -168,17 +166,6 @@ TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at,
         return read;
     }
     return read;
-}
-
-void QV3_Actor::logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const {
-    logMessage(1, "%s - ERROR: The %s would take %ld x %ld bytes, more than the %ld this load may still allocate - not loaded",
-               operation, what, static_cast<long>(count), static_cast<long>(each), static_cast<long>(loadBytes_.left()));
-}
-
-bool QV3_Actor::claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each) {
-    if (loadBytes_.takeRecords(count, each)) return true;
-    logOverAllowance(operation, what, count, each);
-    return false;
 }
 
 bool QV3_Actor::isModel(const model_base_header& h) {
@@ -391,18 +378,16 @@ bool QV3_Actor::claimPrimitives(const RecordReader& file) {
     const qv3_model_data_header& h = dataHeader;
     // Each primitive stands for a header of its own somewhere in the file.
     const int64_t total = static_cast<int64_t>(h.numVertexArrays) + h.numAltVertArrays;
-    const TableRead claim = h.numVertexArrays < 0 || h.numAltVertArrays < 0
-                                ? TableRead::Negative
-                                : claimTable(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
-                                             static_cast<int64_t>(sizeof(model_primitive)));
-    if (claim == TableRead::OverAllowance) {
-        logOverAllowance(kLoad, "primitive array", total, static_cast<int64_t>(sizeof(model_primitive)));
+    // A negative count of either list is no count, whatever their sum.
+    if (h.numVertexArrays < 0 || h.numAltVertArrays < 0) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
+                   static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
         dumpHeaders(HeaderDumps::WithData);
         return false;
     }
-    if (claim != TableRead::Whole) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
-                   static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
+    if (!claimTableOrLog(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
+                         static_cast<int64_t>(sizeof(model_primitive)), "QV3_Actor::loadModel - Couldn't read primitive array",
+                         1)) {
         dumpHeaders(HeaderDumps::WithData);
         return false;
     }

@@ -121,8 +121,8 @@ private:
     // count records from `at` into out through the guarded table read, charged to the load's
     // allowance. Short: the data end first; got holds the bytes a plain read would have
     // delivered, for the caller's own line, and the reader stands where that read would have left
-    // it, its error saying why. Negative or OverAllowance: already logged with its reason under
-    // operation and what.
+    // it, its error saying why. Negative or OverAllowance: already logged in the one wording of its
+    // refusal, headed "<operation> - Couldn't read <what>".
     template <class T, class Allocator>
     TableRead readModelTable(RecordReader& file, int64_t at, std::vector<T, Allocator>& out, int64_t count, int64_t& got,
                              const char* operation, const char* what) {
@@ -163,10 +163,6 @@ private:
     void countLeftoverHeaders(RecordReader& file, int64_t from, int64_t batch);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
-    // Takes count x each bytes from the load's allowance (kQV3ActorLoadAllowance); false, after a
-    // line naming the bound, when they are not left.
-    bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
-    void logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const;
     ActorTextures textures_ = ActorTextures::Upload;
     ArcArchive* archive_ = nullptr;   // during a load from a held archive
     LoadAllowance loadBytes_;
