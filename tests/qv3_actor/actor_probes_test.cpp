@@ -93,7 +93,10 @@ TEST(ActorProbes, RecordIsShownInItsTrialLayouts) {
     EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: size 5242880 is beyond the 4194304 bytes a record is probed for"),
               std::string::npos);
     EXPECT_EQ(actor.loadAnimFile(arc.in, arc.bytes.size() - 100, 190), 0);
-    EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: Could only read 96 of 190 bytes: "), std::string::npos);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: Could only read 96 of 190 bytes: 190 records of 1 bytes at offset " +
+                              std::to_string(arc.bytes.size() - 96) + " pass the 96 bytes left\n"),
+              std::string::npos)
+        << errorLog();
 }
 
 TEST(EarlyReader, RefusesWhatItCannotRead) {
