@@ -74,6 +74,7 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
         logTableRefusal(claim, file, at, count, 1, nullptr, "QV3_Actor::loadModel - Couldn't read unknown section", 1);
         return;
     }
+    // A section the data cuts keeps the format's own line, and loading goes on.
     if (claim == TableRead::PastEnd) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%ld of %ld bytes read)",
                    static_cast<long>(file.size() - at), static_cast<long>(count));
