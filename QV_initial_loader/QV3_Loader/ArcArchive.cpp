@@ -1,5 +1,6 @@
 #include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
@@ -11,12 +12,10 @@ ArcArchive::~ArcArchive() { closeLines(); }
 
 void ArcArchive::closeLines() {
     const std::string prefix = formatText("ArcArchive '%s'", path_.c_str());
-    auto close = [&prefix](const RepeatedLines& lines, long& closed, const char* what) {
-        if (lines.held() > closed) logMessage(1, kRepeatedLinesClosing, prefix.c_str(), lines.held() - closed, what);
-        closed = lines.held();
-    };
-    close(warnings_, warningsClosed_, "index warnings");
-    close(repeatedTries_, repeatedTriesClosed_, "tries of records naming an item already tried");
+    logRepeatedLinesClosing(warningsHeldHere_, prefix.c_str(), "index warnings", 1);
+    logRepeatedLinesClosing(repeatedTriesHeldHere_, prefix.c_str(), "tries of records naming an item already tried", 1);
+    warningsHeldHere_ = RepeatedLines(0);
+    repeatedTriesHeldHere_ = RepeatedLines(0);
 }
 
 void ArcArchive::use(const char* path) {
@@ -28,7 +27,7 @@ void ArcArchive::use(const char* path) {
     index_.header = {};
     index_.records.clear();
     index_.warnings.clear();
-    index_.damagedHeld = 0;
+    index_.damaged = RepeatedLines();
     opened_ = openTried_ = indexRead_ = false;
     triedItems_.clear();
 }
@@ -58,7 +57,9 @@ const qv3_arc_index* ArcArchive::readIndex() {
     if (!open()) return nullptr;
     if (!indexRead_) indexRead_ = readArcIndexQuietly(file(), &index_) != 0;
     if (!indexRead_) return nullptr;
+    const long heldBefore = warnings_.held();
     logArcIndexWarnings(index_, &warnings_);
+    warningsHeldHere_.allowMany(warnings_.held() - heldBefore);
     return &index_;
 }
 
@@ -74,5 +75,7 @@ int ArcArchive::item(int32_t number, int32_t* offset, int32_t* size) {
 bool ArcArchive::skipsRepeatedTry(int32_t number) {
     if (!indexRead_ || number < 0 || number >= index_.count()) return false;
     if (triedItems_.count(itemKey(index_.records[static_cast<size_t>(number)])) == 0) return false;
-    return !repeatedTries_.allow();
+    if (repeatedTries_.allow()) return false;
+    repeatedTriesHeldHere_.allow();
+    return true;
 }

@@ -55,8 +55,10 @@ private:
     qv3_arc_index index_;
     bool opened_ = false, openTried_ = false, indexRead_ = false;
     std::unordered_set<int32_t> triedItems_;
+    // The action's two bounds, and what each held back in this archive (none of it shown), for
+    // the archive's closing lines.
     RepeatedLines warnings_{kMaxArcIndexWarnings};
     RepeatedLines repeatedTries_{kMaxRepeatedItemTries};
-    // What the two had held back when the action left its last archive.
-    long warningsClosed_ = 0, repeatedTriesClosed_ = 0;
+    RepeatedLines warningsHeldHere_{0};
+    RepeatedLines repeatedTriesHeldHere_{0};
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "Kestrun/RecordReader/TableRead.h"
 
@@ -19,7 +21,7 @@ int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index) {
     index->records.shrink_to_fit();
     index->warnings.clear();
     index->warnings.shrink_to_fit();
-    index->damagedHeld = 0;
+    index->damaged = RepeatedLines();
     index->header = {};
 
     constexpr int64_t kHeaderSize = sizeof(qv3_arc_index_header);
@@ -43,19 +45,20 @@ int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index) {
         return 0;
     }
 
-    // Of a cut table the line reports what a read would deliver, the bytes left in the file; the
-    // count bound refuses only a table the file really holds.
+    // The count bound refuses only a table the file really holds: the data is checked first, and
+    // of a cut table the line reports what a read would deliver, the bytes left in the file.
     const int64_t wanted = static_cast<int64_t>(header.count) * kRecordSize;
-    if (file.fitsHere(header.count, kRecordSize) && header.count > kMaxArcIndexRecords) {
+    LoadAllowance indexBytes(int64_t{kMaxArcIndexRecords} * kRecordSize);
+    TableRead read = TableRead::Short;
+    try {
+        read = readTable(file, kHeaderSize, header.count, index->records, &indexBytes);
+    } catch (const std::bad_alloc&) {
+        index->records.clear();
+    }
+    if (read == TableRead::OverAllowance) {
         logMessage(1, "ERROR: Arc Index Count is incorrect - Value is %ld (at most %ld records are read)",
                    static_cast<long>(header.count), static_cast<long>(kMaxArcIndexRecords));
         return 0;
-    }
-    TableRead read = TableRead::Short;
-    try {
-        read = readTable(file, kHeaderSize, header.count, index->records);
-    } catch (const std::bad_alloc&) {
-        index->records.clear();
     }
     if (read != TableRead::Whole) {
         got = read == TableRead::PastEnd ? std::max<int64_t>(file.size() - kHeaderSize, 0) : file.lastCount();
@@ -67,7 +70,7 @@ int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index) {
 
     // An empty slot (offset 0) is part of a sound index and writes its line; a negative offset or
     // size only a damaged one holds, and those lines are counted past the first.
-    RepeatedLines damaged;
+    RepeatedLines& damaged = index->damaged;
     for (size_t n = 0; n < index->records.size(); ++n) {
         qv3_arc_index_record& r = index->records[n];
         const int32_t record = static_cast<int32_t>(n);
@@ -80,7 +83,6 @@ int readArcIndexQuietly(RecordReader& file, qv3_arc_index* index) {
             r = {};
         }
     }
-    index->damagedHeld = damaged.held();
     return 1;
 }
 
@@ -96,8 +98,8 @@ void logArcIndexWarnings(const qv3_arc_index& index, RepeatedLines* bound) {
             logMessage(1, "WARNING: Offset %d is invalid (%ld) - Setting data to 0", w.record, static_cast<long>(w.value));
     }
     // The closing line of the damaged records' lines is one more line of the read.
-    if (index.damagedHeld > 0 && (!bound || bound->allow()))
-        logMessage(1, kRepeatedLinesClosing, "readArcIndex", index.damagedHeld, "invalid index records");
+    if (index.damaged.held() > 0 && (!bound || bound->allow()))
+        logRepeatedLinesClosing(index.damaged, "readArcIndex", "invalid index records", 1);
 }
 
 int getArcOffset(RecordReader& file, int32_t number, int32_t* offset) { return getArcItem(file, number, offset, nullptr); }

@@ -32,9 +32,9 @@ public:
     // After a successful read every record is either all zero or has offset > 0 and size >= 0.
     std::vector<qv3_arc_index_record> records;
     // The warnings the read writes, in their order: every empty slot's and the first damaged
-    // records'; the lines of the damaged records past those are only counted.
+    // records'; the lines of the damaged records past those are only counted, in damaged.
     std::vector<qv3_arc_index_warning> warnings;
-    long damagedHeld = 0;
+    RepeatedLines damaged;
 };
 
 // Reads the index of the archive open in file; 1 on success, 0 (logged) on failure, after which

@@ -18,11 +18,13 @@ const Matrix4 kIdentity;
 constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
 constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
 
-void dumpHeaders(const QV3_Actor& actor, bool withData, bool always) {
-    if (!always && !o_debug) return;
-    dumpModelBaseHeader(actor.baseHeader);
-    if (withData) dumpModelDataHeader(actor.dataHeader);
-}
+constexpr const char* kLoad = "QV3_Actor::loadModel";
+constexpr const char* kMainPrimitiveBanner =
+    "---------------------------------------------\n QV3_Actor::loadModel - Loading Primitive %d\n"
+    "---------------------------------------------";
+constexpr const char* kAltPrimitiveBanner =
+    "---------------------------------------------\n QV3_Actor::loadModel - Loading Alt Primitive %d\n"
+    "---------------------------------------------";
 
 void logMatrices(const char* label, const std::vector<Matrix4>& set) {
     for (int64_t k = 0; k < static_cast<int64_t>(set.size()); ++k) {
@@ -66,13 +68,14 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
         logMessage(1, "---------------UNKNOWN DATA 1 (qa4[1]: %ld  byte count: %ld)-------------------",
                    static_cast<long>(qa41), static_cast<long>(count));
     }
-    if (count < 0) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: The unknown section ends before it starts (%ld bytes) - skipped",
-                   static_cast<long>(count));
+    const int64_t at = file.tell();
+    const TableRead claim = claimTable(file, at, count, 1, nullptr, 1);
+    if (claim == TableRead::Negative) {
+        logTableRefusal(claim, file, at, count, 1, nullptr, "QV3_Actor::loadModel - Couldn't read unknown section", 1);
         return;
     }
-    const int64_t at = file.tell();
-    if (!file.fits(at, count, 1)) {
+    // A section the data cuts keeps the format's own line, and loading goes on.
+    if (claim == TableRead::PastEnd) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough data from unknown section (%ld of %ld bytes read)",
                    static_cast<long>(file.size() - at), static_cast<long>(count));
         file.seek(file.size());
@@ -80,6 +83,59 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
     }
     if (o_debug) traceOpaqueValues(file, count);
     file.seek(at + count);
+}
+
+// The trace of the headers once both are read: the base header, its size-offset records, the
+// data header and the model's summary line.
+void traceHeaders(const QV3_Actor& actor, const char* path) {
+    const model_base_header& b = actor.baseHeader;
+    const qv3_model_data_header& h = actor.dataHeader;
+    dumpModelBaseHeader(b);
+    logMessage(1, "  --Model Size Offsets (# %ld)--", static_cast<long>(actor.m_pmSizeOffsets.size()));
+    for (int64_t k = 0; k < static_cast<int64_t>(actor.m_pmSizeOffsets.size()); ++k) {
+        char label[64];
+        std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %ld ].headerSizeTexOffsets", static_cast<long>(k));
+        logMessage(1, "\tLong  %s: %ld", label,
+                   static_cast<long>(actor.m_pmSizeOffsets[static_cast<size_t>(k)].headerSizeTexOffsets));
+    }
+    dumpModelDataHeader(h);
+    logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(b.f1),
+               static_cast<long>(b.always1_1), static_cast<long>(h.always3_1), static_cast<long>(h.numAltVertArrays),
+               static_cast<long>(h.qa4[0]), static_cast<long>(h.qa4[1]), static_cast<long>(h.offsetQ7) - h.offsetQ5,
+               static_cast<long>(h.offsetQ9) - h.offsetQ7, static_cast<long>(h.offsetQ10) - h.offsetQ9,
+               static_cast<long>(h.offsetQ11) - h.offsetQ10, static_cast<long>(h.q6), static_cast<long>(h.q8),
+               static_cast<long>(h.always1_1));
+}
+
+// The trace of the joint sequences and the texture tables.
+void traceTables(const QV3_Actor& actor) {
+    logMessage(1, "---------------SEQ DATA 1---------------");
+    traceBytes(actor.matSeq1);
+    logMessage(1, "---------------MATRIX SEQ DATA 2---------------");
+    traceBytes(actor.matSeq2);
+    logMessage(1, "---------------TEXTURE INDEX DATA (%d count)---------------", static_cast<int>(actor.texIndexCount));
+    for (int64_t k = 0; k < static_cast<int64_t>(actor.texIndexData.size()); ++k) {
+        logMessage(1, "\t%ld:\t%d", static_cast<long>(k), actor.texIndexData[static_cast<size_t>(k)]);
+    }
+    logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(actor.texSeqCount));
+    for (int64_t k = 0; k < static_cast<int64_t>(actor.texSeqData.size()); ++k) {
+        const qv3_tex_seq& pair = actor.texSeqData[static_cast<size_t>(k)];
+        logMessage(1, "\t%ld:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<long>(k),
+                   static_cast<long>(pair.texIndex), static_cast<long>(pair.texModifier));
+    }
+}
+
+// The two opaque sections between the texture tables and the primitives: the second is read on
+// from where the first ended.
+void skipOpaqueSections(RecordReader& file, int64_t d, const qv3_model_data_header& h) {
+    if (!file.seek(d + h.offsetQ5)) file.seek(file.size());
+    skipOpaque(file, static_cast<int64_t>(h.offsetQ7) - h.offsetQ5, h.qa4[1]);
+    if (o_debug) {
+        logMessage(1, "\n\nSize of Other Unknown Data Segments:\n\tU9-U7: %ld\n\tU10-U9: %ld\n\tU11-U10: %ld\n\tVertDataStart-U11: %ld",
+                   static_cast<long>(h.offsetQ9) - h.offsetQ7, static_cast<long>(h.offsetQ10) - h.offsetQ9,
+                   static_cast<long>(h.offsetQ11) - h.offsetQ10, static_cast<long>(h.offsetVertHead) - h.offsetQ11);
+    }
+    skipOpaque(file, static_cast<int64_t>(h.offsetVertHead) - h.offsetQ10, h.qa4[1]);
 }
 
 } // namespace
@@ -92,11 +148,9 @@ TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at,
         got = count * each;
         return read;
     case TableRead::Negative:
-        logMessage(1, "%s - ERROR: The %s would end before it starts (%ld bytes) - not read", operation, what,
-                   static_cast<long>(count * each));
-        return read;
     case TableRead::OverAllowance:
-        logOverAllowance(operation, what, count, each);
+        logTableRefusal(read, file, at, count, each, &loadBytes_, formatText("%s - Couldn't read %s", operation, what).c_str(),
+                        1);
         return read;
     case TableRead::PastEnd:
         // As a plain read: it delivers the rest of the data, if any, and ends there with the
@@ -113,17 +167,6 @@ TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at,
         return read;
     }
     return read;
-}
-
-void QV3_Actor::logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const {
-    logMessage(1, "%s - ERROR: The %s would take %ld x %ld bytes, more than the %ld this load may still allocate - not loaded",
-               operation, what, static_cast<long>(count), static_cast<long>(each), static_cast<long>(loadBytes_.left()));
-}
-
-bool QV3_Actor::claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each) {
-    if (loadBytes_.takeRecords(count, each)) return true;
-    logOverAllowance(operation, what, count, each);
-    return false;
 }
 
 bool QV3_Actor::isModel(const model_base_header& h) {
@@ -202,7 +245,6 @@ int QV3_Actor::loadModelFrom(RecordReader& file, const char* path, int32_t numbe
 }
 
 int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t number) {
-    static const char* const kLoad = "QV3_Actor::loadModel";
     int32_t offset = 0;
     if (!(archive_ ? archive_->item(number, &offset, nullptr) : getArcOffset(file, number, &offset))) {
         logMessage(1, "QV3_Actor::loadModel:TERMINAL ERROR: Unable to get valid index data from '%s'... Exiting function",
@@ -212,195 +254,174 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     modelOffset = offset;
     fileName = path;
     const int64_t m = offset;
-
-    if (!file.readAt(m, baseHeader)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough model_base_header data (%ld of %d bytes read)",
-                   static_cast<long>(file.lastCount()), 64);
-        dumpHeaders(*this, false, false);
-        return 0;
-    }
-    if (!isModel(baseHeader)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: This does not appear to be a model");
-        dumpHeaders(*this, false, false);
-        return 0;
-    }
-    if (baseHeader.baseHeaderSize < 64) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: The base header size %ld is below 64 - not a model",
-                   static_cast<long>(baseHeader.baseHeaderSize));
-        dumpHeaders(*this, false, false);
-        return 0;
-    }
-    // A table's short-read line: its own step's bytes read and wanted.
-    auto shortRead = [](TableRead result, const char* what, int64_t got, int64_t wanted) {
-        if (result != TableRead::Short) return;
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for %s (%ld of %ld bytes read)", what,
-                   static_cast<long>(got), static_cast<long>(wanted));
-    };
-    const int64_t sizeOffsets = (static_cast<int64_t>(baseHeader.baseHeaderSize) - 64) / 16;
-    int64_t got = 0;
-    TableRead read = readModelTable(file, m + 64, m_pmSizeOffsets, sizeOffsets, got, kLoad, "size and offsets");
-    if (read != TableRead::Whole) {
-        shortRead(read, "size and offsets", got, sizeOffsets * 16);
-        dumpHeaders(*this, false, false);
-        return 0;
-    }
+    if (!readBaseHeader(file, m) || !readSizeOffsets(file, m)) return 0;
     const int64_t d = m + baseHeader.baseHeaderSize;
-    if (!file.readAt(d, dataHeader)) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for model data header (%ld of %d bytes read)",
-                   static_cast<long>(file.lastCount()), 128);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    const qv3_model_data_header& h = dataHeader;
-    if (o_debug) {
-        dumpModelBaseHeader(baseHeader);
-        logMessage(1, "  --Model Size Offsets (# %ld)--", static_cast<long>(sizeOffsets));
-        for (int64_t k = 0; k < static_cast<int64_t>(m_pmSizeOffsets.size()); ++k) {
-            char label[64];
-            std::snprintf(label, sizeof label, "m_pmSizeOffsets[ %ld ].headerSizeTexOffsets", static_cast<long>(k));
-            logMessage(1, "\tLong  %s: %ld", label, static_cast<long>(m_pmSizeOffsets[static_cast<size_t>(k)].headerSizeTexOffsets));
-        }
-        dumpModelDataHeader(h);
-        logMessage(2, "%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld", path, static_cast<long>(baseHeader.f1),
-                   static_cast<long>(baseHeader.always1_1), static_cast<long>(h.always3_1),
-                   static_cast<long>(h.numAltVertArrays), static_cast<long>(h.qa4[0]), static_cast<long>(h.qa4[1]),
-                   static_cast<long>(h.offsetQ7) - h.offsetQ5, static_cast<long>(h.offsetQ9) - h.offsetQ7,
-                   static_cast<long>(h.offsetQ10) - h.offsetQ9, static_cast<long>(h.offsetQ11) - h.offsetQ10,
-                   static_cast<long>(h.q6), static_cast<long>(h.q8), static_cast<long>(h.always1_1));
-    }
+    if (!readDataHeader(file, d)) return 0;
+    if (o_debug) traceHeaders(*this, path);
 
-    std::vector<Matrix4> scratch1, scratch2;
-    read = readModelTable(file, d + h.offsetMatSet1, scratch1, h.numMatSet1, got, kLoad, "matrix set 1");
-    if (read != TableRead::Whole) {
-        shortRead(read, "matrix set 1", got, static_cast<int64_t>(h.numMatSet1) * 64);
-        dumpHeaders(*this, true, true);
+    const qv3_model_data_header& h = dataHeader;
+    // The matrix sets become the model's only once its joint sequences are read too.
+    std::vector<Matrix4> set1, set2;
+    if (!readMatrixSet(file, d + h.offsetMatSet1, h.numMatSet1, "matrix set 1", HeaderDumps::WithDataAlways, set1) ||
+        !readMatrixSet(file, d + h.offsetMatSet2, h.numMatSet2, "matrix set 2", HeaderDumps::WithData, set2) ||
+        !readJointSequence(file, d + h.offsetMatSeq1, static_cast<int64_t>(h.offsetMatSeq2) - h.offsetMatSeq1,
+                           "matrix seq 1", matSeq1, matSeq1Size) ||
+        !readJointSequence(file, d + h.offsetMatSeq2, static_cast<int64_t>(h.offsetMatSet2) - h.offsetMatSeq2,
+                           "matrix seq 2", matSeq2, matSeq2Size)) {
         return 0;
     }
-    read = readModelTable(file, d + h.offsetMatSet2, scratch2, h.numMatSet2, got, kLoad, "matrix set 2");
-    if (read != TableRead::Whole) {
-        shortRead(read, "matrix set 2", got, static_cast<int64_t>(h.numMatSet2) * 64);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    const int64_t seq1Size = static_cast<int64_t>(h.offsetMatSeq2) - h.offsetMatSeq1;
-    read = readModelTable(file, d + h.offsetMatSeq1, matSeq1, seq1Size, got, kLoad, "matrix seq 1");
-    if (read != TableRead::Whole) {
-        shortRead(read, "matrix seq 1", got, seq1Size);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    matSeq1Size = static_cast<int32_t>(seq1Size);
-    const int64_t seq2Size = static_cast<int64_t>(h.offsetMatSet2) - h.offsetMatSeq2;
-    read = readModelTable(file, d + h.offsetMatSeq2, matSeq2, seq2Size, got, kLoad, "matrix seq 2");
-    if (read != TableRead::Whole) {
-        shortRead(read, "matrix seq 2", got, seq2Size);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    matSeq2Size = static_cast<int32_t>(seq2Size);
-    for (Matrix4& s : scratch1) s.transpose();
-    for (Matrix4& s : scratch2) s.transpose();
-    matSet2 = std::move(scratch2);
-    matSet1 = std::move(scratch1);
+    matSet2 = std::move(set2);
+    matSet1 = std::move(set1);
     if (o_debug) {
         logMatrices("matSet1", matSet1);
         logMatrices("matSet2", matSet2);
     }
+    if (!readTextureIndex(file, d) || !readTextureSequence(file, d)) return 0;
+    if (o_debug) traceTables(*this);
+    skipOpaqueSections(file, d, h);
 
-    const int64_t indexCount = (static_cast<int64_t>(h.offsetTexSeq) - h.offsetTexIndex) / 4;
-    read = readModelTable(file, d + h.offsetTexIndex, texIndexData, indexCount, got, kLoad, "texIndexData");
-    if (read != TableRead::Whole) {
-        shortRead(read, "texIndexData", got, indexCount * 4);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    texIndexCount = static_cast<int32_t>(indexCount);
-    const int64_t seqCount = (static_cast<int64_t>(h.offsetQ5) - h.offsetTexSeq) / 4;
-    std::vector<int32_t> seqValues;
-    read = readModelTable(file, d + h.offsetTexSeq, seqValues, seqCount, got, kLoad, "texSeqData");
-    if (read != TableRead::Whole) {
-        shortRead(read, "texSeqData", got, seqCount * 4);
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    texSeqCount = static_cast<int32_t>(seqCount);
-    texSeqData.resize(seqValues.size() / 2);
-    for (size_t k = 0; k < texSeqData.size(); ++k) texSeqData[k] = qv3_tex_seq{seqValues[2 * k], seqValues[2 * k + 1]};
+    if (!claimPrimitives(file)) return 0;
+    const int64_t mainEnd = loadPrimitiveList(file, d + h.offsetVertHead, 0, h.numVertexArrays, kMainPrimitiveBanner);
+    if (mainEnd < 0) return 0;
+    countLeftoverHeaders(file, mainEnd, m + baseHeader.texOffset);
+    return loadPrimitiveList(file, d + h.offsetAltVertHead, h.numVertexArrays, numPrimitives, kAltPrimitiveBanner) < 0 ? 0 : 1;
+}
 
-    if (o_debug) {
-        logMessage(1, "---------------SEQ DATA 1---------------");
-        traceBytes(matSeq1);
-        logMessage(1, "---------------MATRIX SEQ DATA 2---------------");
-        traceBytes(matSeq2);
-        logMessage(1, "---------------TEXTURE INDEX DATA (%d count)---------------", static_cast<int>(texIndexCount));
-        for (int64_t k = 0; k < static_cast<int64_t>(texIndexData.size()); ++k) {
-            logMessage(1, "\t%ld:\t%d", static_cast<long>(k), texIndexData[static_cast<size_t>(k)]);
-        }
-        logMessage(1, "---------------TEXTURE SEQ DATA (%d count)---------------", static_cast<int>(texSeqCount));
-        for (int64_t k = 0; k < static_cast<int64_t>(texSeqData.size()); ++k) {
-            const qv3_tex_seq& pair = texSeqData[static_cast<size_t>(k)];
-            logMessage(1, "\t%ld:\tTex Index: %ld\n\t\t\tTex Modifier: %ld", static_cast<long>(k),
-                       static_cast<long>(pair.texIndex), static_cast<long>(pair.texModifier));
-        }
-    }
+void QV3_Actor::dumpHeaders(HeaderDumps dumps) const {
+    if (dumps != HeaderDumps::WithDataAlways && !o_debug) return;
+    dumpModelBaseHeader(baseHeader);
+    if (dumps != HeaderDumps::Base) dumpModelDataHeader(dataHeader);
+}
 
-    if (!file.seek(d + h.offsetQ5)) file.seek(file.size());
-    skipOpaque(file, static_cast<int64_t>(h.offsetQ7) - h.offsetQ5, h.qa4[1]);
-    if (o_debug) {
-        logMessage(1, "\n\nSize of Other Unknown Data Segments:\n\tU9-U7: %ld\n\tU10-U9: %ld\n\tU11-U10: %ld\n\tVertDataStart-U11: %ld",
-                   static_cast<long>(h.offsetQ9) - h.offsetQ7, static_cast<long>(h.offsetQ10) - h.offsetQ9,
-                   static_cast<long>(h.offsetQ11) - h.offsetQ10, static_cast<long>(h.offsetVertHead) - h.offsetQ11);
+template <class T>
+bool QV3_Actor::readHeaderTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, const char* what,
+                                HeaderDumps dumps) {
+    int64_t got = 0;
+    const TableRead read = readModelTable(file, at, out, count, got, kLoad, what);
+    if (read == TableRead::Whole) return true;
+    if (read == TableRead::Short) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for %s (%ld of %ld bytes read)", what,
+                   static_cast<long>(got), static_cast<long>(count * static_cast<int64_t>(sizeof(T))));
     }
-    skipOpaque(file, static_cast<int64_t>(h.offsetVertHead) - h.offsetQ10, h.qa4[1]);
+    dumpHeaders(dumps);
+    return false;
+}
 
+bool QV3_Actor::readBaseHeader(RecordReader& file, int64_t m) {
+    if (!file.readAt(m, baseHeader)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Didn't read enough model_base_header data (%ld of %d bytes read)",
+                   static_cast<long>(file.lastCount()), 64);
+        dumpHeaders(HeaderDumps::Base);
+        return false;
+    }
+    if (!isModel(baseHeader)) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: This does not appear to be a model");
+        dumpHeaders(HeaderDumps::Base);
+        return false;
+    }
+    if (baseHeader.baseHeaderSize < 64) {
+        logMessage(1, "QV3_Actor::loadModel - ERROR: The base header size %ld is below 64 - not a model",
+                   static_cast<long>(baseHeader.baseHeaderSize));
+        dumpHeaders(HeaderDumps::Base);
+        return false;
+    }
+    return true;
+}
+
+bool QV3_Actor::readSizeOffsets(RecordReader& file, int64_t m) {
+    const int64_t count = (static_cast<int64_t>(baseHeader.baseHeaderSize) - 64) / 16;
+    return readHeaderTable(file, m + 64, m_pmSizeOffsets, count, "size and offsets", HeaderDumps::Base);
+}
+
+bool QV3_Actor::readDataHeader(RecordReader& file, int64_t d) {
+    if (file.readAt(d, dataHeader)) return true;
+    logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't read enough data for model data header (%ld of %d bytes read)",
+               static_cast<long>(file.lastCount()), 128);
+    dumpHeaders(HeaderDumps::WithData);
+    return false;
+}
+
+bool QV3_Actor::readMatrixSet(RecordReader& file, int64_t at, int32_t count, const char* what, HeaderDumps dumps,
+                              std::vector<Matrix4>& set) {
+    if (!readHeaderTable(file, at, set, count, what, dumps)) return false;
+    for (Matrix4& matrix : set) matrix.transpose();
+    return true;
+}
+
+bool QV3_Actor::readJointSequence(RecordReader& file, int64_t at, int64_t size, const char* what,
+                                  std::vector<uint8_t>& sequence, int32_t& sequenceSize) {
+    if (!readHeaderTable(file, at, sequence, size, what, HeaderDumps::WithData)) return false;
+    sequenceSize = static_cast<int32_t>(size);
+    return true;
+}
+
+bool QV3_Actor::readTextureIndex(RecordReader& file, int64_t d) {
+    const qv3_model_data_header& h = dataHeader;
+    const int64_t count = (static_cast<int64_t>(h.offsetTexSeq) - h.offsetTexIndex) / 4;
+    if (!readHeaderTable(file, d + h.offsetTexIndex, texIndexData, count, "texIndexData", HeaderDumps::WithData))
+        return false;
+    texIndexCount = static_cast<int32_t>(count);
+    return true;
+}
+
+bool QV3_Actor::readTextureSequence(RecordReader& file, int64_t d) {
+    const qv3_model_data_header& h = dataHeader;
+    const int64_t count = (static_cast<int64_t>(h.offsetQ5) - h.offsetTexSeq) / 4;
+    std::vector<int32_t> values;
+    if (!readHeaderTable(file, d + h.offsetTexSeq, values, count, "texSeqData", HeaderDumps::WithData)) return false;
+    texSeqCount = static_cast<int32_t>(count);
+    texSeqData.resize(values.size() / 2);
+    for (size_t k = 0; k < texSeqData.size(); ++k) texSeqData[k] = qv3_tex_seq{values[2 * k], values[2 * k + 1]};
+    return true;
+}
+
+bool QV3_Actor::claimPrimitives(const RecordReader& file) {
+    const qv3_model_data_header& h = dataHeader;
     // Each primitive stands for a header of its own somewhere in the file.
     const int64_t total = static_cast<int64_t>(h.numVertexArrays) + h.numAltVertArrays;
-    const TableRead claim = h.numVertexArrays < 0 || h.numAltVertArrays < 0
-                                ? TableRead::Negative
-                                : claimTable(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
-                                             static_cast<int64_t>(sizeof(model_primitive)));
-    if (claim == TableRead::OverAllowance) {
-        logOverAllowance(kLoad, "primitive array", total, static_cast<int64_t>(sizeof(model_primitive)));
-        dumpHeaders(*this, true, false);
-        return 0;
-    }
-    if (claim != TableRead::Whole) {
+    // A negative count of either list is no count, whatever their sum.
+    if (h.numVertexArrays < 0 || h.numAltVertArrays < 0) {
         logMessage(1, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (%ld main, %ld alternative)",
                    static_cast<long>(h.numVertexArrays), static_cast<long>(h.numAltVertArrays));
-        dumpHeaders(*this, true, false);
-        return 0;
+        dumpHeaders(HeaderDumps::WithData);
+        return false;
+    }
+    if (!claimTableOrLog(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
+                         static_cast<int64_t>(sizeof(model_primitive)), "QV3_Actor::loadModel - Couldn't read primitive array",
+                         1)) {
+        dumpHeaders(HeaderDumps::WithData);
+        return false;
     }
     primitives.resize(static_cast<size_t>(total));
     numPrimitives = static_cast<int32_t>(total);
+    return true;
+}
 
-    auto loadList = [&](int64_t start, int32_t from, int32_t to, const char* banner) -> int64_t {
-        int64_t p = start;
-        for (int32_t k = from; k < to; ++k) {
-            if (o_debug) {
-                logMessage(1, banner, static_cast<int>(k));
-                logMessage(2, "Primitive %ld", static_cast<long>(k));
-            }
-            model_primitive& prim = primitives[static_cast<size_t>(k)];
-            if (!loadModelPrimitive(p, prim, file)) {
-                logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't load model primitive #%d", static_cast<int>(k));
-                if (o_debug) dumpModelPrimitive(prim);
-                primitives.clear();
-                numPrimitives = 0;
-                return -1;
-            }
-            p += prim.header.vertSegmentSize;
-            if (o_debug) logMessage(1, "QV3_Actor::loadModel - Finished Loading Primitive %d", static_cast<int>(k));
+int64_t QV3_Actor::loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* banner) {
+    int64_t p = start;
+    for (int32_t k = from; k < to; ++k) {
+        if (o_debug) {
+            logMessage(1, banner, static_cast<int>(k));
+            logMessage(2, "Primitive %ld", static_cast<long>(k));
         }
-        return p;
-    };
-    const int64_t mainEnd = loadList(d + h.offsetVertHead, 0, h.numVertexArrays,
-                                     "---------------------------------------------\n QV3_Actor::loadModel - Loading "
-                                     "Primitive %d\n---------------------------------------------");
-    if (mainEnd < 0) return 0;
+        model_primitive& prim = primitives[static_cast<size_t>(k)];
+        if (!loadModelPrimitive(p, prim, file)) {
+            logMessage(1, "QV3_Actor::loadModel - ERROR: Couldn't load model primitive #%d", static_cast<int>(k));
+            if (o_debug) dumpModelPrimitive(prim);
+            primitives.clear();
+            numPrimitives = 0;
+            return -1;
+        }
+        p += prim.header.vertSegmentSize;
+        if (o_debug) logMessage(1, "QV3_Actor::loadModel - Finished Loading Primitive %d", static_cast<int>(k));
+    }
+    return p;
+}
 
+void QV3_Actor::countLeftoverHeaders(RecordReader& file, int64_t from, int64_t batch) {
     int32_t leftover = 0;
     LoadAllowance leftoverHeaders(kMaxLeftoverHeaders);
-    for (int64_t p = mainEnd; p < m + baseHeader.texOffset; ++leftover) {
+    for (int64_t p = from; p < batch; ++leftover) {
         if (!leftoverHeaders.take(1)) {
             logMessage(1, "QV3_Actor::loadModel - ERROR: Stopped after %d primitive headers behind the main primitives",
                        static_cast<int>(leftover));
@@ -411,15 +432,9 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
         p += extra.vertSegmentSize;
     }
     if (leftover > 0) {
-        logMessage(1, "QV3_Actor::loadModel - ERROR: Loaded %d primitives, but %d remained", static_cast<int>(h.numVertexArrays),
-                   static_cast<int>(leftover));
+        logMessage(1, "QV3_Actor::loadModel - ERROR: Loaded %d primitives, but %d remained",
+                   static_cast<int>(dataHeader.numVertexArrays), static_cast<int>(leftover));
     }
-    if (loadList(d + h.offsetAltVertHead, h.numVertexArrays, numPrimitives,
-                 "---------------------------------------------\n QV3_Actor::loadModel - Loading Alt Primitive "
-                 "%d\n---------------------------------------------") < 0) {
-        return 0;
-    }
-    return 1;
 }
 
 namespace {

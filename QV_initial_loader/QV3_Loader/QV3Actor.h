@@ -121,8 +121,8 @@ private:
     // count records from `at` into out through the guarded table read, charged to the load's
     // allowance. Short: the data end first; got holds the bytes a plain read would have
     // delivered, for the caller's own line, and the reader stands where that read would have left
-    // it, its error saying why. Negative or OverAllowance: already logged with its reason under
-    // operation and what.
+    // it, its error saying why. Negative or OverAllowance: already logged in the one wording of its
+    // refusal, headed "<operation> - Couldn't read <what>".
     template <class T, class Allocator>
     TableRead readModelTable(RecordReader& file, int64_t at, std::vector<T, Allocator>& out, int64_t count, int64_t& got,
                              const char* operation, const char* what) {
@@ -131,13 +131,38 @@ private:
     }
     TableRead settleTable(TableRead read, RecordReader& file, int64_t at, int64_t count, int64_t each, int64_t& got,
                           const char* operation, const char* what);
+    // The load after its banner, one step per table: each step that fails writes its line and
+    // the headers' dumps it calls for, and the load ends with 0.
     int loadModelBody(RecordReader& file, const char* path, int32_t number);
+    // Which headers a failed step dumps: the base header, or the data header too, with o_debug;
+    // a failed first matrix set dumps both even without it.
+    enum class HeaderDumps { Base, WithData, WithDataAlways };
+    void dumpHeaders(HeaderDumps dumps) const;
+    // A table of the model's header part read whole; otherwise false after its short-read line
+    // (the bytes read, count records wanted) and the headers' dumps.
+    template <class T>
+    bool readHeaderTable(RecordReader& file, int64_t at, std::vector<T>& out, int64_t count, const char* what,
+                         HeaderDumps dumps);
+    bool readBaseHeader(RecordReader& file, int64_t m);
+    bool readSizeOffsets(RecordReader& file, int64_t m);
+    bool readDataHeader(RecordReader& file, int64_t d);
+    // A matrix set, transposed as read.
+    bool readMatrixSet(RecordReader& file, int64_t at, int32_t count, const char* what, HeaderDumps dumps,
+                       std::vector<Matrix4>& set);
+    // The parent bytes of the joints, or the set-2 pairs; sequenceSize gets their count once read.
+    bool readJointSequence(RecordReader& file, int64_t at, int64_t size, const char* what,
+                           std::vector<uint8_t>& sequence, int32_t& sequenceSize);
+    bool readTextureIndex(RecordReader& file, int64_t d);
+    bool readTextureSequence(RecordReader& file, int64_t d);
+    // The primitive array of both lists, claimed against the file and the load's allowance.
+    bool claimPrimitives(const RecordReader& file);
+    // Primitives from..to-1, each behind the one before; where the last ended, or -1 after the
+    // failed one's line (the array is then empty).
+    int64_t loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* banner);
+    // The primitive headers between the main list's end and the texture batch: counted and logged.
+    void countLeftoverHeaders(RecordReader& file, int64_t from, int64_t batch);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);
     bool obtainTexture(model_primitive& primitive, RecordReader& file);
-    // Takes count x each bytes from the load's allowance (kQV3ActorLoadAllowance); false, after a
-    // line naming the bound, when they are not left.
-    bool claimLoadBytes(const char* operation, const char* what, int64_t count, int64_t each);
-    void logOverAllowance(const char* operation, const char* what, int64_t count, int64_t each) const;
     ActorTextures textures_ = ActorTextures::Upload;
     ArcArchive* archive_ = nullptr;   // during a load from a held archive
     LoadAllowance loadBytes_;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/TableRead.h"
@@ -128,9 +129,8 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
         release();
         return -5;
     }
-    if (readTable(file, file.tell(), pixelCount * 4, pixels) != TableRead::Whole) {
-        logMessage(1, "ERROR: Unable to read the texture's %ld bytes in QV3_Loader::LoadModel (%ld there)",
-                   static_cast<long>(pixelCount * 4), static_cast<long>(file.remaining()));
+    if (!readTableOrLog(file, file.tell(), pixelCount * 4, pixels, nullptr, "QV3_Loader::LoadModel - Couldn't read the texture",
+                        1)) {
         release();
         return -5;
     }

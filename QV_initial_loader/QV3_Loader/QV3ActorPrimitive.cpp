@@ -5,14 +5,12 @@
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
 #include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
 
 constexpr const char* kLoadPrimitive = "QV3_Actor::loadModelPrimitive";
-// Palette entries a primitive may name: its vertices address the palette by one byte, so no
-// vertex reaches an entry past 255 (real palettes hold some dozens).
-constexpr int32_t kMaxPaletteEntries = 256;
 
 bool indicesInRange(const model_primitive& p) {
     const uint32_t verts = static_cast<uint32_t>(p.numVerts());

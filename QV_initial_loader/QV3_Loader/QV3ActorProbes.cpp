@@ -5,18 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
 
 namespace {
 
 constexpr uint32_t kTrialMarker = 0x99999999u;
-// The probe reads a record whole and logs some forty lines for each layout in it: an animation
-// record holds some ten thousand bytes.
-constexpr int64_t kMaxProbedBytes = int64_t{4} << 20;
 
 enum class Kind { Long, Floats, Bytes };
 struct TrialField {
@@ -178,11 +177,12 @@ int QV3_Actor::loadAnimFile(RecordReader& file, int64_t offset, int64_t size) {
     }
     logMessage(1, "TEST: (size - sizeRead)/sizeof(long) = %ld", static_cast<long>(size / 4));
     std::vector<uint8_t> buffer;
-    const TableRead read = readTable(file, static_cast<int64_t>(offset) + 4, size, buffer);
+    const int64_t at = static_cast<int64_t>(offset) + 4;
+    const TableRead read = readTable(file, at, size, buffer);
     if (read != TableRead::Whole) {
-        const int64_t got = read == TableRead::Short ? file.lastCount() : tableBytesLeft(file, static_cast<int64_t>(offset) + 4);
+        const int64_t got = read == TableRead::Short ? file.lastCount() : tableBytesLeft(file, at);
         logMessage(1, "QV3_Actor::loadAnimFile - ERROR: Could only read %d of %d bytes: %s", static_cast<int>(got),
-                   static_cast<int>(size), read == TableRead::Short ? file.lastErrorText() : "the count does not fit the data");
+                   static_cast<int>(size), tableRefusal(read, file, at, size, 1, nullptr).c_str());
         return 0;
     }
     for (int64_t sizeRead = 0; sizeRead < size;) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
@@ -67,7 +68,7 @@ bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& 
         }
         bpp = static_cast<int>(8 * ratio);
     }
-    if (!claimLoadBytes("QV3_Actor::loadTex", "texture", pixels, 4)) return false;
+    if (!takeRecordsOrLog(loadBytes_, pixels, 4, "QV3_Actor::loadTex - Couldn't decode texture", 1)) return false;
     bgra.assign(static_cast<size_t>(pixels * 4), 0);
     const int64_t stored = pixels * bpp / 8;
     const int64_t got = file.seek(pixelsAt) ? file.readBytes(bgra.data(), stored) : 0;

@@ -44,6 +44,12 @@ inline constexpr AllowanceRule kQV3ActorLoadAllowance{8, 0, int64_t{256} << 20};
 inline constexpr int64_t kMaxActorTextureTries = 64;
 // Headers the walk behind the main primitives reads at most: a real model leaves a few.
 inline constexpr int64_t kMaxLeftoverHeaders = 4096;
+// Palette entries a primitive may name: its vertices address the palette by one byte, so no
+// vertex reaches an entry past 255 (real palettes hold some dozens).
+inline constexpr int32_t kMaxPaletteEntries = 256;
+// The animation probe reads a record whole and logs some forty lines for each layout in it: an
+// animation record holds some ten thousand bytes.
+inline constexpr int64_t kMaxProbedBytes = int64_t{4} << 20;
 
 // Sides beyond this are refused before any pixel buffer is sized (the stored width and height
 // are 16-bit, so a damaged header could otherwise ask for 16 GiB).

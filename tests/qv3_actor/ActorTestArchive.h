@@ -51,6 +51,14 @@ inline int32_t i32At(const std::vector<uint8_t>& bytes, int64_t at) {
 inline std::string errorLog() { return qvtest::readFile("Error.txt"); }
 inline std::string testLog() { return qvtest::readFile("Test.txt"); }
 
+// The line of log that starts with start, from there to its end; empty when there is none.
+inline std::string lineStarting(const std::string& log, const std::string& start) {
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+        if (at == 0 || log[at - 1] == '\n') return log.substr(at, log.find('\n', at) - at);
+    }
+    return std::string();
+}
+
 // How often text occurs in log.
 inline int occurrences(const std::string& log, const std::string& text) {
     return static_cast<int>(qvtest::occurrences(log, text));

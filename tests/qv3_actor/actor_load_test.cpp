@@ -358,7 +358,7 @@ TEST(ActorLoad, ShortReadLinesCountTheirOwnStep) {
              const int32_t seq1 = i32At(w.data(), l.dataHeader + kDataOffsetMatSeq1);
              w.patchI32(l.dataHeader + kDataOffsetMatSeq2, seq1 - 4);
          },
-         false, "QV3_Actor::loadModel - ERROR: The matrix seq 1 would end before it starts (-4 bytes) - not read"},
+         false, "QV3_Actor::loadModel - Couldn't read matrix seq 1 - ERROR: -4 records of 1 bytes at offset "},
         {"joint count past the data", [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.dataHeader + kDataNumMatSet1, 0x7FFFFFF0); },
          false, " of 137438952448 bytes read)"},
         {"alt table past the data", [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.primitives[0] + kPrimNumAltSeq, 0x7FFFFFFF); },
@@ -374,7 +374,21 @@ TEST(ActorLoad, ShortReadLinesCountTheirOwnStep) {
              const int32_t q5 = i32At(w.data(), l.dataHeader + kDataOffsetQ5);
              w.patchI32(l.dataHeader + kDataOffsetQ7, q5 - 4);
          },
-         true, "QV3_Actor::loadModel - ERROR: The unknown section ends before it starts (-4 bytes) - skipped"},
+         true, "QV3_Actor::loadModel - Couldn't read unknown section - ERROR: -4 records of 1 bytes at offset "},
+        {"primitive lists past the data",
+         [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.dataHeader + kDataNumVertexArrays, 0x40000000); },
+         false, "QV3_Actor::loadModel - Couldn't read primitive array - ERROR: 1073741825 records of 160 bytes at offset 0 pass the "},
+        {"a negative primitive count", [](ByteWriter& w, const QV3ActorLayout& l) { w.patchI32(l.dataHeader + kDataNumAltVertArrays, -2); },
+         false, "QV3_Actor::loadModel - ERROR: Invalid primitive counts (5 main, -2 alternative)"},
+        {"texture pixels past the load's allowance",
+         [](ByteWriter& w, const QV3ActorLayout& l) {
+             // 2048 x 2048 pixels of 32 bits, 16 MiB the archive does not hold.
+             const size_t sub = static_cast<size_t>(l.texBatch + 32);
+             w.patchI16(sub + 8, 2048);
+             w.patchI16(sub + 10, 2048);
+             w.patchI32(sub + 16, 2048 * 2048 * 4);
+         },
+         true, "QV3_Actor::loadTex - Couldn't decode texture - ERROR: 4194304 records of 4 bytes pass the "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -426,8 +440,10 @@ TEST(ActorLoad, PrimitivesSharingTheirBytesExhaustTheAllowance) {
     Archive arc(oneModel(model, sameBytes, -1));
     QV3_Actor actor;
     EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 0);
-    EXPECT_NE(errorLog().find("QV3_Actor::loadModelPrimitive - ERROR: The verticies would take 200 x 48 bytes, more than the "),
-              std::string::npos);
+    const std::string refusal =
+        lineStarting(errorLog(), "QV3_Actor::loadModelPrimitive - Couldn't read verticies - ERROR: 200 records of 48 bytes pass the ");
+    ASSERT_FALSE(refusal.empty()) << errorLog();
+    EXPECT_EQ(refusal.substr(refusal.rfind("bytes this load")), "bytes this load may still allocate");
     // One such primitive fits.
     Archive single(oneModel(model, {}, -1));
     EXPECT_EQ(actor.loadModelFrom(single.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
@@ -445,8 +461,10 @@ TEST(ActorLoad, SparseArchiveCannotAskForGigabytes) {
     ASSERT_TRUE(writer.writeSparse((cwd.path() / "chr.arc").string()));
     QV3_Actor actor;
     EXPECT_EQ(actor.loadModel((cwd.path() / "chr.arc").string().c_str(), 0), 0);
-    EXPECT_NE(errorLog().find("QV3_Actor::loadModel - ERROR: The matrix set 1 would take 8388608 x 64 bytes, more than the "),
-              std::string::npos)
+    // The allowance's cap, less the model's two size-offset records read before the set.
+    EXPECT_EQ(lineStarting(errorLog(), "QV3_Actor::loadModel - Couldn't read matrix set 1"),
+              "QV3_Actor::loadModel - Couldn't read matrix set 1 - ERROR: 8388608 records of 64 bytes pass the " +
+                  std::to_string((int64_t{256} << 20) - 2 * 16) + " bytes this load may still allocate")
         << errorLog();
 }
 

@@ -93,7 +93,10 @@ TEST(ActorProbes, RecordIsShownInItsTrialLayouts) {
     EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: size 5242880 is beyond the 4194304 bytes a record is probed for"),
               std::string::npos);
     EXPECT_EQ(actor.loadAnimFile(arc.in, arc.bytes.size() - 100, 190), 0);
-    EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: Could only read 96 of 190 bytes: "), std::string::npos);
+    EXPECT_NE(errorLog().find("QV3_Actor::loadAnimFile - ERROR: Could only read 96 of 190 bytes: 190 records of 1 bytes at offset " +
+                              std::to_string(arc.bytes.size() - 96) + " pass the 96 bytes left\n"),
+              std::string::npos)
+        << errorLog();
 }
 
 TEST(EarlyReader, RefusesWhatItCannotRead) {
@@ -108,7 +111,7 @@ TEST(EarlyReader, RefusesWhatItCannotRead) {
         int32_t number;
         std::function<void(ByteWriter&)> fix;
         int result;
-        const char* line;
+        std::string line;
     };
     const Case cases[] = {
         {"model number 0", 0, {}, -1, "ERROR: Invalid model number.  Must be between 0 - n "},
@@ -124,7 +127,8 @@ TEST(EarlyReader, RefusesWhatItCannotRead) {
         {"texture of 65535 x 65535", 1, [&](ByteWriter& w) { w.patchI32(layout.texture + 32 + 8, -1); }, -5,
          "ERROR: Unable to allocate memory for texture in QV3_Loader::LoadModel"},
         {"pixels cut off", 1, [](ByteWriter& w) { w.data().pop_back(); }, -5,
-         "ERROR: Unable to read the texture's 4 bytes in QV3_Loader::LoadModel (3 there)"},
+         "QV3_Loader::LoadModel - Couldn't read the texture - ERROR: 4 records of 1 bytes at offset " +
+             std::to_string(good.size() - 4) + " pass the 3 bytes left\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
 #include "QV_initial_loader/QV3_Loader/ArcIndex.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
@@ -192,4 +193,40 @@ TEST(ArcIndex, WarningsOfEmptySlotsAreWholeAndThoseOfDamageBounded) {
     EXPECT_EQ(log.find("WARNING: Offset 115 is invalid (-16)"), std::string::npos);
     EXPECT_NE(log.find("readArcIndex - NOTE: 15 further lines of invalid index records were not written"), std::string::npos)
         << log;
+}
+
+// An action's bound on index warnings holds across every archive it goes through; each visit to
+// an archive closes with the count of what it held back there, and a visit that held none back
+// writes no closing line.
+TEST(ArcArchive, EachVisitOfAnActionCountsWhatItHeldBackThere) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr int32_t kEmpties = 40000;
+    for (const char* name : {"a.arc", "b.arc"}) {
+        QV3ArcWriter arc;
+        arc.addItem(std::vector<uint8_t>(16, 1));
+        for (int32_t i = 0; i < kEmpties; ++i) arc.addEmpty();
+        ASSERT_TRUE(arc.writeSparse((cwd.path() / name).string()));
+    }
+    const std::string a = (cwd.path() / "a.arc").string(), b = (cwd.path() / "b.arc").string();
+    {
+        ArcArchive archive(a.c_str());
+        ASSERT_NE(archive.readIndex(), nullptr);  // 40,000 written
+        archive.use(b.c_str());
+        ASSERT_NE(archive.readIndex(), nullptr);  // 25,536 written, then the bound
+        ASSERT_NE(archive.readIndex(), nullptr);
+        archive.use(a.c_str());
+        ASSERT_NE(archive.readIndex(), nullptr);
+    }
+    const std::string log = errorLog();
+    ASSERT_EQ(kMaxArcIndexWarnings, 65536);
+    EXPECT_EQ(qvtest::occurrences(log, "is invalid (0) - Setting data to 0"), 65536u);
+    EXPECT_EQ(qvtest::occurrences(log, " - NOTE: "), 2u);
+    const size_t closingB =
+        log.find("ArcArchive '" + b + "' - NOTE: " + std::to_string(2 * kEmpties - 25536) +
+                 " further lines of index warnings were not written\n");
+    const size_t closingA =
+        log.find("ArcArchive '" + a + "' - NOTE: " + std::to_string(kEmpties) + " further lines of index warnings were not written\n");
+    ASSERT_NE(closingB, std::string::npos) << log.substr(log.size() - 2000);
+    ASSERT_NE(closingA, std::string::npos);
+    EXPECT_LT(closingB, closingA);
 }

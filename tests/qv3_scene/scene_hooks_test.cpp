@@ -243,34 +243,49 @@ TEST_F(SceneHooks, AHugeSlotSettingAllocatesNoMoreThanTheSceneNumbersAndTheSpare
     EXPECT_EQ(qv3SceneSlots[0]->sceneOffset, arc.itemOffset(1));
 }
 
-// The sample archives with empty slots added at the end or before the first item. Every read of
-// the index an operation makes warns of each empty slot again (the range scans, each try after its
-// banner, each shared-texture search, the animation search), however often the action reads it.
+// The sample archives with empty slots added at the end, before the first item or one behind the
+// first item and the rest at the end. Every read of the index an operation makes warns of each
+// empty slot again (the range scans, each try after its banner, each shared-texture search, the
+// animation search), however often the action reads it.
 TEST_F(SceneHooks, EveryReadOfAnActionWarnsOfTheEmptySlotsAgain) {
+    enum class Slots { Last, First, OneBehindTheFirstItem };
     struct Shape {
         const char* archive;
         int empties;
-        bool first;        // the empty slots go before the first item
+        Slots slots;
         bool rightShift;   // a right SHIFT after the load
         size_t warnings;   // the reads' warnings: reads x empty slots
         size_t tries;      // banners of scene or model tries
     } shapes[] = {
         // load: the two scans, scene 1, two texture searches; SHIFT: scene 2 and its two searches.
-        {"bgaa.arc", 2, false, true, 8 * 2, 2},
-        {"bgaa.arc", 2, true, true, 8 * 2, 2},
+        {"bgaa.arc", 2, Slots::Last, true, 8 * 2, 2},
+        {"bgaa.arc", 2, Slots::First, true, 8 * 2, 2},
         // the scans, scenes 1 to 4 and four searches, the fifth slot's tries of records 5 to 8.
-        {"bgcc.arc", 3, false, false, 14 * 3, 8},
-        {"bgcc.arc", 30, false, false, 41 * 30, 35},
+        {"bgcc.arc", 3, Slots::Last, false, 14 * 3, 8},
+        {"bgcc.arc", 30, Slots::Last, false, 41 * 30, 35},
         // load: the scans, model 2 and its animation search; SHIFT: models 3 and 4, the search.
-        {"chrb.arc", 2, true, true, 7 * 2, 3},
+        {"chrb.arc", 2, Slots::First, true, 7 * 2, 3},
         // the empty slots behind the last model: SHIFT tries models 1 and 2.
-        {"chrb.arc", 2, false, true, 7 * 2, 3},
+        {"chrb.arc", 2, Slots::Last, true, 7 * 2, 3},
+        // one empty slot between the two models: SHIFT tries it, the animation behind it and the
+        // second model, one number more.
+        {"chrb.arc", 2, Slots::OneBehindTheFirstItem, true, 8 * 2, 4},
     };
     for (const Shape& shape : shapes) {
-        SCOPED_TRACE(testing::Message() << shape.archive << " + " << shape.empties << (shape.first ? " first" : " last"));
+        const char* placement = shape.slots == Slots::Last    ? " last"
+                                : shape.slots == Slots::First ? " first"
+                                                              : " one behind the first item";
+        SCOPED_TRACE(testing::Message() << shape.archive << " + " << shape.empties << placement);
         const bool model = std::string(shape.archive).rfind("chr", 0) == 0;
         QV3ArcWriter arc = model ? qv3SampleActorArchive(shape.archive) : qv3SampleSceneArchive(shape.archive);
-        for (int i = 0; i < shape.empties; ++i) shape.first ? arc.insertEmpty(0) : arc.addEmpty();
+        for (int i = 0; i < shape.empties; ++i) {
+            if (shape.slots == Slots::First)
+                arc.insertEmpty(0);
+            else if (shape.slots == Slots::OneBehindTheFirstItem && i == 0)
+                arc.insertEmpty(1);
+            else
+                arc.addEmpty();
+        }
         const std::string path = listArchive(shape.archive, arc);
         const size_t before = log().size();
         if (model) {

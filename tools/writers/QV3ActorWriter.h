@@ -74,6 +74,7 @@ constexpr int64_t kDataNumMatSet2 = 20;
 constexpr int64_t kDataOffsetMatSeq2 = 24;
 constexpr int64_t kDataNumVertexArrays = 32;
 constexpr int64_t kDataOffsetVertHead = 36;
+constexpr int64_t kDataNumAltVertArrays = 40;
 constexpr int64_t kDataNumTex = 48;
 constexpr int64_t kDataOffsetTexSeq = 60;
 constexpr int64_t kDataOffsetQ5 = 72;
