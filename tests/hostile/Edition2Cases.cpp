@@ -4,6 +4,7 @@
 // right CTRL steps to the next directory, "b1/" or "n1/".
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -124,22 +125,51 @@ bool animationOfZeroWords(const fs::path& data, bool damaged) {
     return writeModel(data, "hero.mdl", soundQV2Model()) && write(data / "qv2/anim/hero.anm", anim);
 }
 
-// Beside the sound level, a map of texture batches only: 65,536 batches without pixels (4 MiB), their
-// set numbers in descending order, so each would go before every one indexed so far.
-bool textureIndexInDescendingOrder(const fs::path& data, bool damaged) {
-    const int32_t batches = damaged ? 65536 : 4;
+// A map of texture batches only, each 64 bytes without pixels, their set numbers descending or
+// ascending.
+ByteWriter textureOnlyMap(int32_t batches, bool descending) {
     ByteWriter section;
     writeQV2TexBaseHeader(section);
-    for (int32_t k = batches; k > 0; --k) {
-        writeQV2TexBatchHeader(section, 200000 + k, 1);
+    for (int32_t k = 0; k < batches; ++k) {
+        writeQV2TexBatchHeader(section, 200000 + (descending ? batches - k : k + 1), 1);
         writeQV2TexHeader(section, 0, 4, 4, 1, 0, 0);
     }
     section.zeros(64);   // the tail the walk stops before
     ByteWriter map;
     writeQV2MapFileHeader(map, static_cast<int32_t>(32 + section.size()), static_cast<int32_t>(section.size()));
     map.bytes(section.data());
+    return map;
+}
+
+// Beside the sound level, a map of texture batches only: 65,536 batches without pixels (4 MiB), their
+// set numbers in descending order, so each would go before every one indexed so far.
+bool textureIndexInDescendingOrder(const fs::path& data, bool damaged) {
+    const ByteWriter map = textureOnlyMap(damaged ? 65536 : 4, true);
     return writeLevel(data, soundMap()) &&
            writeCopies([&](const std::string& n) { return write(data / ("qv2/b" + n + "/t.map"), map); });
+}
+
+// The path of a file named name in folders under dir, exactly length bytes long: folders of at
+// most 200 characters, as deep as it takes.
+fs::path pathOfLength(const fs::path& dir, size_t length, const std::string& name) {
+    fs::path path = dir;
+    size_t left = length - std::min(length, dir.string().size() + 1 + name.size());
+    while (left > 0) {
+        // A folder of k characters adds k + 1; the last one takes all that is left.
+        const size_t k = left > 202 ? 200 : left - 1;
+        path /= std::string(k, 'p');
+        left -= k + 1;
+    }
+    return path / name;
+}
+
+// Beside the sound level, in folders of its directory, a map of 32 MiB of texture batches (524,288
+// of 64 bytes) under a path of 3,990 bytes: the index keeps that path once, not once a batch.
+bool textureSectionUnderALongPath(const fs::path& data, bool damaged) {
+    const ByteWriter map = textureOnlyMap(damaged ? (32 << 20) / 64 : 4, false);
+    return writeLevel(data, soundMap()) && writeCopies([&](const std::string& n) {
+               return write(pathOfLength(data / ("qv2/b" + n), damaged ? 3990 : 0, "t.map"), map);
+           });
 }
 
 // The sound level with its corner not finite: the camera stays where it was.
@@ -174,6 +204,7 @@ std::vector<HostileCase> edition2Cases() {
          .escapeDuringLoad = {{0, "Load_QV2_ModelFile( @DATA@/qv2/d09999/ ) - ERROR: No MDL Files Found In Directory"}},
          .stackLimitBytes = kSearchStack},
         {.name = "edition2_texture_index_in_descending_order", .write = textureIndexInDescendingOrder, .keys = toB},
+        {.name = "edition2_texture_section_under_a_long_path", .write = textureSectionUnderALongPath, .keys = toB},
         {.name = "edition2_level_extent_not_finite", .write = extentNotFinite, .keys = toB,
          .expectedLog = "viewCam - NOTE: The level's position is not finite - the camera stays where it was"},
         {.name = "edition2_multi_level_slots_of_a_huge_setting", .write = multiLevelDirectory,
