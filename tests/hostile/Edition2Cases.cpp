@@ -204,7 +204,9 @@ std::vector<HostileCase> edition2Cases() {
          .escapeDuringLoad = {{0, "Load_QV2_ModelFile( @DATA@/qv2/d09999/ ) - ERROR: No MDL Files Found In Directory"}},
          .stackLimitBytes = kSearchStack},
         {.name = "edition2_texture_index_in_descending_order", .write = textureIndexInDescendingOrder, .keys = toB},
-        {.name = "edition2_texture_section_under_a_long_path", .write = textureSectionUnderALongPath, .keys = toB},
+        // Indexed whole: the path is one a file system holds, and the allowance refuses no such file.
+        {.name = "edition2_texture_section_under_a_long_path", .write = textureSectionUnderALongPath, .keys = toB,
+         .forbiddenLog = {"Couldn't Add file"}},
         {.name = "edition2_level_extent_not_finite", .write = extentNotFinite, .keys = toB,
          .expectedLog = "viewCam - NOTE: The level's position is not finite - the camera stays where it was"},
         {.name = "edition2_multi_level_slots_of_a_huge_setting", .write = multiLevelDirectory,
