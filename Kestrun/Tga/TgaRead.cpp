@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Kestrun/Log/LogMessage.h"
+#include "Kestrun/Tga/PixelOrder.h"
 #include "Kestrun/Tga/Tga.h"
 #include "Kestrun/Tga/TgaText.h"
 #include "Kestrun/Host/HostGlobals.h"
@@ -11,14 +12,6 @@
 namespace {
 
 enum class ReadResult { Ok, Truncated, Overrun };
-
-void swapRedBlue(uint8_t* data, int64_t bytes, int components) {
-    for (int64_t i = 0; i + components <= bytes; i += components) {
-        uint8_t t = data[i];
-        data[i] = data[i + 2];
-        data[i + 2] = t;
-    }
-}
 
 void tgaCopyPixel(tgaImage* image, const uint8_t pixel[4], int32_t* position) {
     const int32_t c = image->header.components;
@@ -73,7 +66,7 @@ const char* tgaReadImageData(tgaImage* image, RecordReader& in) {
         }
     }
     if (!in.readExact(image->data, h.bytes)) return kTgaTextTruncated;
-    if (h.components == 3 || h.components == 4) swapRedBlue(image->data, h.bytes, h.components);
+    if (h.components == 3 || h.components == 4) swapRedBlueBytes(image->data, h.bytes, h.components);
     return nullptr;
 }
 

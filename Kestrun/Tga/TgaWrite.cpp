@@ -3,6 +3,7 @@
 
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "Kestrun/Tga/PixelOrder.h"
 #include "Kestrun/Tga/Tga.h"
 
 namespace {
@@ -53,13 +54,7 @@ int tgaSave(const char* path, tgaImage* image, bool swapRB, bool verbose) {
     field(1, writeU8(stream, h.pixel_depth), "pixel_depth");
     field(1, writeU8(stream, h.image_descriptor), "image descriptior");
     if (verbose) logMessage(1, "TEST tgaSave(): Size of image %d", static_cast<int>(size));
-    if (swapRB && (h.components == 3 || h.components == 4)) {
-        for (int64_t i = 0; i < size; i += h.components) {
-            uint8_t t = image->data[i];
-            image->data[i] = image->data[i + 2];
-            image->data[i + 2] = t;
-        }
-    }
+    if (swapRB && (h.components == 3 || h.components == 4)) swapRedBlueBytes(image->data, size, h.components);
     if (size > 0) ok = ok && std::fwrite(image->data, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
     // Buffered writes fail only when flushed; the close tells.
     ok = (std::fclose(stream) == 0) && ok;

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/FormatText.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
@@ -29,9 +30,8 @@ struct FirstDrawLines {
         if (lines.allow()) logMessage(1, format, args...);
     }
     void close(const char* who) const {
-        if (lines.held() > 0)
-            logMessage(1, kRepeatedLinesClosing, formatText("%s::RenderPrimitive( )", who).c_str(), lines.held(),
-                       "this primitive's first draw");
+        if (lines.held() == 0) return;  // the prefix is formatted only for a line that is written
+        logRepeatedLinesClosing(lines, formatText("%s::RenderPrimitive( )", who).c_str(), "this primitive's first draw", 1);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
 #include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
@@ -349,8 +350,11 @@ void QV2_MapPrimitive<Range>::markDrawable(const std::vector<IndexRun>& runs) {
                           run.range, static_cast<long>(m_pTexRanges.size()));
     }
     if (reported.held() > 0) {
+        // Test.txt and Error.txt, as every error of the edition-2 loaders.
         const std::string who = std::string(qv2PrimitiveKindName<Range>()) + "::LoadPrimitive( )";
-        QV2_LOG_ERROR(kRepeatedLinesClosing, who.c_str(), reported.held(), "ranges that reach outside the primitive's vertices or indices");
+        const char* what = "ranges that reach outside the primitive's vertices or indices";
+        logRepeatedLinesClosing(reported, who.c_str(), what, 3);
+        logRepeatedLinesClosing(reported, who.c_str(), what, 1);
     }
 }
 

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
+#include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorPalette.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 
@@ -58,6 +61,18 @@ void writeMeshFile(const QV3_Actor& actor, const model_primitive& prim, int32_t 
 }
 
 } // namespace
+
+// The texture's pixels (QV3ActorTexture.cpp) uploaded.
+uint32_t QV3_Actor::loadTex(int64_t batchOffset, const char* name, int32_t index, RecordReader& file) {
+    qv3_tex_sub_header sub{};
+    std::vector<uint8_t> pixels;
+    if (!loadTexPixels(batchOffset, index, file, sub, pixels)) return 0;
+    // An error still pending is not this upload's: it is reported as every check reports one,
+    // and the upload's own error can then be told from it.
+    checkGLError(2155, "QV3_Loader", "Before actor texture upload");
+    const std::string dump = o_dumpmeshdata ? std::string(name) + ".tga" : std::string();
+    return uploadTexture(pixels.data(), sub, [&dump](GLuint) { return dump; });
+}
 
 bool QV3_Actor::poseBindPrimitive(int32_t i, std::vector<Matrix4>& palette, std::vector<Vector4>& positions,
                                   bool reportBones) {

@@ -1,29 +1,12 @@
-#include "Kestrun/GLProc/glProcTable.h"
-
 #include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/RecordReader/TableRead.h"
 #include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
-
-namespace {
-
-Matrix4 headerMatrix(const qv3_early_model_header& h, int k) {
-    Matrix4 m;
-    for (int i = 0; i < 16; ++i) m.m[i] = h.matrices[k][i];
-    m.transpose();
-    return m;
-}
-
-} // namespace
+#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
 
 QV3_Loader::QV3_Loader() {
     for (auto& matrix : header.matrices) {
@@ -37,14 +20,6 @@ QV3_Loader::QV3_Loader(const char* path, int32_t number) : QV3_Loader() {
         logMessage(3, "ERROR: Unable to load model num %d in file '%s'", static_cast<int>(number), path);
         release();
     }
-}
-
-void QV3_Loader::release() {
-    vertices.clear();
-    indices.clear();
-    positions.clear();
-    if (!texNames.empty() && texNames[0] != 0) glDeleteTextures(1, &texNames[0]);
-    texNames.clear();
 }
 
 int QV3_Loader::LoadModel(const char* path, int32_t number) {
@@ -134,92 +109,6 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
         release();
         return -5;
     }
-    glGenTextures(1, &texNames[0]);
-    glBindTexture(GL_TEXTURE_2D, texNames[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texWidth, texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    uploadModelTexture(pixels);
     return 0;
-}
-
-void QV3_Loader::render() {
-    checkGLError(1, "QV3_Loader", "Before Render");
-    if (vertices.empty() || texNames.empty()) return;
-    const Matrix4 still = headerMatrix(header, 0);
-    const Matrix4 moved = headerMatrix(header, 1);
-    positions.resize(vertices.size());
-    const std::vector<uint32_t> strip = indices;
-    for (size_t v = 0; v < vertices.size(); ++v) {
-        const qv3_model_vertex& vertex = vertices[v];
-        const bool bound = vertex.bones[0] || vertex.bones[1] || vertex.bones[2] || vertex.bones[3];
-        const Vector3 p = mat4TransformPoint(bound ? moved : still,
-                                             Vector3(vertex.position[0], vertex.position[1], vertex.position[2]));
-        positions[v] = Vector4(p.x, p.y, p.z, 1.0f);
-    }
-    checkGLError(2, "QV3_Loader", "Before 1");
-    glFrontFace(GL_CCW);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    checkGLError(3, "QV3_Loader", "Before 2");
-    glBindTexture(GL_TEXTURE_2D, texNames[0]);
-    glEnable(GL_TEXTURE_2D);
-    checkGLError(4, "QV3_Loader", "Before 3");
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 16, positions.data());
-    checkGLError(5, "QV3_Loader", "Before 4");
-    glClientActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 48, vertices.data()->uv);
-    checkGLError(6, "QV3_Loader", "Before 5");
-    glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(strip.size()), GL_UNSIGNED_INT, strip.data());
-    checkGLError(7, "QV3_Loader", "Before 6");
-    glDisableClientState(GL_VERTEX_ARRAY);
-    checkGLError(8, "QV3_Loader", "Before 7");
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    checkGLError(9, "QV3_Loader", "Before 8");
-    positions.clear();
-    checkGLError(10, "QV3_Loader", "After Render");
-}
-
-void QV3_Loader::dumpToFiles() {
-    auto open = [](const char* name, const char* mode) {
-        logMessage(3, "Writing %s", name);
-        std::FILE* f = std::fopen(name, mode);
-        if (!f) logMessage(3, "ERROR: Unable to open '%s' - %s", name, std::strerror(errno));
-        return f;
-    };
-    if (std::FILE* f = open("wpnIndexBinary.mdl", "wb+")) {
-        for (uint32_t i : indices) {
-            const uint16_t low = static_cast<uint16_t>(i);
-            std::fwrite(&low, 2, 1, f);
-        }
-        std::fclose(f);
-    }
-    if (std::FILE* f = open("wpnIndexAscii.mdl", "w+")) {
-        for (size_t k = 0; k < indices.size(); ++k) std::fprintf(f, "%d:  %d\n", static_cast<int>(k), static_cast<int>(indices[k]));
-        std::fclose(f);
-    }
-    if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
-        if (!vertices.empty()) std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
-        std::fclose(f);
-    }
-    if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
-        const int64_t stride =
-            header.numVerts > 0 ? (static_cast<int64_t>(header.vertSectionSize) - 192) / header.numVerts : 0;
-        if (stride == 48) {
-            for (size_t v = 0; v < vertices.size(); ++v) {
-                const qv3_model_vertex& x = vertices[v];
-                std::fprintf(f, "%d: ( %f\t%f\t%f\t) ( %f\t%f\t%f\t) [ %d %d %d %d ] (%f\t%f\t%f\t) ( %f\t%f )\n",
-                             static_cast<int>(v), x.position[0], x.position[1], x.position[2], x.weights[0], x.weights[1],
-                             x.weights[2], x.bones[0], x.bones[1], x.bones[2], x.bones[3], x.aux[0], x.aux[1], x.aux[2],
-                             x.uv[0], x.uv[1]);
-            }
-        } else {
-            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%ld) ]===---", static_cast<long>(stride));
-        }
-        std::fclose(f);
-    }
-    logMessage(3, "Done...");
 }

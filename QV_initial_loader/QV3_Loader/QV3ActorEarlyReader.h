@@ -35,8 +35,10 @@ public:
 
     // 0 on success; -1 bad number, -2 cannot open, -3 bad model range, -4 arrays, -5 texture.
     int LoadModel(const char* path, int32_t number);
+    // The load's arrays and its texture (QV3ActorEarlyDraw.cpp, with the upload and the draw).
     void release();
     void render();
+    // QV3Dumps.cpp.
     void dumpToFiles();
 
     int32_t texWidth = 0;
@@ -50,4 +52,8 @@ public:
     std::vector<uint32_t> indices;
     int32_t modelOffset = 0;
     std::vector<uint32_t> texNames;
+
+private:
+    // The texture of the load's pixels, into texNames[0], with every edition's parameters.
+    void uploadModelTexture(const std::vector<uint8_t>& pixels);
 };

@@ -1,9 +1,5 @@
-#include "Kestrun/GLProc/glProcTable.h"
-
 #include <algorithm>
-#include <string>
 
-#include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
@@ -11,7 +7,6 @@
 #include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV3_Loader/TexturePixels.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
-
 
 bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& file, qv3_tex_sub_header& sub,
                               std::vector<uint8_t>& bgra) {
@@ -84,15 +79,4 @@ bool QV3_Actor::loadTexPixels(int64_t batchOffset, int32_t index, RecordReader& 
         convert24To32InPlace(bgra.data(), pixels);
     }
     return true;
-}
-
-uint32_t QV3_Actor::loadTex(int64_t batchOffset, const char* name, int32_t index, RecordReader& file) {
-    qv3_tex_sub_header sub{};
-    std::vector<uint8_t> pixels;
-    if (!loadTexPixels(batchOffset, index, file, sub, pixels)) return 0;
-    // An error still pending is not this upload's: it is reported as every check reports one,
-    // and the upload's own error can then be told from it.
-    checkGLError(2155, "QV3_Loader", "Before actor texture upload");
-    const std::string dump = o_dumpmeshdata ? std::string(name) + ".tga" : std::string();
-    return uploadTexture(pixels.data(), sub, [&dump](GLuint) { return dump; });
 }

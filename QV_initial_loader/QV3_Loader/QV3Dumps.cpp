@@ -1,11 +1,13 @@
 #include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
 
 namespace {
 void dumpTransformFields(const qv3_scene_transform_header& h) {
@@ -246,4 +248,46 @@ void dumpModelPrimitive(const model_primitive& p) {
     dumpLong("h->f1", p.f1);
     dumpLong("h->vertSize", p.vertSize);
     dumpLong("h->texModify", p.texModify);
+}
+
+// The early reader's indices and vertices as read, to four files in the working directory.
+void QV3_Loader::dumpToFiles() {
+    auto open = [](const char* name, const char* mode) {
+        logMessage(3, "Writing %s", name);
+        std::FILE* f = std::fopen(name, mode);
+        if (!f) logMessage(3, "ERROR: Unable to open '%s' - %s", name, std::strerror(errno));
+        return f;
+    };
+    if (std::FILE* f = open("wpnIndexBinary.mdl", "wb+")) {
+        for (uint32_t i : indices) {
+            const uint16_t low = static_cast<uint16_t>(i);
+            std::fwrite(&low, 2, 1, f);
+        }
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnIndexAscii.mdl", "w+")) {
+        for (size_t k = 0; k < indices.size(); ++k) std::fprintf(f, "%d:  %d\n", static_cast<int>(k), static_cast<int>(indices[k]));
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
+        if (!vertices.empty()) std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
+        std::fclose(f);
+    }
+    if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
+        const int64_t stride =
+            header.numVerts > 0 ? (static_cast<int64_t>(header.vertSectionSize) - 192) / header.numVerts : 0;
+        if (stride == 48) {
+            for (size_t v = 0; v < vertices.size(); ++v) {
+                const qv3_model_vertex& x = vertices[v];
+                std::fprintf(f, "%d: ( %f\t%f\t%f\t) ( %f\t%f\t%f\t) [ %d %d %d %d ] (%f\t%f\t%f\t) ( %f\t%f )\n",
+                             static_cast<int>(v), x.position[0], x.position[1], x.position[2], x.weights[0], x.weights[1],
+                             x.weights[2], x.bones[0], x.bones[1], x.bones[2], x.bones[3], x.aux[0], x.aux[1], x.aux[2],
+                             x.uv[0], x.uv[1]);
+            }
+        } else {
+            logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%ld) ]===---", static_cast<long>(stride));
+        }
+        std::fclose(f);
+    }
+    logMessage(3, "Done...");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Decoding one texture of an edition-3 texture batch, shared by the scene and the actor
-// decoders: the segment walk, the pixel fill and conversion to blue, green, red, alpha, the TGA
-// dump and the upload. Parsing and decoding need no GL context; only uploadTexture does.
+// decoders: the segment walk, the pixel fill and conversion to blue, green, red, alpha
+// (TextureBatch.cpp, no GL context needed), and the TGA dump and the upload (TextureUpload.cpp).
 #include <GL/gl.h>
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Kestrun/RecordReader/UnclearedArray.h"
-#include "Kestrun/Renderer/PixelOrder.h"
+#include "Kestrun/Tga/PixelOrder.h"
 
 // A decoded texture's 4-byte pixels: its decoder writes every byte.
 using TexPixels = UnclearedArray<uint8_t>;

@@ -211,16 +211,20 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     EXPECT_EQ(s.m_drawable, (std::vector<uint8_t>{0, 0, 0}));   // index 2 is past the 2 vertices left
     EXPECT_EQ(countOf(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
 
-    // Thirty such ranges: twenty lines say where, one how many more.
+    // Thirty such ranges: twenty lines say where, one how many more, in both logs as every error
+    // of the edition-2 loaders.
     QV2Map many = blockMap(0, 0, 1);
     many.blocks[0].multiPrims[0].ranges.assign(30, {1, 5, 3, 1});
-    qvtest::writeFile("Error.txt", "");
+    for (const char* name : {"Error.txt", "Test.txt"}) qvtest::writeFile(name, "");
     QV2_MapLoader crowded;
     ASSERT_EQ(load(crowded, qv2MapBytes(many)), 1);
-    EXPECT_EQ(countOf(logText("Error.txt"), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
-    EXPECT_EQ(countOf(logText("Error.txt"),
-                      "QV2_MapPrimitiveStatic::LoadPrimitive( ) - NOTE: 10 further lines of ranges that reach outside the primitive's vertices or indices were not written\n"),
-              1);
+    for (const char* name : {"Error.txt", "Test.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(countOf(logText(name), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
+        EXPECT_EQ(countOf(logText(name),
+                          "QV2_MapPrimitiveStatic::LoadPrimitive( ) - NOTE: 10 further lines of ranges that reach outside the primitive's vertices or indices were not written\n"),
+                  1);
+    }
 
     // A group of 100 bytes at stride 32 holds 3 vertices; the rest belongs to no vertex, and the
     // indices are read on from where the vertices ended.

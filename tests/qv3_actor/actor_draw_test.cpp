@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Kestrun/Host/HostGlobals.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/QV3_Loader/QV3Actor.h"
 #include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
+#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
@@ -369,4 +372,47 @@ TEST_F(ActorDraw, EarlyReaderDrawsAndDumps) {
               "0: ( -0.200000\t-0.200000\t0.000000\t) ( 1.000000\t0.000000\t0.000000\t) [ 0 0 0 0 ] "
               "(0.000000\t0.000000\t0.000000\t) ( 0.500000\t0.500000 )");
     EXPECT_NE(testLog().find("Done..."), std::string::npos);
+}
+
+// Each edition-3 upload gives its texture the parameters every edition's does: linear filters
+// without mipmaps (a new texture's own minifying filter takes mipmaps) and the texture's colour
+// replacing the fragment's (set to modulate before each upload here).
+TEST_F(ActorDraw, EveryUploadGivesItsTextureTheSharedParameters) {
+    qvtest::ScopedTempCwd cwd;
+    QV3EarlyModel early;
+    early.vertices.resize(4);
+    early.indices = {0, 1, 2, 3};
+    ASSERT_TRUE(writeFileBytes("early.mdl", qv3EarlyModelFileBytes(early)));
+    QV3_Loader reader;
+    qv3_tex_sub_header sub{};
+    sub.width = sub.height = 2;
+    std::vector<uint8_t> bgra(16, 200);
+    GLuint uploaded = 0;
+    struct Case {
+        const char* upload;
+        std::function<GLuint()> texture;
+    } cases[] = {
+        {"the early reader's model texture",
+         [&] { return reader.LoadModel("early.mdl", 1) == 0 ? reader.texNames[0] : 0u; }},
+        {"a batch texture of a scene or an actor", [&] { return uploaded = uploadTexture(bgra.data(), sub, {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upload);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        const GLuint texture = c.texture();
+        ASSERT_NE(texture, 0u) << errorLog();
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0, env = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+        EXPECT_EQ(wrapS, GL_REPEAT);
+        EXPECT_EQ(wrapT, GL_REPEAT);
+        EXPECT_EQ(env, GL_REPLACE);
+    }
+    if (uploaded) glDeleteTextures(1, &uploaded);
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "Kestrun/Renderer/PixelOrder.h"
+#include "Kestrun/Tga/PixelOrder.h"
 #include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
