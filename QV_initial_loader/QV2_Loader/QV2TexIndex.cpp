@@ -13,9 +13,6 @@
 
 namespace {
 
-// Alpha test of textures with an alpha channel: GL_GEQUAL 0.08.
-constexpr GLclampf kAlphaReference = 0.08f;
-
 long keyValue(const std::string& text) { return std::atol(text.c_str()); }
 
 } // namespace
@@ -112,10 +109,7 @@ GLuint qv2_tex_index::GetTex(const std::string& key, bool alpha) {
         return 0;
     }
     qv2_tex_data& record = records[at];
-    if (alpha && record.texHeader.compFormat > 1) {
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GEQUAL, kAlphaReference);
-    }
+    if (alpha && record.texHeader.compFormat > 1) enableAlphaTest();
     if (record.inMem) return record.texID;
     // A damaged texture is reported once, not read and logged again in every frame that draws it.
     if (record.loadFailed) return 0;

@@ -118,6 +118,8 @@ public:
     int64_t heldBytes() const { return heldBytes_; }
 
 private:
+    // Textures with an alpha channel draw alpha-tested (GL state, beside the upload).
+    static void enableAlphaTest();
     GLuint loadTexture(qv2_tex_data& record);
     // Index of the record with key k, or -1 with the two neighbours the search ended between.
     long find(long k, long& below, long& above) const;

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Alpha test of textures with an alpha channel: GL_GEQUAL 0.08.
+constexpr GLclampf kAlphaReference = 0.08f;
+
 GLenum internalFormat(const qv2_tex_data& record) {
     switch (record.texHeader.compFormat) {
     case 0: case 1: return GL_COMPRESSED_RGB_S3TC_DXT1_EXT;
@@ -190,4 +193,9 @@ void qv2_tex_index::deleteUploaded(qv2_tex_data& record) {
         checkGLError(618, "QV2_Loader", "qv2_tex_index::DeleteTex - After glDeleteTextures");
     }
     record.inMem = false;
+}
+
+void qv2_tex_index::enableAlphaTest() {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GEQUAL, kAlphaReference);
 }
