@@ -1,6 +1,7 @@
 // Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints ratios
-// measured side by side in one run: LoadMap (o_debug off) against reading the same file's bytes
-// (one open, one uncleared buffer of its size and one read, as the loader reads a map) and writing
+// measured side by side in one run: LoadMap (o_debug off) against reading the bytes the load needs
+// (one open, one uncleared buffer of the file's size, one read of the header and one of the
+// records behind the texture section, which the load does not read either) and writing
 // the same log messages (one open, write and close each, as the log writes them), at 1x, 4x and
 // 16x of the level, in two shapes: the geometry with four small textures, and the same geometry
 // with a texture section of about half the file, as the sample maps have; with the log off
@@ -114,7 +115,7 @@ struct LoadTimes {
 LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, int loads, const LogReplay& log,
                     const std::filesystem::path& reference) {
     const auto read = [&] {
-        if (readFileOnce(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
+        if (readMapRecords(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
     };
     const std::vector<qvbench::Best> best = qvbench::bestOfRounds(7, {
         read,
