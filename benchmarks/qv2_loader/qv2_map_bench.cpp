@@ -12,6 +12,7 @@
 // allocator keeps freed memory as the viewer's start sets it. Needs an X display (the draw runs
 // on llvmpipe).
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -146,7 +147,8 @@ void checkWhole(const QV2_MapLoader& map, const QV2Map& level, const char* what)
 
 int main() {
     keepFreedMemoryForNextLoads();   // as the viewer's start does
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
+    // A directory of its own: two runs at once on a shared machine wrote each other's map.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv2_map_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "reference");
     std::filesystem::current_path(dir);
     o_debug = 0;
@@ -223,5 +225,7 @@ int main() {
     std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", frame[0].seconds / frame[1].seconds,
                 frame[0].seconds * 1e3, frame[1].seconds * 1e3);
     g_qv2TexIndex.ReleaseAllTex();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
     return 0;
 }
