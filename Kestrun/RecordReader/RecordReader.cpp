@@ -134,10 +134,11 @@ bool RecordReader::holdInPieces(int64_t pieceBytes) {
     if (!bytes) return false;
     try {
         pieceRead_.assign(static_cast<size_t>(pieces), false);
+        pieces_ = std::shared_ptr<uint8_t[]>(std::move(bytes));
     } catch (const std::bad_alloc&) {
+        pieceRead_.clear();
         return false;
     }
-    pieces_ = std::move(bytes);
     pieceBytes_ = pieceBytes;
     window_.clear();
     window_.shrink_to_fit();
@@ -201,20 +202,29 @@ int64_t RecordReader::readBytes(void* dest, int64_t bytes) {
 
 bool RecordReader::readPieces(int64_t at, int64_t bytes) {
     lastError_ = 0;
+    const int64_t pieces = static_cast<int64_t>(pieceRead_.size());
     for (int64_t piece = at / pieceBytes_; piece * pieceBytes_ < at + bytes; ++piece) {
         if (pieceRead_[static_cast<size_t>(piece)]) continue;
+        // The unread pieces the read reaches; a read that goes on from a held piece takes every
+        // unread piece up to the next held one as well, so a walk costs a few system calls, not
+        // one a piece.
+        int64_t end = piece + 1;
+        const int64_t reached = (at + bytes + pieceBytes_ - 1) / pieceBytes_;
+        const bool goesOn = piece > 0 && pieceRead_[static_cast<size_t>(piece - 1)];
+        while (end < pieces && !pieceRead_[static_cast<size_t>(end)] && (goesOn || end < reached)) ++end;
         const int64_t start = piece * pieceBytes_;
-        const int64_t want = pieceBytes_ < size_ - start ? pieceBytes_ : size_ - start;
+        const int64_t want = (end * pieceBytes_ < size_ ? end * pieceBytes_ : size_) - start;
         const int64_t filled = preadFully(fd_, pieces_.get() + start, want, start, &lastError_);
         if (filled < want) {
             // The file is shorter now than when it was opened: what arrived is handed out, the
-            // piece is read again by the next read that reaches it.
+            // pieces are read again by the next read that reaches them.
             const int64_t arrived = start + filled - at;
             lastCount_ = arrived <= 0 ? 0 : arrived < bytes ? arrived : bytes;
             if (lastError_ == 0) lastError_ = EIO;
             return false;
         }
-        pieceRead_[static_cast<size_t>(piece)] = true;
+        for (; piece < end; ++piece) pieceRead_[static_cast<size_t>(piece)] = true;
+        --piece;
     }
     return true;
 }
@@ -237,6 +247,13 @@ const uint8_t* RecordReader::view(int64_t bytes) {
         }
     }
     return window_.data() + (position_ - windowStart_);
+}
+
+std::shared_ptr<const uint8_t> RecordReader::share(int64_t bytes) {
+    if (!pieces_) return nullptr;
+    const uint8_t* bytesHere = view(bytes);
+    if (!bytesHere) return nullptr;
+    return std::shared_ptr<const uint8_t>(pieces_, bytesHere);
 }
 
 bool RecordReader::fillWindow(int64_t at) {

@@ -56,10 +56,12 @@ public:
     bool openMemory(const void* data, size_t size);
     // An open file from now on held in memory piece by piece: each piece of pieceBytes is read the
     // first time a read reaches it, into its place in a buffer of the file's size, and never again.
-    // A walk that reaches only part of a file reads only that part (the rest of the buffer is not
-    // even touched), one that goes back and forth reads no byte twice, and each piece is copied out
-    // while it is still in the cache. For files a walk reads much of; false, leaving the reader as
-    // it was, when the memory cannot be had or the reader holds no file.
+    // A read that jumps to unread pieces reads those it reaches; one that goes on from a held piece
+    // reads, in the same system call, every unread piece up to the next held one or the end. A
+    // walk that skips a part of a file (and goes on behind it) does not read that part, one that
+    // goes back and forth reads no byte twice, and a sequential walk costs a few system calls. For
+    // files a walk reads much of; false, leaving the reader as it was, when the memory cannot be
+    // had or the reader holds no file.
     bool holdInPieces(int64_t pieceBytes);
     void close();
     bool isOpen() const { return memory_ != nullptr || fd_ >= 0; }
@@ -90,6 +92,10 @@ public:
     // does not hold them there, so for it bytes may be at most kWindowSize. Null when they do not lie
     // in the data (lastError() kErrorDoesNotFit) or the file gave less (as for a read).
     const uint8_t* view(int64_t bytes);
+    // The same bytes of a file held in pieces, kept by whoever holds the result however long the
+    // reader lives (it shares the file's buffer, whose read pieces never change); the position
+    // stays. Null for another source, or where view() is null.
+    std::shared_ptr<const uint8_t> share(int64_t bytes);
 
     // count records into out, sized only after fits() agreed; false leaves out empty.
     template <class R, class Allocator>
@@ -135,7 +141,7 @@ private:
     int fd_ = -1;
     std::vector<uint8_t> window_;   // bytes [windowStart_, windowStart_ + window_.size()) of the file
     int64_t windowStart_ = 0;
-    std::unique_ptr<uint8_t[]> pieces_;   // the file's bytes, where pieceRead_ says they were read
+    std::shared_ptr<uint8_t[]> pieces_;   // the file's bytes, where pieceRead_ says they were read
     std::vector<bool> pieceRead_;
     int64_t pieceBytes_ = 0;
     const uint8_t* memory_ = nullptr;

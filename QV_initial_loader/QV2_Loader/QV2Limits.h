@@ -18,10 +18,11 @@ inline constexpr const char* kQV2CountRefused = "the count does not fit the data
 inline constexpr const char* kQV2AllowanceRefused = "the map has read as much as its size allows";
 
 // A map up to this size is held in memory as the walk reaches its pieces, each read once: the walk
-// then costs no system call per record. Larger files (a real map is far smaller) are read through
-// the reader's window, so that a sparse file costs only what the walk reads. A piece is small
-// enough that the bytes read ahead of the walk's jumps (past the texture section) stay few, and
-// that it is still in the cache when its records are copied out.
+// then costs a few system calls, its primitives share their vertex bytes with the buffer, and the
+// texture section it seeks past is not read. Larger files (a real map is far smaller) are read
+// through the reader's window, so that a sparse file costs only what the walk reads. A piece is
+// small enough that the bytes read at a jump (the header's piece reaches into the texture section)
+// stay few.
 inline constexpr int64_t kQV2WholeReadLimit = int64_t{64} << 20;
 inline constexpr int64_t kQV2ReadPieceBytes = int64_t{64} << 10;
 

@@ -47,6 +47,16 @@ bool readRecords(RecordReader& in, std::vector<R, Allocator>& out, int64_t count
     return false;
 }
 
+// Vertex bytes as readRecords reads records: shared with the reader's buffer where it holds the
+// file in pieces, else a copy of their own.
+bool readRecords(RecordReader& in, QV2MapBytes& out, int64_t count, LoadAllowance* allowance, int64_t allowanceFrom,
+                 const char*& reason, long& got) {
+    out.clear();
+    got = 0;
+    if (!readable(in, count, 1, allowance, allowanceFrom, reason)) return false;
+    return out.share(in, count) || readRecords(in, out.own(), count, allowance, allowanceFrom, reason, got);
+}
+
 // A wanted size for a log line: a negative count wants nothing.
 long wantedBytes(int64_t count, int64_t each) { return count > 0 ? static_cast<long>(count * each) : 0L; }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The two primitive kinds of an edition-2 map: static primitives (lists and strips by range)
 // and variable primitives (ranges of tri ranges). Each owns its ranges, its vertex-size table,
-// one vertex array per stride and its indices widened to 32 bits; copies are deep.
+// one vertex array per stride and its indices widened to 32 bits; copies are deep but for the
+// vertex bytes shared with a map file's buffer, which never change.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
@@ -10,8 +13,44 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 
-// A primitive's vertex bytes and indices: read or widened into whole, so never cleared first.
-using QV2MapBytes = UnclearedArray<uint8_t>;
+// A primitive's vertex bytes: those of a map file held in pieces, shared with its buffer where they
+// lie (their only copy is the file's read), or else a copy of their own, read into whole and so
+// never cleared first. Either way they do not change once read.
+class QV2MapBytes {
+public:
+    const uint8_t* data() const { return shared_ ? shared_.get() : owned_.data(); }
+    size_t size() const { return shared_ ? sharedSize_ : owned_.size(); }
+    bool empty() const { return size() == 0; }
+    void clear() {
+        shared_.reset();
+        sharedSize_ = 0;
+        owned_.clear();
+    }
+    // The next `bytes` bytes of a reader that holds its file in pieces, shared, and the reader moved
+    // past them; false (nothing changed) for another reader or bytes it cannot give.
+    bool share(RecordReader& in, int64_t bytes) {
+        std::shared_ptr<const uint8_t> at = in.share(bytes);
+        if (!at || !in.seek(in.tell() + bytes)) return false;
+        clear();
+        shared_ = std::move(at);
+        sharedSize_ = static_cast<size_t>(bytes);
+        return true;
+    }
+    // The copy of its own, for a read into whole.
+    UnclearedArray<uint8_t>& own() {
+        clear();
+        return owned_;
+    }
+    friend bool operator==(const QV2MapBytes& a, const QV2MapBytes& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
+
+private:
+    std::shared_ptr<const uint8_t> shared_;
+    size_t sharedSize_ = 0;
+    UnclearedArray<uint8_t> owned_;
+};
+// Widened into whole, so never cleared first.
 using QV2MapIndices = UnclearedArray<uint32_t>;
 
 // One variable range and its tri ranges.

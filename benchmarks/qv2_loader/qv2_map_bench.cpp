@@ -1,6 +1,7 @@
 // Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints ratios
-// measured side by side in one run: LoadMap (o_debug off) against reading the same file's bytes
-// (one open, one uncleared buffer of its size and one read, as the loader reads a map) and writing
+// measured side by side in one run: LoadMap (o_debug off) against reading the bytes the load needs
+// (one open, one uncleared buffer of the file's size, one read of the header and one of the
+// records behind the texture section, which the load does not read either) and writing
 // the same log messages (one open, write and close each, as the log writes them), at 1x, 4x and
 // 16x of the level, in two shapes: the geometry with four small textures, and the same geometry
 // with a texture section of about half the file, as the sample maps have; with the log off
@@ -11,6 +12,7 @@
 // allocator keeps freed memory as the viewer's start sets it. Needs an X display (the draw runs
 // on llvmpipe).
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -114,7 +116,7 @@ struct LoadTimes {
 LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, int loads, const LogReplay& log,
                     const std::filesystem::path& reference) {
     const auto read = [&] {
-        if (readFileOnce(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
+        if (readMapRecords(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
     };
     const std::vector<qvbench::Best> best = qvbench::bestOfRounds(7, {
         read,
@@ -145,7 +147,8 @@ void checkWhole(const QV2_MapLoader& map, const QV2Map& level, const char* what)
 
 int main() {
     keepFreedMemoryForNextLoads();   // as the viewer's start does
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv2_map_bench";
+    // A directory of its own: two runs at once on a shared machine wrote each other's map.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv2_map_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "reference");
     std::filesystem::current_path(dir);
     o_debug = 0;
@@ -222,5 +225,7 @@ int main() {
     std::printf("frame: RenderMap / minimal loop = %.3f (%.2f ms / %.2f ms)\n", frame[0].seconds / frame[1].seconds,
                 frame[0].seconds * 1e3, frame[1].seconds * 1e3);
     g_qv2TexIndex.ReleaseAllTex();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -3,12 +3,42 @@
 // order, with its state (texturing, blending on for static ranges, a tri range's own blend
 // function, the alpha test that looking up a texture with alpha turns on for the rest of its
 // primitive), each material's texture looked up once here rather than per frame.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
 #include "benchmarks/reference/ArrayDraw.h"
+
+// Reads the bytes a map load needs, as minimally as a program that knows the layout: one open,
+// one uncleared buffer of the file's size, one read of the file header and the long behind it,
+// and one of the records behind the texture section it names (the whole file when it has none).
+// The bytes read.
+inline size_t readMapRecords(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return 0;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    size_t got = 0;
+    if (size >= 36) {
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+        if (::pread(fd, bytes.get(), 36, 0) == 36) {
+            got = 36;
+            uint32_t marker = 0, texDataSize = 0;
+            std::memcpy(&marker, bytes.get() + 32, 4);
+            std::memcpy(&texDataSize, bytes.get() + 20, 4);
+            const off_t from = marker == 0x19990901u && 32 + static_cast<off_t>(texDataSize) <= size ? 32 + texDataSize : 36;
+            const size_t want = static_cast<size_t>(size - from);
+            if (::pread(fd, bytes.get() + from, want, from) == static_cast<ssize_t>(want)) got += want;
+        }
+    }
+    ::close(fd);
+    return got;
+}
 
 namespace qv2mapref {
 

@@ -414,6 +414,53 @@ TEST_F(Qv2MapLoad, AMapFileLoadsWithoutReadingItsTextureSection) {
     }
 }
 
+// A map file held in pieces gives its primitives the vertex bytes where the file's read put them,
+// not a second copy; copies of the primitives keep them after the reader and its loader are gone.
+// Variable and static primitives alike, with several strides.
+TEST_F(Qv2MapLoad, VertexBytesAreTheFilesReadNotASecondCopy) {
+    const std::vector<uint8_t> bytes = qv2MapBytes(blockMap(2, 2, 3, 0, true));
+    writeBytes("maps/shared.map", bytes);
+    QV2_MapLoader fromMemory;
+    ASSERT_GT(load(fromMemory, bytes), 0);
+    std::vector<QV2_MapPrimitiveStatic> statics;
+    std::vector<QV2_MapPrimitiveVar> vars;
+    {
+        RecordReader in;
+        ASSERT_TRUE(in.open("maps/shared.map"));
+        ASSERT_TRUE(in.holdInPieces(kQV2ReadPieceBytes));
+        ASSERT_TRUE(in.seek(0));
+        const auto base = reinterpret_cast<uintptr_t>(in.view(1));
+        QV2_MapLoader fromFile;
+        ASSERT_EQ(fromFile.LoadMapFrom(in, "maps/shared.map"), load(fromMemory, bytes));
+        int shared = 0;
+        const auto inFileBuffer = [&](const QV2MapBytes& verts) {
+            if (verts.empty()) return;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(verts.data());
+            EXPECT_TRUE(at >= base && at + verts.size() <= base + bytes.size());
+            ++shared;
+        };
+        const auto allStrides = [&](const auto& prims) {
+            for (const auto& p : prims)
+                for (const QV2MapBytes* v : {&p.m_pVerts20, &p.m_pVerts24, &p.m_pVerts32, &p.m_pVerts36}) inFileBuffer(*v);
+        };
+        allStrides(fromFile.m_pStaticPrims);
+        allStrides(fromFile.m_pVarPrims);
+        EXPECT_GE(shared, 5);
+        statics = fromFile.m_pStaticPrims;
+        vars = fromFile.m_pVarPrims;
+    }
+    ASSERT_EQ(statics.size(), fromMemory.m_pStaticPrims.size());
+    ASSERT_EQ(vars.size(), fromMemory.m_pVarPrims.size());
+    for (size_t i = 0; i < statics.size(); ++i) {
+        EXPECT_EQ(statics[i].m_pVerts20, fromMemory.m_pStaticPrims[i].m_pVerts20) << i;
+        EXPECT_EQ(statics[i].m_pVerts32, fromMemory.m_pStaticPrims[i].m_pVerts32) << i;
+    }
+    for (size_t i = 0; i < vars.size(); ++i) {
+        EXPECT_EQ(vars[i].m_pVerts32, fromMemory.m_pVarPrims[i].m_pVerts32) << i;
+        EXPECT_EQ(vars[i].m_pVerts20, fromMemory.m_pVarPrims[i].m_pVerts20) << i;
+    }
+}
+
 TEST_F(Qv2MapLoad, AMapWhoseFileCannotBeOpenedKeepsThePreviousOne) {
     writeBytes("level/one.map", qv2MapBytes(blockMap(2, 0, 1)));
     QV2_MapLoader loader;

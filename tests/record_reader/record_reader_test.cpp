@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,10 +151,11 @@ TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
     }
 }
 
-// A file held in pieces gives the file's bytes anywhere, reads each piece the first time a read
-// reaches it and never again: bytes changed on disk after their piece was read are not seen, those
-// of a piece not reached yet are.
-TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
+// A file held in pieces gives the file's bytes anywhere and reads each piece once: a read that jumps
+// to unread pieces reads those it reaches, one that goes on from a held piece reads every unread
+// piece up to the next held one as well. Bytes changed on disk after their piece was read are not
+// seen, those of a piece not read yet are.
+TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceAndReadsAheadOnlyWhereAReadGoesOn) {
     qvtest::ScopedTempCwd cwd;
     const std::string bytes = writePatternedFile("walk.map", 200000);
     RecordReader in;
@@ -169,16 +171,29 @@ TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
     struct Step {
         int64_t at, count;
     };
-    const Step steps[] = {{4090, 12}, {10, 7}, {8190, 5000}, {0, 100000}, {199990, 10}, {131070, 4}};
+    // Pieces (of 4,096 bytes) 0 and 1, 31 and 32, 48; then 2 to 3 going on from 1, and so 2 to 30.
+    const Step steps[] = {{4090, 12}, {10, 7}, {131070, 4}, {199990, 10}, {8190, 5000}, {0, 100000}};
     for (const Step& step : steps)
         EXPECT_EQ(readAt(step.at, step.count), bytes.substr(static_cast<size_t>(step.at), static_cast<size_t>(step.count)))
             << step.at;
-    // Pieces 0 to 24 (of 4,096 bytes), 31, 32 and 48 are held; 25 and 40 were never reached.
     const std::string changed(200000, 'z');
     qvtest::writeFile("walk.map", changed);
-    EXPECT_EQ(readAt(50000, 20), bytes.substr(50000, 20));
-    EXPECT_EQ(readAt(163840, 20), changed.substr(163840, 20));
-    EXPECT_EQ(readAt(102390, 20), bytes.substr(102390, 10) + changed.substr(102400, 10));   // pieces 24 and 25
+    struct Seen {
+        int64_t at;
+        size_t before;   // bytes from the first file, the rest from the changed one
+    };
+    const Seen seen[] = {
+        {50000, 20},    // piece 12, read by the walk
+        {120000, 20},   // piece 29, read ahead to the held piece 31
+        {131072, 20},   // piece 32, not read again by the read ahead
+        {163840, 0},    // piece 40: a jump reads only what it reaches
+        {135160, 8},    // pieces 32 and 33, going on to 33 reads 33 to 39
+        {184320, 0},    // piece 45, never reached
+    };
+    for (const Seen& s : seen)
+        EXPECT_EQ(readAt(s.at, 20), bytes.substr(static_cast<size_t>(s.at), s.before) +
+                                        changed.substr(static_cast<size_t>(s.at) + s.before, 20 - s.before))
+            << s.at;
     // A view of held bytes is the bytes; one past the data is refused.
     ASSERT_TRUE(in.seek(8000));
     const uint8_t* view = in.view(30000);
@@ -188,6 +203,34 @@ TEST(RecordReader, AFileHeldInPiecesReadsEachPieceOnceWhenFirstReached) {
     ASSERT_TRUE(in.seek(199000));
     EXPECT_EQ(in.view(1001), nullptr);
     EXPECT_EQ(in.lastError(), RecordReader::kErrorDoesNotFit);
+}
+
+// Bytes shared from a file held in pieces stay as they were read after the reader has closed and
+// opened another file; other sources share nothing.
+TEST(RecordReader, SharedBytesOutliveTheirReader) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string bytes = writePatternedFile("share.map", 100000);
+    writePatternedFile("other.map", 70000);
+    RecordReader in;
+    ASSERT_TRUE(in.open("share.map"));
+    ASSERT_TRUE(in.holdInPieces(4096));
+    ASSERT_TRUE(in.seek(5000));
+    const std::shared_ptr<const uint8_t> shared = in.share(60000);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(in.tell(), 5000);
+    EXPECT_EQ(in.share(95001), nullptr);   // past the data
+    in.close();
+    ASSERT_TRUE(in.open("other.map"));
+    ASSERT_TRUE(in.holdInPieces(4096));
+    std::string first(70000, '\0');
+    ASSERT_TRUE(in.readExact(first.data(), 70000));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shared.get()), 60000), bytes.substr(5000, 60000));
+    RecordReader memory;
+    ASSERT_TRUE(memory.openMemory(bytes.data(), bytes.size()));
+    EXPECT_EQ(memory.share(10), nullptr);
+    RecordReader windowed;
+    ASSERT_TRUE(windowed.open("share.map"));
+    EXPECT_EQ(windowed.share(10), nullptr);
 }
 
 // A view gives the bytes at the position in place over every source: a memory reader's own, a
