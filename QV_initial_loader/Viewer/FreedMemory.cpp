@@ -45,8 +45,10 @@ size_t freedMemoryResident() {
     return beside > besideBlocksWhenReturned ? beside - besideBlocksWhenReturned : 0;
 }
 
+bool freedMemoryOverBound(size_t resident) { return resident > kFreedMemoryKept; }
+
 void returnFreedMemoryOverBound() {
-    if (freedMemoryResident() <= kFreedMemoryKept) return;
+    if (!freedMemoryOverBound(freedMemoryResident())) return;
     malloc_trim(0);
     besideBlocksWhenReturned = residentBesideBlocks();
 }

@@ -17,6 +17,8 @@ void keepFreedMemoryForNextLoads();
 // After a key's action (its release and load): when the freed memory still resident exceeds
 // kFreedMemoryKept, all of it goes back to the system, wherever in the heap it lies.
 void returnFreedMemoryOverBound();
+// Whether this much freed memory still resident goes back: more than kFreedMemoryKept.
+bool freedMemoryOverBound(size_t resident);
 
 // Freed memory still resident: the process's resident bytes beyond the blocks in use, less what
 // lay beside the blocks (libraries, stacks, the driver's own mappings) at the start or when free

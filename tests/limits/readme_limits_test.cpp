@@ -24,6 +24,7 @@
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV2MapWriter.h"
+#include "tools/writers/QV2TexSectionWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QVAnimWriter.h"
 
@@ -144,6 +145,52 @@ TEST(ReadmeLimits, AnEdition2TextureOf16MiBOfPixelsIsReadAndALargerOneIsNot) {
     }
 }
 
+// A model reads its tables as far as the same allowance: tests/qv2_model/qv2_model_load_test.cpp,
+// AModelIsReadAsFarAsItsAllowanceAndNoFurther.
+
+// --- Edition 2: what the texture index holds of one file, eight bytes for every byte of texture
+// headers read and 8 KiB.
+
+// One batch of one header under a path whose length makes its record hold the bound exactly: it is
+// indexed; a path one byte longer and the record is refused with the allowance's line.
+TEST(ReadmeLimits, TheTextureIndexHoldsOfAFileEightBytesAHeaderByteAnd8KiB) {
+    qvtest::ScopedTempCwd cwd;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const std::vector<uint8_t> section = qv2TexSectionBytes({qv2test::solidBatch(7, 1, red)});
+    const auto load = [&](qv2_tex_index& index, const std::string& path) {
+        RecordReader in;
+        EXPECT_TRUE(in.openMemory(section.data(), section.size()));
+        return index.LoadFileInfoAux(in, path.c_str(), static_cast<int64_t>(section.size()));
+    };
+    const int64_t bound = kQV2TexIndexBytesPerFile +
+                          kQV2TexIndexBytesPerHeaderByte * static_cast<int64_t>(kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes);
+    ASSERT_EQ(bound, 8192 + 8 * 64);
+    // What the record holds beside its path's text, a byte a character.
+    int64_t besideText = 0;
+    {
+        qv2_tex_index index;
+        ASSERT_GT(load(index, "p"), 0);
+        besideText = index.heldBytes() - 1;
+    }
+    const size_t atBound = static_cast<size_t>(bound - besideText);
+    for (const size_t length : {atBound, atBound + 1}) {
+        SCOPED_TRACE(testing::Message() << "a path of " << length << " bytes");
+        qvtest::writeFile("Error.txt", "");
+        const std::string path(length, 'p');
+        qv2_tex_index index;
+        const bool whole = length == atBound;
+        EXPECT_EQ(load(index, path), whole ? static_cast<int>(section.size()) : 0);
+        EXPECT_EQ(index.records().size(), whole ? 1u : 0u);
+        EXPECT_EQ(index.heldBytes(), whole ? bound : 0);
+        // Only a path longer than any a file system gives reaches the bound, and the log cuts a
+        // line at 4,095 characters.
+        const std::string line = "qv2_tex_index::LoadFileInfoAux( " + path + " ) off: 80 - ERROR: 1 records of " +
+                                 std::to_string(bound + 1) + " bytes pass the " + std::to_string(bound) +
+                                 " bytes this load may still allocate  -  Exiting";
+        EXPECT_EQ(errorLog(), whole ? "" : line.substr(0, 4095) + "\n");
+    }
+}
+
 // --- Edition 4: what one file's counts may allocate, eight bytes a byte of it and 16 MiB, at most
 // 256 MiB.
 
@@ -176,16 +223,18 @@ TEST(ReadmeLimits, AnEdition4LoadMayAllocateEightTimesItsFileAnd16MiBAtMost256Mi
 // --- Animation: 18,000 frames, in the memory of as many 256-joint frames and 16 bytes for every
 // byte read.
 
-// A character archive of one animation of `frames` frames for a three-joint chain, and the actor
-// it belongs to.
+// A character archive of one animation of these frames (their bytes) for a chain of joints, and
+// the actor it belongs to.
 struct ChainAnimation {
     QV3_Actor actor;
     QV_Anim_Loader holder;
 
-    explicit ChainAnimation(int frames) {
-        const std::vector<uint8_t> chain = {0xFF, 0, 1};
+    ChainAnimation(const std::vector<uint8_t>& chain, const std::vector<uint8_t>& frames) {
+        ByteWriter item;
+        item.i32(kModel);
+        item.bytes(frames);
         QV3ArcWriter a;
-        a.addItem(qv3AnimItemBytes(kModel, qvSwingFrames(chain, frames, 0.4f, {1}), chain));
+        a.addItem(item.data());
         EXPECT_TRUE(a.writeSparse("chra.arc"));
         actor.fileName = "chra.arc";
         actor.baseHeader.modelID = kModel;
@@ -194,7 +243,11 @@ struct ChainAnimation {
         actor.matSeq1 = chain;
         holder.m_pcActor = &actor;
     }
+    // `frames` frames of a three-joint chain swinging.
+    explicit ChainAnimation(int frames) : ChainAnimation(kSwingChain, qvAnimFramesBytes(qvSwingFrames(kSwingChain, frames, 0.4f, {1}), kSwingChain)) {}
+
     static constexpr int32_t kModel = 7;
+    static inline const std::vector<uint8_t> kSwingChain = {0xFF, 0, 1};
 };
 
 TEST(ReadmeLimits, AnAnimationKeeps18000FramesAndReadsNoneAfterThem) {
@@ -216,6 +269,42 @@ TEST(ReadmeLimits, AnAnimationsFramesMayFillAsMuchAs18000FramesOf256JointsAnd16B
     EXPECT_LT(kAnimFramesMemoryCap, 420 * kMiB);
     EXPECT_EQ(animFramesMemoryAllowed(0), kAnimFramesMemoryCap);
     EXPECT_EQ(animFramesMemoryAllowed(1000), kAnimFramesMemoryCap + 16000);
+}
+
+// Frames of the most joints a frame may decode, 299, every joint static: 152 bytes of flag words
+// a frame decode to some 28 KB, so the memory bound stops such an animation before its frame
+// count does. The frames that fit are kept whole; one frame more is refused with the bound's line.
+TEST(ReadmeLimits, AnAnimationKeepsTheFramesItsMemoryHoldsAndReadsNoneAfterThem) {
+    ASSERT_EQ(kAnimMaxJoints, 299);
+    std::vector<uint8_t> chain(299, 0);
+    for (size_t j = 0; j < chain.size(); ++j) chain[j] = j == 0 ? 0xFF : static_cast<uint8_t>(j - 1);
+    QVAnimFrame still;
+    still.joints.resize(chain.size());
+    for (QVAnimJoint& joint : still.joints) joint.code = 0;
+    const std::vector<uint8_t> frame = qvAnimFramesBytes({still}, chain);
+    ASSERT_EQ(frame.size(), 38u * 4u);
+    const int64_t frameBytes = static_cast<int64_t>(frame.size());
+    // n frames fit while n x what a frame holds stays within the cap and 16 bytes for each byte
+    // read, the frame's own included.
+    const int64_t held = animFrameHeapBytes(38, 299, 0);
+    const int64_t fit = kAnimFramesMemoryCap / (held - kAnimFramesMemoryPerByteRead * frameBytes);
+    ASSERT_LT(fit, 18000);
+    std::printf("%ld frames of 299 joints (%ld bytes each in memory) fill an animation's memory\n",
+                static_cast<long>(fit), static_cast<long>(held));
+    for (const int64_t frames : {fit, fit + 1}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        qvtest::ScopedTempCwd cwd;
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(frames * frameBytes));
+        for (int64_t n = 0; n < frames; ++n) bytes.insert(bytes.end(), frame.begin(), frame.end());
+        ChainAnimation animation(chain, bytes);
+        EXPECT_EQ(animation.holder.LoadAnim(nullptr, -1, 0), fit);
+        const int64_t read = frameBytes * frames;
+        const std::string line = "QV_Anim_Loader::LoadAnim( ) - ERROR: " + std::to_string(fit) + " anim frames fill the " +
+                                 std::to_string(animFramesMemoryAllowed(read)) + " bytes an animation of " +
+                                 std::to_string(read) + " bytes may hold - the frames from offset ";
+        EXPECT_EQ(qvtest::occurrences(errorLog(), line), frames > fit ? 1u : 0u) << errorLog().substr(0, 2000);
+    }
 }
 
 // --- A multi-level view: at most its levels and 4,096 slots, whatever o_num_scenes asks.

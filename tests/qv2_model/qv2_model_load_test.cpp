@@ -301,6 +301,54 @@ TEST_F(QV2ModelLoad, ASparseModelOfTerabytesFailsWithoutAllocatingGigabytes) {
     }
 }
 
+// A model's last table, the small set's index list, named in the holes of a sparse file far
+// larger than the cap, so the cap alone bounds it: the count its allowance has left room for is
+// read whole, one index more is refused with the allowance's line and the model does not load.
+TEST_F(QV2ModelLoad, AModelIsReadAsFarAsItsAllowanceAndNoFurther) {
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    QV2ModelLayout layout;
+    const std::vector<uint8_t> good = qv2ModelFileBytes(twoJointDesc(), &layout);
+    ASSERT_EQ(layout.smallPrims.size(), 1u);
+    constexpr int32_t kHole = 1 << 30;
+    const auto load = [&](int32_t indices) {
+        std::vector<uint8_t> bytes = good;
+        namespace f = qv2_model_field;
+        const auto put32 = [&bytes](size_t at, int32_t value) {
+            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        };
+        put32(layout.vertexOffsetHeader + f::vohOffsetSet2Index, kHole);
+        put32(layout.smallPrims[0] + f::smallData + f::dataStartIndex, 0);
+        put32(layout.smallPrims[0] + f::smallData + f::dataNumIndex, indices);
+        EXPECT_TRUE(writeSparseFile((cwd_.path() / "names.mdl").string(), int64_t{2} << 40, {{0, bytes}}));
+        qvtest::writeFile(cwd_.path() / "Error.txt", "");
+        qv2_model model;
+        model.loadData((cwd_.path() / "names.mdl").c_str());
+        return model.m_bLoaded != 0 && model.m_smallSet.m_lNumIndices == indices;
+    };
+    const std::string context = "qv2_vertex_small_header::loadDataIndex() - Could not read index data - ERROR: ";
+    const auto refusal = [&](int32_t indices) {
+        return context + std::to_string(indices) + " records of 2 bytes pass the ";
+    };
+    // What the tables before the list leave of the 128 MiB, as a list of the whole cap finds it.
+    const int32_t wholeCap = static_cast<int32_t>((128 * kMiB) / 2);
+    ASSERT_FALSE(load(wholeCap));
+    const std::string log = errors();
+    const size_t at = log.find(refusal(wholeCap));
+    ASSERT_NE(at, std::string::npos) << log;
+    const int64_t left = std::stoll(log.substr(at + refusal(wholeCap).size()));
+    EXPECT_GT(left, 128 * kMiB - 64 * 1024);
+    EXPECT_LT(left, 128 * kMiB);
+    const int32_t most = static_cast<int32_t>(left / 2);
+    std::printf("a model's index list of %d records fills what its allowance leaves (%ld bytes)\n", most,
+                static_cast<long>(left));
+
+    EXPECT_TRUE(load(most));
+    EXPECT_EQ(errors().find(context), std::string::npos) << errors();
+    EXPECT_FALSE(load(most + 1));
+    const std::string line = refusal(most + 1) + std::to_string(left) + " bytes this load may still allocate\n";
+    EXPECT_EQ(countOf(errors(), line), 1) << errors();
+}
+
 TEST_F(QV2ModelLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
     QV2ModelDesc desc = twoJointDesc();
     desc.texSection = qv2TexSectionBytes({});

@@ -68,24 +68,35 @@ TEST(SceneBounds, VertexReadsOfOneLoadAreBoundedByTheArchiveTogether) {
 }
 
 TEST(SceneBounds, OneSceneReadsAtMostSixtyFourMiBOfVerticesWhateverItsFileHolds) {
-    qvtest::ScopedTempCwd cwd;
-    // A sparse 80 MiB item whose second primitive asks for 70 MiB of vertices (all there, as
-    // zeros).
+    // A sparse 80 MiB item whose second primitive asks for as many vertices (all there, as zeros)
+    // as fill the 64 MiB with the first primitive's four, one more, and 70 MiB.
     constexpr int64_t kItem = int64_t{80} << 20;
-    QV3SceneLayout layout;
-    ByteWriter bytes;
-    bytes.bytes(qv3SceneBytes(qv3test::quadScene(2), &layout));
-    bytes.patchI32(static_cast<size_t>(layout.primHeaderOffsets[1] + 16), (70 << 20) / 36);
-    QV3ArcWriter arc;
-    arc.addItem(bytes.data(), kItem);
-    ASSERT_TRUE(arc.writeSparse("bgbig.arc"));
-    SceneMap map;
-    map.decodeOnly = true;
-    EXPECT_EQ(map.loadArcScene("bgbig.arc", 0), 1);
-    EXPECT_EQ(map.numPrims, 1);
-    EXPECT_TRUE(logHas("SceneMap::loadScene ERROR: The vertices of this scene would pass 67108864 bytes - no further "
-                       "primitive is loaded"))
-        << errorLog();
+    constexpr int64_t kVertex = sizeof(qv3_scene_vertex);
+    constexpr int32_t kFill = static_cast<int32_t>((int64_t{64} << 20) / kVertex - 4);
+    struct Case {
+        int32_t numVerts;
+        bool loaded;
+    } cases[] = {{kFill, true}, {kFill + 1, false}, {(70 << 20) / 36, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.numVerts << " vertices");
+        qvtest::ScopedTempCwd cwd;
+        QV3SceneLayout layout;
+        ByteWriter bytes;
+        bytes.bytes(qv3SceneBytes(qv3test::quadScene(2), &layout));
+        bytes.patchI32(static_cast<size_t>(layout.primHeaderOffsets[1] + 16), c.numVerts);
+        QV3ArcWriter arc;
+        arc.addItem(bytes.data(), kItem);
+        ASSERT_TRUE(arc.writeSparse("bgbig.arc"));
+        SceneMap map;
+        map.decodeOnly = true;
+        EXPECT_EQ(map.loadArcScene("bgbig.arc", 0), 1);
+        EXPECT_EQ(map.numPrims, c.loaded ? 2 : 1);
+        EXPECT_EQ(vertexBytes(map), c.loaded ? (4 + int64_t{kFill}) * kVertex : 4 * kVertex);
+        EXPECT_EQ(logHas("SceneMap::loadScene ERROR: The vertices of this scene would pass 67108864 bytes - no further "
+                         "primitive is loaded"),
+                  !c.loaded)
+            << errorLog();
+    }
 }
 
 TEST(SceneBounds, ScenesOfOneViewerLoadShareTheirAllowance) {

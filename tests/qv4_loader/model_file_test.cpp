@@ -2,6 +2,7 @@
 // of the primitive list, the reorder lengths, textures checked before upload and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -393,4 +394,48 @@ TEST(QV4Textures, SaveTextureWritesOnlyWhatThePixelsHold) {
         EXPECT_EQ(saveTexture(t3, pixels.data(), "bad.tga"), 0) << b[0];
         EXPECT_FALSE(std::filesystem::exists("bad.tga"));
     }
+}
+
+// A file's load may allocate eight bytes for each of its bytes and 16 MiB: a file of 8 MiB gets
+// 80 MiB. Its first primitive's joint list, zeros in the hole behind the written part, asks for a
+// palette of three matrices a joint: the joints that leave the rest of the load a MiB load whole,
+// and as many as pass the allowance are refused with its line, what is left named.
+TEST(QV4Allowance, AFileOf8MiBMayAllocate80MiB) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr int64_t kMiB = int64_t{1} << 20;
+    constexpr int64_t kFile = 8 * kMiB;
+    constexpr int64_t kAllowed = 8 * kFile + 16 * kMiB;
+    constexpr int64_t kPerJoint = 2 + 3 * 64;   // the list's entry and the palette's three matrices
+    QV4FileLayout layout;
+    const std::vector<uint8_t> good = qv4ModelFileBytes(qv4OneBoxModel(), &layout);
+    ASSERT_FALSE(layout.primStarts.empty());
+    const size_t prim = layout.primStarts[0];
+    const auto load = [&](int32_t joints) {
+        std::vector<uint8_t> bytes = good;
+        patchI32(bytes, prim + 28, joints);
+        patchI32(bytes, prim + 32, static_cast<int32_t>(4 * kMiB - static_cast<int64_t>(prim)));
+        EXPECT_TRUE(writeFileBytes("joints.bin", bytes));
+        std::filesystem::resize_file("joints.bin", kFile);
+        qvtest::writeFile("Error.txt", "");
+        qv4_model model;
+        model.uploadTextures = false;
+        model.loadData("joints.bin");
+        return model.primsLoaded;
+    };
+    const int32_t past = static_cast<int32_t>(kAllowed / kPerJoint + 1);
+    EXPECT_FALSE(load(past));
+    const std::string refusal = "qv4_vertex_prim::loadData() - Couldn't hold the palette of seq1 and seq2 data - ERROR: ";
+    const std::string log = errorLog();
+    const size_t at = log.find(refusal);
+    ASSERT_NE(at, std::string::npos) << log;
+    // "<joints and bones> records of 192 bytes pass the <left> bytes ...": before the lists, the
+    // allowance less what the file's own small tables took.
+    long slots = 0, each = 0, left = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + refusal.size(), "%ld records of %ld bytes pass the %ld bytes", &slots, &each, &left), 3);
+    EXPECT_EQ(each, 192);
+    ASSERT_GE(slots, past);
+    const int64_t before = left + 2 * int64_t{slots};
+    EXPECT_LE(before, kAllowed);
+    EXPECT_GT(before, kAllowed - 64 * 1024);
+    EXPECT_TRUE(load(static_cast<int32_t>((before - kMiB) / kPerJoint))) << errorLog();
 }

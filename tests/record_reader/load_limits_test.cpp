@@ -42,6 +42,9 @@ TEST(LoadAllowance, ProportionalBoundsNeverOverflow) {
         {10, 3, 8, 1000, 38},
         {-10, 3, 8, 1000, 8},
         {400, 3, 8, 1000, 1000},
+        // The last count below a cap the rule does not divide evenly gives its own product.
+        {330, 3, 8, 1000, 998},
+        {331, 3, 8, 1000, 1000},
         {INT64_MAX, 16, 0, INT64_MAX, INT64_MAX},
         {INT64_MAX / 2, 2, 100, INT64_MAX, INT64_MAX},
         {5, 0, 2000, 1000, 1000},

@@ -149,6 +149,10 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
          }},
         {"directory cut to 256 characters", "o_qv3_data_dir " + std::string(300, 'p') + "\n",
          [](const ReadResult&) { EXPECT_EQ(std::string(o_qv3_data_dir), std::string(256, 'p')); }},
+        {"directory of 256 characters kept whole", "o_qv3_data_dir " + std::string(255, 'p') + "q\n",
+         [](const ReadResult&) { EXPECT_EQ(std::string(o_qv3_data_dir), std::string(255, 'p') + "q"); }},
+        {"directory of 257 characters loses its last", "o_qv3_data_dir " + std::string(256, 'p') + "q\n",
+         [](const ReadResult&) { EXPECT_EQ(std::string(o_qv3_data_dir), std::string(256, 'p')); }},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,6 +100,7 @@ TEST_F(ViewerWindow, HeldF7TogglesOncePerThrottlePeriod) {
     };
     const Case cases[] = {
         {"a throttle longer than the run", 1e-30f, 1},
+        {"no polls a second: every frame", 0.0f, 12},
         {"negative polls: every frame", -4.0f, 12},
         {"not a number: every frame", std::numeric_limits<float>::quiet_NaN(), 12},
     };

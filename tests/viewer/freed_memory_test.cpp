@@ -91,4 +91,12 @@ TEST_F(FreedMemory, FreedMemoryAboveTheBoundGoesBackAndBelowItStays) {
     }
 }
 
+// The bound itself, in every build: 256 MiB freed stays, a byte more goes back.
+TEST(FreedMemoryBound, TheBoundKeeps256MiBAndReturnsAByteMore) {
+    EXPECT_EQ(kFreedMemoryKept, size_t{256} << 20);
+    EXPECT_FALSE(freedMemoryOverBound(0));
+    EXPECT_FALSE(freedMemoryOverBound(kFreedMemoryKept));
+    EXPECT_TRUE(freedMemoryOverBound(kFreedMemoryKept + 1));
+}
+
 } // namespace

@@ -27,11 +27,13 @@ FrameClock frameClock;
 int64_t readFrameClock() { return frameClock.reads++ == 0 ? frameClock.frameStart : frameClock.frameStart + frameClock.into; }
 
 // The pacing of one run: steady frames, except that a frame in which the key acted (its load)
-// lasts actingFrames frames and the throttle starts `startInto` frames into it.
+// lasts actingFrames frames and the throttle starts `startInto` frames into it, and that frames
+// are alternately `jitter` of a frame shorter and longer, as a real clock gives them.
 struct Pacing {
     double fps;
     double actingFrames = 1.0;
     double startInto = 0.1;
+    double jitter = 0.0;
 };
 
 class ThrottleFrames : public qvviewertest::ViewerSuite {
@@ -62,7 +64,8 @@ protected:
         input_->press(XK_F7);
         bool actedBefore = false;
         for (int frame = 0; frame < frames; ++frame) {
-            frameClock.frameStart += ticks(actedBefore ? pacing.actingFrames : 1.0);
+            const double uneven = (frame % 2 == 0 ? -1.0 : 1.0) * pacing.jitter;
+            frameClock.frameStart += ticks((actedBefore ? pacing.actingFrames : 1.0) + uneven);
             frameClock.into = ticks(pacing.startInto);
             frameClock.reads = 0;
             const uint8_t before = drawStaticPrims;
@@ -130,6 +133,27 @@ TEST_F(ThrottleFrames, WhereInItsFrameTheThrottleStartsChangesNothing) {
         o_throttle_keys = c.pollsPerSecond;
         keyThrottleActive = 0;
         expectEvery(heldF7({c.fps, c.actingFrames, c.startInto}, 3 * c.framesPerAction + 1), c.framesPerAction);
+    }
+}
+
+// The half frame the throttle's length leaves out keeps a frame whose clock runs a little short:
+// frames alternately a hundredth to three hundredths shorter and longer still act every
+// floor(rate / o_throttle_keys) frames (rates that put the period half a frame from a whole
+// number of frames, so the jitter does not change that number).
+TEST_F(ThrottleFrames, FramesOfUnevenLengthKeepTheFrameCount) {
+    struct Case {
+        double fps;
+        float pollsPerSecond;
+        double jitter;
+        int framesPerAction;
+    };
+    const Case cases[] = {{62, 4.0f, 0.01, 15}, {62, 4.0f, -0.01, 15}, {70, 4.0f, 0.02, 17}, {25, 2.0f, 0.03, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " frames a second, o_throttle_keys " << c.pollsPerSecond
+                                        << ", frames uneven by " << c.jitter);
+        o_throttle_keys = c.pollsPerSecond;
+        keyThrottleActive = 0;
+        expectEvery(heldF7({c.fps, 1.0, 0.1, c.jitter}, 3 * c.framesPerAction + 1), c.framesPerAction);
     }
 }
 
