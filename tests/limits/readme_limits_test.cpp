@@ -20,7 +20,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Limits.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV2MapWriter.h"

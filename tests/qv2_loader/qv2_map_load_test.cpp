@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/FailingNew.h"
 #include "tests/support/TempDir.h"
 

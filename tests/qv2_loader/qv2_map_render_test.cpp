@@ -14,7 +14,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/qv2_loader/Qv2KeyFixture.h"
+#include "tests/qv2_loader/QV2KeyFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 

@@ -19,7 +19,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/detail/KeyboardSnapshot.h"
-#include "tests/qv2_loader/Qv2KeyFixture.h"
+#include "tests/qv2_loader/QV2KeyFixture.h"
 #include "tests/support/SmallStack.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"

@@ -14,7 +14,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempDir.h"
 

@@ -11,7 +11,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2MapWriter.h"
 
@@ -185,34 +185,8 @@ TEST_F(Qv2TexWalk, AFileKeepsItsPathOnceAndItsRecordsInProportionToTheHeadersRea
                 static_cast<long>(cases[0].held), static_cast<long>(cases[1].held));
 }
 
-// A file's allowance at its bound and one byte past it: under a path as long as the allowance
-// leaves room for, the file's one batch is indexed and holds the allowance to the byte; under a
-// path one byte longer the file is refused with the allowance's line and holds nothing. (No path
-// a file system holds is that long: the allowance refuses what no sound file can need.)
-TEST_F(Qv2TexWalk, AFileIsIndexedUpToItsAllowanceAndRefusedOneBytePastIt) {
-    const std::vector<uint8_t> section = qv2TexSectionBytes({solidBatch(1, 1, kRed, 4)});
-    const int64_t size = static_cast<int64_t>(section.size());
-    const int64_t allowance = kQV2TexIndexBytesPerFile +
-                              kQV2TexIndexBytesPerHeaderByte * static_cast<int64_t>(kQV2TexBatchHeaderBytes + kQV2TexHeaderBytes);
-    // What the batch holds under a path of one byte; each byte more of path holds one more.
-    qv2_tex_index oneByte;
-    ASSERT_EQ(walk(oneByte, section, size, "p"), size);
-    const size_t atBound = 1 + static_cast<size_t>(allowance - oneByte.heldBytes());
-    for (const size_t pathBytes : {atBound, atBound + 1}) {
-        SCOPED_TRACE(testing::Message() << pathBytes << "-byte path");
-        const bool fits = pathBytes == atBound;
-        const std::string path(pathBytes, 'p');
-        qv2_tex_index fresh;
-        EXPECT_EQ(walk(fresh, section, size, path.c_str()), fits ? size : 0);
-        EXPECT_EQ(fresh.records().size(), fits ? 1u : 0u);
-        EXPECT_EQ(fresh.heldBytes(), fits ? allowance : 0);
-    }
-    // The refused file's line, cut at the log's line length inside its path; the file at the
-    // bound writes none.
-    const std::string errors = logText("Error.txt");
-    EXPECT_EQ(countOf(errors, "qv2_tex_index::LoadFileInfoAux( pp"), 1);
-    EXPECT_NE(errors.find("qv2_tex_index::LoadFileInfoAux( " + std::string(1000, 'p')), std::string::npos);
-}
+// A file's allowance at its bound and one byte past it, with the refusal's line:
+// tests/limits/readme_limits_test.cpp, TheTextureIndexHoldsOfAFileEightBytesAHeaderByteAnd8KiB.
 
 TEST_F(Qv2TexWalk, ARemainderOfSixtyFourBytesOrLessHoldsNoBatch) {
     std::vector<uint8_t> section = qv2TexSectionBytes({});

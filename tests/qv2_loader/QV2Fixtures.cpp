@@ -1,4 +1,4 @@
-#include "tests/qv2_loader/Qv2Fixtures.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2MapWriter.h"
