@@ -26,7 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(input.ok()); }
 
     static std::string mapName(int i) {
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "m%02d.map", i);
         return text;
     }
