@@ -26,7 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(input.ok()); }
 
     static std::string mapName(int i) {
-        char text[24];   // room for any int: the compiler checks the widest
+        char text[32];
         std::snprintf(text, sizeof text, "m%02d.map", i);
         return text;
     }
