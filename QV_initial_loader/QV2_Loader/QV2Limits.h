@@ -22,8 +22,8 @@ inline constexpr const char* kQV2AllowanceRefused = "the map has read as much as
 // texture section it seeks past is not read. Larger files (a real map is far smaller) are read
 // through the reader's window, so that a sparse file costs only what the walk reads. A piece is
 // small enough that the bytes read at a jump (the header's piece reaches into the texture section)
-// stay few.
-inline constexpr int64_t kQV2WholeReadLimit = int64_t{64} << 20;
+// stay few. The size is the most a load may read: any map a load could read whole is held.
+inline constexpr int64_t kQV2WholeReadLimit = kQV2ReadAllowance.cap;
 inline constexpr int64_t kQV2ReadPieceBytes = int64_t{64} << 10;
 
 // A primitive's first draw writes at most this many lines about its ranges, then one with the

@@ -143,26 +143,22 @@ bool QV2_MapLoader::walkBlocks(RecordReader& in, const char* path, int64_t first
     return true;
 }
 
-namespace {
-
-// Opens a map file into in, held in pieces when small: the walk then costs no system call per
-// record, and the texture section it seeks past is never read.
-bool openMapFile(const char* path, RecordReader& in) {
-    if (!in.open(path)) return false;
-    if (in.size() <= kQV2WholeReadLimit) in.holdInPieces(kQV2ReadPieceBytes);   // else, or short of memory, windowed
-    return true;
-}
-
-} // namespace
-
 long QV2_MapLoader::LoadMap(const char* path) {
     if (o_debug) logMessage(1, "QV2_MapLoader::LoadMap( %s ) -------------- Start --------------", path);
     m_bFirstRender = true;
     RecordReader file;
-    if (!path || !openMapFile(path, file)) {
+    if (!path || !file.open(path)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap - ERROR: Couldn't open map file '%s'  -  Exiting", path ? path : "");
         return 0;
     }
+    // The load replaces them anyway: freed first, their memory (still in the caches after a load
+    // of the same size) takes the new file's buffer and indices instead of fresh lines.
+    m_pStaticPrims.clear();
+    m_pVarPrims.clear();
+    m_lNumStaticPrims = m_lNumVarPrims = 0;
+    // Held in pieces when small: the walk then costs no system call per record, and the texture
+    // section it seeks past is never read. Else, or short of memory, windowed.
+    if (file.size() <= kQV2WholeReadLimit) file.holdInPieces(kQV2ReadPieceBytes);
     return LoadMapFrom(file, path);
 }
 
