@@ -35,13 +35,13 @@ rm -rf "$work"
 # regular expression on "<subject> / <reference>", and its aim where it has one. A ratio line is
 # "<subject> / <reference>: <ratio>" or "... = <ratio>".
 rows="$(cat <<'EOF'
-qv2_map_bench	^load \(1x, [0-9]+ bytes.*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(4x, [0-9]+ bytes.*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(16x, [0-9]+ bytes.*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(64x, [0-9]+ bytes.*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(1x, textures half the file, .*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(4x, textures half the file, .*LoadMap / reading the bytes and writing the same log messages$	2
-qv2_map_bench	^load \(16x, textures half the file, .*LoadMap / reading the bytes and writing the same log messages$	2
+qv2_map_bench	^load \(1x, [0-9]+ bytes.*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(4x, [0-9]+ bytes.*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(16x, [0-9]+ bytes.*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(64x, [0-9]+ bytes.*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(1x, textures half the file, .*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(4x, textures half the file, .*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
+qv2_map_bench	^load \(16x, textures half the file, .*LoadMap / reading the bytes, widening the indices and writing the same log messages$	2
 qv2_map_bench	^load \([0-9]+x\), log off.*LoadMap / reading the bytes$
 qv2_map_bench	^load \([0-9]+x, textures half the file\), log off.*LoadMap / reading the bytes$
 qv2_map_bench	^load \([0-9]+x\), first load / a repeated load$

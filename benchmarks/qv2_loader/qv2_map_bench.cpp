@@ -1,12 +1,13 @@
 // Loading and drawing a generated edition-2 level of about 50,000 triangles. Prints ratios
 // measured side by side in one run: LoadMap (o_debug off) against reading the bytes the load needs
 // (one open, one uncleared buffer of the file's size, one read of the header and one of the
-// records behind the texture section, which the load does not read either) and writing
+// records behind the texture section, which the load does not read either), widening every
+// primitive's indices from them into a new array of 32 bits, as the load keeps them, and writing
 // the same log messages (one open, write and close each, as the log writes them), at 1x, 4x and
 // 16x of the level, in two shapes: the geometry with four small textures, and the same geometry
 // with a texture section of about half the file, as the sample maps have; with the log off
-// (every line formatted, none written) against reading the bytes alone, so the difference is what
-// writing the lines costs; and a RenderMap frame against a minimal loop drawing the same arrays
+// (every line formatted, none written) against reading the bytes alone, so the difference is all
+// the load does besides its read; and a RenderMap frame against a minimal loop drawing the same arrays
 // with the same state. Each side's page faults are printed beside its time, and each size's first
 // load beside its repeated loads, at 64x as well where the map's read bound admits it; the
 // allocator keeps freed memory as the viewer's start sets it. Needs an X display (the draw runs
@@ -106,31 +107,38 @@ QV2Map benchLevel(int prims, Textures textures) {
     return map;
 }
 
-// Per-load times and page faults of reading the bytes, of reading them and writing the load's
-// log messages (in reference/), of LoadMap with its log written and of LoadMap with the log off:
-// each side's fastest of interleaved rounds.
+// Per-load times and page faults of reading the bytes, of reading them, widening the indices and
+// writing the load's log messages (in reference/), of LoadMap with its log written and of LoadMap
+// with the log off: each side's fastest of interleaved rounds. The two sides of each ratio stand
+// alike in the turn:
+// those with the log written each right after a side of their own kind, the others each right
+// after a side of the other kind (a read right after a load took a third to a half longer than the
+// next read, a load right after a read a sixteenth to a sixth longer than the next load).
 struct LoadTimes {
     qvbench::Best read, readAndLog, logged, quiet;
 };
 
 LoadTimes timeLoads(QV2_MapLoader& map, const std::string& path, int loads, const LogReplay& log,
                     const std::filesystem::path& reference) {
-    const auto read = [&] {
-        if (readMapRecords(path.c_str()) == 0) qvbench::fail("%s could not be read", path.c_str());
+    WidenedIndices widened(qv2IndexTables(path.c_str()));
+    if (widened.tables() != map.m_pStaticPrims.size() + map.m_pVarPrims.size())
+        qvbench::fail("the index tables of %s were not found", path.c_str());
+    const auto read = [&](const std::function<void(const uint8_t*)>& use) {
+        if (readMapRecords(path.c_str(), use) == 0) qvbench::fail("%s could not be read", path.c_str());
     };
     const std::vector<qvbench::Best> best = qvbench::bestOfRounds(7, {
-        read,
+        [&] { read(nullptr); },
         [&] {
-            read();
+            read([&](const uint8_t* file) { widened.widen(file); });
             log.write(reference);
         },
-        [&] { map.LoadMap(path.c_str()); },
         [&] {
             setLogSink(LogSink::FormatOnly);
             map.LoadMap(path.c_str());
             setLogSink(LogSink::Files);
-        }}, loads);
-    return {best[0], best[1], best[2], best[3]};
+        },
+        [&] { map.LoadMap(path.c_str()); }}, loads);
+    return {best[0], best[1], best[3], best[2]};
 }
 
 // What a load of the level must hold: every primitive with every index the writer wrote.
@@ -178,7 +186,7 @@ int main() {
             const LoadTimes t = timeLoads(map, path, loads, log, dir / "reference");
             if (scale <= 16) growth.push_back({scale, static_cast<double>(bytes.size()), t.logged.seconds, t.readAndLog.seconds});
             std::printf("load (%dx%s, %zu bytes, texture section %.0f %%, %lld log messages of %zu bytes in all a load): LoadMap "
-                        "/ reading the bytes and writing the same log messages = %.2f (%.3f ms / %.3f ms; page faults %ld / %ld)\n",
+                        "/ reading the bytes, widening the indices and writing the same log messages = %.2f (%.3f ms / %.3f ms; page faults %ld / %ld)\n",
                         scale, shape.name, bytes.size(), 100.0 * textureShare, static_cast<long long>(log.messages()), log.bytes(),
                         t.logged.seconds / t.readAndLog.seconds, t.logged.seconds * 1e3, t.readAndLog.seconds * 1e3,
                         t.logged.faults, t.readAndLog.faults);

@@ -27,3 +27,19 @@ inline void drawOverlayLines(GLuint lists, const std::vector<OverlayLine>& lines
         glCallLists(static_cast<GLsizei>(line.text.size()), GL_UNSIGNED_BYTE, line.text.data());
     }
 }
+
+// The same drawn over a scene that the next frame draws again: its matrices kept, the depth test
+// on again after the text.
+inline void drawOverlayLinesKeepingScene(GLuint lists, const std::vector<OverlayLine>& lines) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    drawOverlayLines(lists, lines);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+}

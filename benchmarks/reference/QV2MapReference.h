@@ -1,5 +1,6 @@
 #pragma once
-// A loaded edition-2 level as a list of minimal draws: the ranges the renderer draws, in its
+// An edition-2 map load's work done minimally: its bytes read, its indices widened. And a loaded
+// edition-2 level as a list of minimal draws: the ranges the renderer draws, in its
 // order, with its state (texturing, blending on for static ranges, a tri range's own blend
 // function, the alpha test that looking up a texture with alpha turns on for the rest of its
 // primitive), each material's texture looked up once here rather than per frame.
@@ -8,9 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Kestrun/RecordReader/RecordReader.h"
+#include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2PrimitiveKind.h"
 #include "benchmarks/reference/ArrayDraw.h"
@@ -18,8 +22,9 @@
 // Reads the bytes a map load needs, as minimally as a program that knows the layout: one open,
 // one uncleared buffer of the file's size, one read of the file header and the long behind it,
 // and one of the records behind the texture section it names (the whole file when it has none).
-// The bytes read.
-inline size_t readMapRecords(const char* path) {
+// use, when given, takes the buffer (the file's bytes at their offsets) before it is freed. The
+// bytes read.
+inline size_t readMapRecords(const char* path, const std::function<void(const uint8_t* file)>& use = nullptr) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -35,10 +40,64 @@ inline size_t readMapRecords(const char* path) {
             const size_t want = static_cast<size_t>(size - from);
             if (::pread(fd, bytes.get() + from, want, from) == static_cast<ssize_t>(want)) got += want;
         }
+        if (got > 0 && use) use(bytes.get());
     }
     ::close(fd);
     return got;
 }
+
+// Where one primitive's 16-bit indices lie in its map file, and how many.
+struct QV2IndexTable {
+    int64_t at;
+    int64_t count;
+};
+
+// Every primitive's index table, found once from a load of the file held in pieces: its
+// primitives' vertex bytes lie in the reader's buffer, and a primitive's indices follow the last of
+// its vertex groups.
+inline std::vector<QV2IndexTable> qv2IndexTables(const char* path) {
+    RecordReader in;
+    QV2_MapLoader map;
+    if (!in.open(path) || !in.holdInPieces(kQV2ReadPieceBytes) || !in.seek(0)) return {};
+    const uint8_t* file = in.view(1);
+    if (!file || map.LoadMapFrom(in, path) == 0) return {};
+    std::vector<QV2IndexTable> tables;
+    const auto add = [&](const auto& prim) {
+        const uint8_t* end = nullptr;
+        for (const QV2MapBytes* v : {&prim.m_pVerts20, &prim.m_pVerts24, &prim.m_pVerts32, &prim.m_pVerts36})
+            if (!v->empty() && v->data() + v->size() > end) end = v->data() + v->size();
+        if (end && prim.m_lNumIndices <= (in.size() - (end - file)) / 2) tables.push_back({end - file, prim.m_lNumIndices});
+    };
+    for (const QV2_MapPrimitiveVar& prim : map.m_pVarPrims) add(prim);
+    for (const QV2_MapPrimitiveStatic& prim : map.m_pStaticPrims) add(prim);
+    return tables;
+}
+
+// What the load keeps of the indices, minimally: each primitive's indices widened from the bytes
+// read into a new array of 32 bits, kept until the next read (whose arrays replace them, the old
+// ones freed first, as a load frees the map it replaces).
+class WidenedIndices {
+public:
+    explicit WidenedIndices(std::vector<QV2IndexTable> tables) : tables_(std::move(tables)) { arrays_.reserve(tables_.size()); }
+    size_t tables() const { return tables_.size(); }
+    void widen(const uint8_t* file) {
+        arrays_.clear();
+        for (const QV2IndexTable& t : tables_) {
+            std::unique_ptr<uint32_t[]> wide(new uint32_t[static_cast<size_t>(t.count)]);
+            const uint8_t* narrow = file + t.at;
+            for (int64_t i = 0; i < t.count; ++i) {
+                uint16_t v;
+                std::memcpy(&v, narrow + 2 * i, sizeof v);
+                wide[static_cast<size_t>(i)] = v;
+            }
+            arrays_.push_back(std::move(wide));
+        }
+    }
+
+private:
+    std::vector<QV2IndexTable> tables_;
+    std::vector<std::unique_ptr<uint32_t[]>> arrays_;
+};
 
 namespace qv2mapref {
 

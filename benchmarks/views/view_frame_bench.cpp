@@ -33,6 +33,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
+#include "benchmarks/reference/OverlayText.h"
 #include "benchmarks/reference/QV2MapReference.h"
 #include "benchmarks/reference/QV2ModelReference.h"
 #include "benchmarks/reference/QV3ActorReference.h"
@@ -254,9 +255,15 @@ bool benchQV3Model() {
                  reference.skin();
                  glScalef(1.0f, -1.0f, 1.0f);
                  drawArrayList(draws);
+                 // The view's render writes the frame's line itself, then flushes.
+                 char line[64];
+                 std::snprintf(line, sizeof line, "Cur Frame: %ld of %ld", static_cast<long>(minimalFrame) + 1,
+                               static_cast<long>(frames));
+                 drawOverlayLinesKeepingScene(fontBase, {{0.0f, 668.0f, line}});
+                 glFlush();
              },
              [&] { curAnimFrame = minimalFrame = 0; }, &draws,
-             "GLM evaluation of the next frame and skinning, then the strips"});
+             "GLM evaluation of the next frame and skinning, then the strips, the frame's line and a flush"});
     return true;
 }
 
