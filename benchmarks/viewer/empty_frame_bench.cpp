@@ -100,9 +100,10 @@ public:
 
     // The viewer's state for its frame: its matrices, as read from its context, and the same font
     // in this context's display lists (the platform's rasteriser; untimed).
-    void takeViewerState(const GLfloat projection[16], const GLfloat view[16], const std::vector<std::string>& lines,
-                         const std::vector<std::pair<float, float>>& at) {
+    void takeViewerState(const GLfloat projection[16], const GLfloat view[16], bool texturing,
+                         const std::vector<std::string>& lines, const std::vector<std::pair<float, float>>& at) {
         makeCurrent();
+        texturing_ = texturing;
         std::copy(projection, projection + 16, projection_);
         std::copy(view, view + 16, view_);
         lines_.clear();
@@ -141,14 +142,13 @@ public:
         fontBase = fontLists_;
         drawJointAxes(Matrix4(), 20.0f, 0, -1);
         fontBase = savedBase;
-        drawOverlayLines(fontLists_, lines_);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
+        drawOverlayLines(fontLists_, lines_, texturing_);
         glXSwapBuffers(display_, window_);
     }
 
 private:
     GLfloat projection_[16] = {}, view_[16] = {};
+    bool texturing_ = false;   // what the viewer's scene leaves, which its text restores after each line
     std::vector<OverlayLine> lines_;
     GLuint fontLists_ = 0;
     Display* display_ = nullptr;
@@ -198,11 +198,12 @@ int main() {
     GLfloat projection[16], view[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    const bool texturing = glIsEnabled(GL_TEXTURE_2D);   // as the overlay's last line put it back
     char texLine[64], testLine[128];
     std::snprintf(texLine, sizeof texLine, "Tex In Mem: %3.3ld", static_cast<long>(g_texMgr.textures.size()));
     std::snprintf(testLine, sizeof testLine, "Tests: Trnsps 0: %c  8: %c   Swap 0: %c  8: %c   Use1st 0: %c  8: %c",
                   'N', 'N', 'N', 'N', 'N', 'N');
-    bare.takeViewerState(projection, view,
+    bare.takeViewerState(projection, view, texturing,
                          {statusLine, fpsText, texLine, "Hold 'HOME' For Help", "No Animation For Model", testLine},
                          {{0, 748}, {0, 708}, {0, 728}, {0, 10}, {0, 668}, {0, 28}});
 
