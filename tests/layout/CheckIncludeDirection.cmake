@@ -208,6 +208,7 @@ set(folder_qv_model_anim QV_Model_Anim)
 set(folder_qv_qv2_model QV2_Model)
 set(folder_qv_global_objects GlobalObjects)
 set(folder_qv_editions GlobalObjects)
+set(folder_qv_readers GlobalObjects)
 set(folder_qv_viewer_app Viewer)
 set(folder_qv_viewer Viewer)
 
