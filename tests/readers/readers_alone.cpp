@@ -1,6 +1,6 @@
 // A program of its own on the readers alone (qv_readers): with no display, window or GL context it
 // loads a file of every edition from a sample tree, writes no file into its working directory
-// until it asks for the log files, and then finds its lines there. Exit code 0 when all holds.
+// until it asks for the log files, and then finds a load's lines there. Exit code 0 when all holds.
 // Usage: readers_alone <sample data dir>
 #include <dirent.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Kestrun/Log/LogFiles.h"
-#include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Log/LogWriter.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
@@ -100,8 +99,9 @@ int main(int argc, char** argv) {
     expect(filesInWorkingDirectory() == 0, "a file was written into the working directory before logs were asked for");
 
     askForLogFiles();
-    logMessage(1, "readers_alone: the log files asked for");
-    expect(fileText("Error.txt").find("readers_alone: the log files asked for\n") != std::string::npos,
-           "the line is not in Error.txt once the log files were asked for");
+    QV2_MapLoader map;
+    map.LoadMap((std::string(argv[1]) + "/qv2/base/room.map").c_str());
+    expect(fileText("Error.txt").find("room.map") != std::string::npos,
+           "the map load's lines are not in Error.txt once the log files were asked for");
     return failures == 0 ? 0 : 1;
 }
