@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kestrun/Log/LogFiles.h"
+
 namespace {
 
 constexpr size_t kFormatBufferSize = 4096;
 
 LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
+bool g_filesAskedFor = false;
 int64_t g_messages[3] = {};
 
 } // namespace
@@ -20,6 +23,8 @@ LogWriterState& logWriterState(LogModule module) {
 }
 
 void setLogSink(LogSink sink) { g_sink = sink; }
+
+void askForLogFiles() { g_filesAskedFor = true; }
 
 const char* logFileName(int level) {
     switch (level) {
@@ -36,6 +41,7 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
     const char* name = logFileName(level);
     if (!name) return;
     ++g_messages[level - 1];
+    if (g_sink == LogSink::Files && !g_filesAskedFor) return;
     if (g_sink == LogSink::FormatOnly) {
         char text[kFormatBufferSize];
         std::vsnprintf(text, sizeof text, format ? format : "", args);
