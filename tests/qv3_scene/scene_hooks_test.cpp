@@ -12,9 +12,9 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/QV3_Loader/QV3Limits.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Archive/ArchiveLimits.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
