@@ -113,8 +113,10 @@ bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pi
 
     const bool as16 = conversion == TexConversion::Scene ? bpp != 32 : bpp == 16;
     if (!readPixels) {
-        fillCheckerboard(bgra.data(), sub.width, sub.height, wanted);
-        if (order) *order = wanted;
+        // Bytes widened next are read as stored 16-bit values: they must be laid out as stored.
+        const PixelOrder fill = as16 ? PixelOrder::Stored : wanted;
+        fillCheckerboard(bgra.data(), sub.width, sub.height, fill);
+        if (order) *order = fill;
     } else {
         const int64_t stored = pixels * bpp / 8;
         const int64_t got = in.seek(pixelPos) ? in.readBytes(bgra.data(), stored) : 0;

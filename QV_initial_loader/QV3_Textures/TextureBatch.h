@@ -45,8 +45,9 @@ int64_t decodedTexBytes(const qv3_tex_sub_header& sub);
 // stored bytes from pixelPos (a short read zero-fills the rest and logs), else the red and
 // black checkerboard; then converts in place. False (logged) for a depth above 32 or a side
 // beyond kMaxTexSide; nothing is allocated then. order, when given, asks for an order and then
-// says which the pixels are in: the checkerboard and widened pixels come out in the one asked,
-// pixels used as stored in the stored order.
+// says which the pixels are in: widened pixels and a checkerboard used as it is come out in the
+// one asked, pixels used as stored in the stored order. A checkerboard that is widened is filled
+// in the stored order first, as stored pixels would be.
 bool decodeTexPixels(RecordReader& in, const qv3_tex_sub_header& sub, int64_t pixelPos, int bpp,
                      TexConversion conversion, bool readPixels, TexPixels& bgra, PixelOrder* order = nullptr);
 
