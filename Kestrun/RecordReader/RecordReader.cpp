@@ -143,13 +143,23 @@ public:
         // The pieces at either end may hold the walk's next records: they wait for the walk's end.
         const int64_t inside = (at + pieceBytes_ - 1) / pieceBytes_;
         const int64_t insideEnd = at + bytes >= size_ ? last + 1 : (at + bytes) / pieceBytes_;
-        giveBackUnusedIn(inside, insideEnd);
+        if ((insideEnd - inside) * pieceBytes_ >= kGivenBackAtOnce) giveBackUnusedIn(inside, insideEnd);
     }
-    // Every piece no shared bytes reach; with readerLetGo, the reader holds the buffer no more.
+    // Every piece no shared bytes reach, when they come to kGivenBackAtOnce; with readerLetGo, the
+    // reader holds the buffer no more.
     void giveBackUnshared(bool readerLetGo) {
-        giveBackUnusedIn(0, pieces());
+        int64_t unused = 0;
+        for (int64_t p = 0; p < pieces(); ++p)
+            if (read_[static_cast<size_t>(p)] && users_[static_cast<size_t>(p)] == 0) unused += pieceBytes_;
+        if (unused >= kGivenBackAtOnce) giveBackUnusedIn(0, pieces());
         if (readerLetGo) readerHolds_ = false;
     }
+
+    // Pieces go back only this many bytes at a time or more: each giving back is a system call
+    // that every thread of the process waits on (over a millisecond on a busy machine), and the
+    // next load faults the pages in again. Less than this of what no shared bytes use stays, as a
+    // sound map's header piece does.
+    static constexpr int64_t kGivenBackAtOnce = int64_t{1} << 20;
 
 private:
     // The read pieces of [first, end) that no shared bytes reach, each run of them at once.

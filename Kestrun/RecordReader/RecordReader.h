@@ -95,13 +95,14 @@ public:
     const uint8_t* view(int64_t bytes);
     // The same bytes of a file held in pieces, kept by whoever holds the result however long the
     // reader lives; the position stays. Null for another source, or where view() is null. The
-    // pieces they lie in stay while any of their holders does: a piece that no shared bytes reach
-    // goes back to the system when the reader closes or gives back its unshared pieces, and the
-    // pieces that lie wholly inside shared bytes go as soon as their last holder lets go of them.
+    // pieces they lie in stay while any of their holders does: the pieces that no shared bytes
+    // reach go back to the system when the reader closes or gives back its unshared pieces, and
+    // the pieces wholly inside shared bytes as soon as their last holder lets go of them; either
+    // when they come to 1 MiB or more.
     std::shared_ptr<const uint8_t> share(int64_t bytes);
-    // Of a file held in pieces, gives back to the system every piece read that no shared bytes
-    // reach; a later read that reaches one reads it again. For a walk that has ended but whose
-    // reader stays open.
+    // Of a file held in pieces, gives back to the system the pieces read that no shared bytes
+    // reach, when they come to 1 MiB or more; a later read that reaches one reads it again. For a
+    // walk that has ended but whose reader stays open.
     void releaseUnsharedPieces();
 
     // count records into out, sized only after fits() agreed; false leaves out empty.

@@ -246,9 +246,9 @@ int64_t residentPages(const uint8_t* at, int64_t bytes) {
     return resident;
 }
 
-// Of a file held in pieces, what no shared bytes reach goes back to the system: the pieces wholly
-// inside shared bytes as soon as those are let go of, every piece no shares reach when the reader
-// is asked to give them back; counted in the buffer's resident pages. Bytes given back are read
+// Of a file held in pieces, what no shared bytes reach goes back to the system, 1 MiB or more at a
+// time: the pieces wholly inside shared bytes as soon as those are let go of, every piece no shares
+// reach when the reader is asked to give them back; counted in the buffer's resident pages. Bytes given back are read
 // again where a read reaches them, shared bytes stay the file's throughout, and after the reader
 // closes too.
 TEST(RecordReader, PiecesNoSharedBytesReachGoBackToTheSystem) {
@@ -290,8 +290,10 @@ TEST(RecordReader, PiecesNoSharedBytesReachGoBackToTheSystem) {
     EXPECT_EQ(readAt(999990, 100000), bytes.substr(999990, 100000));
     EXPECT_EQ(readAt(0, 10), bytes.substr(0, 10));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.get()), 200000), bytes.substr(100000, 200000));
+    // The pieces read again (0, 15 and 16) are less than a giving back takes: they stay.
     in.close();
-    EXPECT_LE(residentPages(buffer, kSize), 4 * pagesPerPiece + 2);
+    EXPECT_LE(residentPages(buffer, kSize), 7 * pagesPerPiece + 2);
+    EXPECT_GE(residentPages(buffer + 15 * kPiece, 2 * kPiece), 2 * pagesPerPiece - 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.get()), 200000), bytes.substr(100000, 200000));
 #if defined(__SANITIZE_ADDRESS__)
     // A byte of a piece given back, read through a pointer no holder keeps.
