@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3TextureBatchWriter.h"
