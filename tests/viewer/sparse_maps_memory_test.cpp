@@ -93,7 +93,7 @@ protected:
     int64_t residentWithLevels(const std::string& dir, bool failing) {
         const fs::path path = cwd.path() / dir;
         for (int i = 0; i < kMaps; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "m%02d.map", i);
             writeMap(path / name, i, failing);
         }
