@@ -125,23 +125,25 @@ int infoQV2Model(const std::string& path, std::FILE* out) {
     return 0;
 }
 
-// An edition-2 animation is read against the model of the same name beside it.
+// An edition-2 animation is read against a model: the first that the viewer would attach it to
+// and that loads it.
 int infoQV2Animation(const InfoRequest& request, std::FILE* out) {
-    std::string modelPath = request.path;
-    const size_t dot = modelPath.rfind('.');
-    modelPath = modelPath.substr(0, dot) + ".mdl";
-    if (!isRegularFile(modelPath))
-        return failed(("an animation is read against its model, and there is no " + modelPath).c_str(), request.path);
-    fact(out, "model", modelPath);
-    qv2_model model;
-    if (model.loadData(modelPath.c_str()) == 0) return failed("its model did not load", modelPath);
-    fact(out, "joints", model.numJoints());
-    QV_Anim_Loader holder;
-    const int32_t frames = model.loadAnim(&holder, request.path.c_str());
-    model.releaseData();
-    if (frames <= 0) return failed("the animation did not load", request.path);
-    fact(out, "frames", frames);
-    return 0;
+    const std::vector<std::string> models = modelsForAnimation(request.path);
+    if (models.empty()) return failed("an animation is read against its model, and no model's name is in its path", request.path);
+    for (const std::string& modelPath : models) {
+        qv2_model model;
+        if (model.loadData(modelPath.c_str()) == 0) continue;
+        QV_Anim_Loader holder;
+        const int32_t frames = model.loadAnim(&holder, request.path.c_str());
+        const int32_t joints = model.numJoints();
+        model.releaseData();
+        if (frames <= 0) continue;
+        fact(out, "model", modelPath);
+        fact(out, "joints", joints);
+        fact(out, "frames", frames);
+        return 0;
+    }
+    return failed("the animation did not load for any model its path names", request.path);
 }
 
 int infoQV3Scenes(const InfoRequest& request, std::FILE* out) {

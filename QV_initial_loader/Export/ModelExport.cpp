@@ -66,9 +66,9 @@ int writeCharacter(const ModelRequest& request, const ExportCharacter& character
 int exportQV2Model(const ModelRequest& request, std::FILE* err) {
     qv2_model model;
     if (model.loadData(request.path.c_str()) == 0) return failure(err, request.path, "the model did not load");
+    // The textures the viewer finds for it: those of every file in the model's folder.
     qv2_tex_index textures;
     textures.BuildTexList(folderOf(request.path).c_str());
-    textures.LoadModelFileInfo(request.path.c_str());
 
     std::deque<QV_Anim_Loader> holders;
     std::vector<QV2ExportAnimation> animations;

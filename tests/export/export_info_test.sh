@@ -19,11 +19,15 @@ mapfile -t files < <(find "$dir/data" -type f \( -name '*.map' -o -name '*.mdl' 
 [ ${#files[@]} -ge 6 ] || problem "the sample tree holds only ${#files[@]} files the viewer reads"
 kinds=""
 for file in "${files[@]}"; do
+  # The sample tree's damaged files do not load.
+  want=0
+  [[ "$(basename "$file")" == *broken* ]] && want=1
   status=0
   "$exporter" info "$file" >out.txt 2>err.txt || status=$?
-  [ "$status" -eq 0 ] || { problem "$file: exit code $status"; cat err.txt; }
+  [ "$status" -eq "$want" ] || { problem "$file: exit code $status, not $want"; cat err.txt; }
   sanitizer_report err.txt && { problem "$file: a sanitizer report"; cat err.txt; }
   grep -qx "file: $file" out.txt || problem "$file: no file line"
+  [ "$want" -eq 0 ] || continue
   edition=$(sed -n 's/^edition: //p' out.txt)
   kind=$(sed -n 's/^kind: //p' out.txt)
   [ -n "$edition" ] && [ -n "$kind" ] || problem "$file: no edition or kind"
@@ -37,7 +41,7 @@ leftovers=$(ls -A | grep -vxE 'out\.txt|err\.txt' || true)
 
 # --log DIR: the logs there, none here.
 rm -f out.txt err.txt
-"$exporter" info "${files[0]}" --log "$dir/logs" >/dev/null 2>err.txt || problem "--log: exit code $?"
+"$exporter" info "$dir/data/qv2/chr/hero/hero.mdl" --log "$dir/logs" >/dev/null 2>err.txt || problem "--log: exit code $?"
 [ -f "$dir/logs/Test.txt" ] || [ -f "$dir/logs/Error.txt" ] || [ -f "$dir/logs/Data.txt" ] || problem "--log: no log in $dir/logs"
 leftovers=$(ls -A | grep -vxE 'err\.txt' || true)
 [ -z "$leftovers" ] || problem "--log: files written into the working directory: $leftovers"
