@@ -6,30 +6,37 @@
 # steps through them. Not a test: the figures depend on the machine and its load. It exits 1 when
 # a benchmark ends with an error (a subject that fails, or data a loader's bound cuts) or a row of
 # the table is missing. The raw output is also kept in build-release/bench-output.txt.
+#
+# QV_BENCH_RAW=<file> checks that file as the raw output instead: nothing is built or run (the
+# test of the table's checks feeds it made outputs).
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
-qv_install_packages
-# The texture compressor the data writers call runs OpenMP threads, which by default spin a while
-# after each image, competing with the timed work that follows: they sleep at once instead.
-export OMP_WAIT_POLICY=passive
-benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
-         qv4_draw_bench empty_frame_bench startup_bench view_frame_bench shift_step_bench)
-qv_build_release "${benches[@]}" >/dev/null
+if [ -n "${QV_BENCH_RAW:-}" ]; then
+  raw="$QV_BENCH_RAW"
+else
+  qv_install_packages
+  # The texture compressor the data writers call runs OpenMP threads, which by default spin a while
+  # after each image, competing with the timed work that follows: they sleep at once instead.
+  export OMP_WAIT_POLICY=passive
+  benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
+           qv4_draw_bench empty_frame_bench startup_bench view_frame_bench shift_step_bench)
+  qv_build_release "${benches[@]}" >/dev/null
 
-qv_start_xvfb
-trap qv_stop_xvfb EXIT
-work="$(mktemp -d /tmp/qv-bench-XXXXXX)"
-raw="$QV_RELEASE_BUILD/bench-output.txt"
-: >"$raw"
-cd "$work"
-for bench in "${benches[@]}"; do
-  exe="$(find "$QV_RELEASE_BUILD/benchmarks" -type f -name "$bench" -perm -u+x | head -n 1)"
-  printf '\n== %s\n' "$bench" | tee -a "$raw"
-  { "$exe" || echo "bench: $bench ended with code $?"; } 2>&1 | tee -a "$raw"
-done
-cd /
-rm -rf "$work"
+  qv_start_xvfb
+  trap qv_stop_xvfb EXIT
+  work="$(mktemp -d /tmp/qv-bench-XXXXXX)"
+  raw="$QV_RELEASE_BUILD/bench-output.txt"
+  : >"$raw"
+  cd "$work"
+  for bench in "${benches[@]}"; do
+    exe="$(find "$QV_RELEASE_BUILD/benchmarks" -type f -name "$bench" -perm -u+x | head -n 1)"
+    printf '\n== %s\n' "$bench" | tee -a "$raw"
+    { "$exe" || echo "bench: $bench ended with code $?"; } 2>&1 | tee -a "$raw"
+  done
+  cd /
+  rm -rf "$work"
+fi
 
 # The rows every run must print: the benchmark, the row's subject and reference as an extended
 # regular expression on "<subject> / <reference>", and its aim where it has one. A ratio line is

@@ -63,9 +63,10 @@ qv_picture_difference() {
 }
 
 # The share of a picture's scene area that is neither the clear colour nor black: what the frame
-# drew. A window whose first frame is still being compiled shows black.
+# drew. A window whose first frame is still being compiled shows black. Colours within the fuzz of
+# black become black first, so each pixel counts 0 or 1.
 qv_picture_drawn() {
-  convert "$1" -crop 1024x600+0+100 +repage -fuzz 3% -fill black -opaque "rgb(51,102,51)" \
+  convert "$1" -crop 1024x600+0+100 +repage -fuzz 3% -fill black -opaque "rgb(51,102,51)" -opaque black \
     -fill white +opaque black -colorspace gray -format "%[fx:mean]" info:
 }
 

@@ -12,9 +12,9 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
-#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Archive/ArcArchive.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 

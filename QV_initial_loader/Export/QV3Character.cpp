@@ -6,8 +6,8 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "Kestrun/Tga/PixelOrder.h"
 #include "QV_initial_loader/Export/StripTriangles.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 
 namespace {

@@ -102,7 +102,8 @@ void Process_QV2_AnimTestKeyInput() {
         int32_t loaded = reloadQV2TestAnimation(path.c_str());
         if (loaded == 0) {
             MessageBoxA(nullptr, "Did not load QV2 Model's Animation", "E R R O R !!!!", MB_OK);
-            PostQuitMessage(0);
+            // A failure: a script must not read this end as success.
+            PostQuitMessage(1);
         } else {
             logMessage(1, "NOTE: Loaded %ld animations for QV2 Model", static_cast<long>(loaded));
         }

@@ -13,7 +13,12 @@ double keyThrottleLength(int64_t frameTicks, int64_t ticksPerSecond, float polls
     const double period = static_cast<double>(ticksPerSecond) / static_cast<double>(pollsPerSecond);
     if (frameTicks <= 0) return period;
     const double frame = static_cast<double>(frameTicks);
-    const double frames = std::max(1.0, std::floor(period / frame));
+    // The frames are counted over a frame one tick shorter: the frame rate they come from is
+    // measured up to a counter read taken after the frame's own, so a clock that gives a frame a
+    // tick more than a whole rate's period still counts rate / pollsPerSecond frames, not one
+    // fewer.
+    const double measured = frameTicks > 1 ? frame - 1.0 : frame;
+    const double frames = std::max(1.0, std::floor(period / measured));
     return std::min((frames - 0.5) * frame, period);
 }
 

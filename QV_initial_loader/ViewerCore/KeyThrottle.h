@@ -9,8 +9,10 @@
 #include <cstdint>
 
 // The length in ticks of a throttle started in a frame that followed one `frameTicks` long, on a
-// counter with `ticksPerSecond`: the whole frames of that length that fit in 1 / pollsPerSecond
-// seconds (at least one), less half a frame, and never more than those seconds. Counted from a
+// counter with `ticksPerSecond`: the whole frames of that length less one tick that fit in 1 /
+// pollsPerSecond seconds (at least one), less half a frame, and never more than those seconds.
+// The tick less keeps a steady whole rate's count whether its clock truncates, rounds to the
+// nearest tick or rounds up a frame's length. Counted from a
 // frame's start, whole frames would end just as the last of them begins; half a frame less keeps
 // that frame whatever the clock's jitter. Zero, negative or not-a-number polls per second, or a counter
 // without a frequency, give 0 (every frame polls); a frame of no length gives the whole period.

@@ -120,5 +120,5 @@ TEST_F(QV2TestModeKeys, ATestAnimationThatDoesNotLoadEndsTheProgram) {
     EXPECT_FALSE(contains(log("Error.txt"), "NOTE: Loaded"));
     ASSERT_TRUE(PeekMessage(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.wParam, 1u);
 }

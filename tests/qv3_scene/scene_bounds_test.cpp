@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorDumps.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/SceneLimits.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "tests/qv3_scene/SceneFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
@@ -174,6 +175,32 @@ TEST(SceneBounds, ShortReadLinesPrintTheirOwnStepsCounts) {
         EXPECT_EQ(s.map.numTransforms, 1);
         EXPECT_TRUE(logHas("SceneMap::loadScene ERROR: Couldn't load transform scene header #1 (24 of 224 bytes read)"))
             << errorLog();
+    }
+}
+
+// A scene keeps at most 65,536 transforms: one of exactly that many is read whole without a word,
+// one of a transform more loses its last with a line.
+TEST(SceneBounds, ASceneOf65536TransformsIsReadWholeAndOneOfMoreKeepsThatMany) {
+    ASSERT_EQ(kMaxSceneTransforms, 65536);
+    for (const int32_t count : {65536, 65537}) {
+        SCOPED_TRACE(testing::Message() << count << " transforms");
+        qvtest::ScopedTempCwd cwd;
+        QV3Scene scene = qv3test::quadScene(2);
+        scene.transforms.reserve(static_cast<size_t>(count));
+        for (int32_t n = 0; n < count; ++n) scene.transforms.push_back(qv3SceneTranslation(n + 1, 0, 0, 0));
+        const std::vector<uint8_t> bytes = qv3SceneBytes(scene);
+        OneScene s(bytes, static_cast<int64_t>(bytes.size()));
+        EXPECT_EQ(s.result, 1);
+        EXPECT_EQ(s.map.numPrims, 2);
+        EXPECT_EQ(s.map.numTransforms, 65536);
+        ASSERT_EQ(s.map.transforms.size(), 65536u);
+        EXPECT_EQ(s.map.transforms.back().transSectSubID, 65536);
+        const std::string cut = "SceneMap::loadScene ERROR: The scene names " + std::to_string(count) +
+                                " transforms - only the first 65536 are read";
+        EXPECT_EQ(occurrences(errorLog(), "transforms - only the first"), count > 65536 ? 1u : 0u) << errorLog();
+        if (count > 65536) {
+            EXPECT_TRUE(logHas(cut)) << errorLog();
+        }
     }
 }
 

@@ -12,8 +12,9 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Archive/ArchiveLimits.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -312,6 +313,27 @@ TEST_F(SceneHooks, EveryReadOfAnActionWarnsOfTheEmptySlotsAgain) {
     const std::string between = lines.substr(banner, lookup - banner);
     EXPECT_EQ(qvtest::occurrences(between, "is invalid (0)"), 30u);
     EXPECT_LT(between.find("WARNING: Offset 6 is invalid"), between.find("WARNING: Offset 35 is invalid"));
+}
+
+// One right SHIFT over a run of 256 empty slots already reaches the action's bound: its tries of
+// the 256 slots, of the next scene and that scene's two texture searches read the index 259 times,
+// 66,304 warnings, of which the first 65,536 are written and the rest counted in one line.
+TEST_F(SceneHooks, ARightShiftOver256EmptySlotsReachesTheWarningsBoundOfAnAction) {
+    ASSERT_EQ(kMaxArcIndexWarnings, 65536);
+    QV3ArcWriter arc = qv3SampleSceneArchive("bgaa.arc");
+    for (int i = 0; i < 256; ++i) arc.insertEmpty(2);   // behind scene 1
+    const std::string path = listArchive("bgaa.arc", arc);
+    Load_QV3_SceneFile(path.c_str());
+    ASSERT_EQ(curQV3Scene, 1);
+    const size_t before = log().size();
+    pollWith(XK_Shift_R);
+    EXPECT_EQ(curQV3Scene, 258);
+    const std::string lines = log().substr(before);
+    EXPECT_EQ(qvtest::occurrences(lines, "is invalid (0) - Setting data to 0"), 65536u);
+    EXPECT_EQ(qvtest::occurrences(lines, "further lines of"), 1u);
+    EXPECT_NE(lines.find("ArcArchive '" + path + "' - NOTE: 768 further lines of index warnings were not written\n"),
+              std::string::npos)
+        << lines.substr(lines.size() > 2000 ? lines.size() - 2000 : 0);
 }
 
 // Every number a key tries is another record of the index, so the index bounds the tries: a key

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv3_scene/SceneFixture.h"
@@ -177,6 +177,30 @@ TEST_F(SceneRender, TextureOnlyItemsAreSearchedNearestFirstAndSubstitutedWhenMis
         draw(arc, 1);
         EXPECT_EQ(pixel(32, 32), c.colour) << c.line;
         EXPECT_TRUE(qv3test::logHas(c.line)) << c.line;
+        TearDown();
+    }
+}
+
+// One load walks two batches, the scene's own and a texture-only item's: a walk of the one never
+// starts from where a walk of the other left off, in either order.
+TEST_F(SceneRender, EachBatchOfALoadIsWalkedFromItsOwnSegments) {
+    const QV3TexImage red = qv3UniformTexture32(2, 2, 0, 0, 255, 255), green = qv3UniformTexture32(2, 2, 0, 255, 0, 255),
+                      white = qv3UniformTexture32(2, 2, 255, 255, 255, 255),
+                      grey = qv3UniformTexture32(2, 2, 80, 80, 80, 255);
+    const QV3SceneTexSelect ownFirst{3, 0, 1}, itemsSecond{1, 1, 1};
+    for (const bool ownBatchFirst : {true, false}) {
+        SCOPED_TRACE(ownBatchFirst ? "the scene's own batch walked first" : "the item's batch walked first");
+        QV3Scene scene;
+        scene.localTextures = {red, white};
+        // The left half from the scene's texture 0, the right half from the item's texture 1.
+        QV3ScenePrim left = transformedQuad(0, ownFirst, -20, 0), right = transformedQuad(0, itemsSecond, 0, 20);
+        scene.prims = ownBatchFirst ? std::vector<QV3ScenePrim>{left, right} : std::vector<QV3ScenePrim>{right, left};
+        QV3ArcWriter arc;
+        arc.addItem(qv3SceneBytes(scene), qv3test::kSceneItemSize);
+        arc.addItem(qv3TexBatchBytes({grey, green}));
+        draw(arc, 0);
+        EXPECT_EQ(pixel(16, 32), (Rgb{255, 0, 0}));
+        EXPECT_EQ(pixel(48, 32), (Rgb{0, 255, 0}));
         TearDown();
     }
 }

@@ -294,3 +294,18 @@ TEST_F(TexMgrTest, DeleteTexturesWithPrefixTakesEveryMatchingRecordAndKeepsTheRe
     EXPECT_FALSE(glIsTexture(t[4]));
     EXPECT_FALSE(std::filesystem::exists("Error.txt"));
 }
+
+// A scene's key is its offset in decimal: "2048" takes the textures of the scenes at 2048 and at
+// 20480 (their names begin with it), not those whose names hold it further on.
+TEST_F(TexMgrTest, DeleteTexturesWithPrefixComparesTheNamesBeginningsOnly) {
+    const char* recordNames[] = {"2048_3_0", "12048_3_0", "20480_3_0", "1_2048"};
+    GLuint t[4];
+    for (int i = 0; i < 4; ++i) {
+        t[i] = newTexture();
+        mgr.AddTexture(recordNames[i], t[i], 0);
+    }
+    EXPECT_EQ(mgr.DeleteTexturesWithPrefix("2048"), 2);
+    EXPECT_EQ(names(), "12048_3_0;1_2048;");
+    for (int i : {0, 2}) EXPECT_FALSE(glIsTexture(t[i])) << recordNames[i];
+    for (int i : {1, 3}) EXPECT_TRUE(glIsTexture(t[i])) << recordNames[i];
+}

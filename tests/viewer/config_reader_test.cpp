@@ -142,6 +142,22 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
              EXPECT_STREQ(o_qv2_data_dir, "");
              EXPECT_TRUE(contains(r.errors, kInvalid));
          }},
+        // The text from the separator to the line's end, the line end counted: 512 characters at most.
+        {"512 characters from the separator are valid", "o_num_scenes 7" + std::string(509, ' ') + "\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(o_num_scenes, 7);
+             EXPECT_FALSE(contains(r.errors, kInvalid));
+         }},
+        {"513 characters from the separator are invalid", "o_num_scenes 7" + std::string(510, ' ') + "\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(o_num_scenes, 30);
+             EXPECT_TRUE(contains(r.errors, kInvalid));
+         }},
+        {"512 characters from the separator without a line end are valid", "o_num_scenes 7" + std::string(510, ' '),
+         [](const ReadResult& r) {
+             EXPECT_EQ(o_num_scenes, 7);
+             EXPECT_FALSE(contains(r.errors, kInvalid));
+         }},
         {"key without a value sets nothing", "o_num_scenes  \n",
          [](const ReadResult& r) {
              EXPECT_EQ(o_num_scenes, 30);

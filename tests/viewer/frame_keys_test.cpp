@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,13 +15,14 @@
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
+#include "QV_initial_loader/QV3_Actor/QV3ModelKeys.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/Viewer/WindowContext.h"
+#include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/viewer/ViewerSuite.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -408,6 +410,41 @@ TEST_F(ViewerKeys, SwitchLinesShowTheirSwitches) {
               "Tests: Trnsps 0: N  8: N   Swap 0: N  8: Y   Use1st 0: Y  8: N");
     testSwap8 = testUse1st0 = 0;
     o_test_mode = false;
+}
+
+// An edition-2 level with groups shows its DRAW line in every frame; F7 alone hides the static
+// primitives, F8 alone the variable ones, and the line says which.
+TEST_F(ViewerKeys, Edition2DrawLineShowsWhatF7AndF8Switched) {
+    DeleteAllData();
+    const std::filesystem::path dir = viewer_->dataDir() / "drawline";
+    qv2test::writeBytes(dir / "grouped.map", qv2MapBytes(qv2test::blockMap(1, 0, 1, 0x301)));
+    qv3Mode = modelMode = 0;
+    qv2Mode = sceneMode = 1;
+    o_throttle_keys = 0.0f;   // every frame polls: a key held through one frame acts once
+    Load_QV2_SceneFile((dir.string() + "/").c_str());
+    ASSERT_TRUE(qv2SceneHasGroups());
+    auto frame = [] { runFrames(1); };
+    auto tapInAFrame = [this](unsigned long key) {
+        input_->press(key);
+        runFrames(1);
+        input_->release(key);
+    };
+    EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW"), "DRAW: Static Prim: Yes   Var Prim: Yes");
+    struct Case {
+        unsigned long key;
+        const char* line;
+    };
+    for (const Case& c : {Case{XK_F7, "DRAW: Static Prim:  No   Var Prim: Yes"}, Case{XK_F8, "DRAW: Static Prim: Yes   Var Prim: No"}}) {
+        SCOPED_TRACE(c.key == XK_F7 ? "F7" : "F8");
+        tapInAFrame(c.key);
+        EXPECT_EQ(lineStarting(overlayLines(frame), "DRAW"), c.line);
+        tapInAFrame(c.key);
+        EXPECT_EQ(drawStaticPrims, 1);
+        EXPECT_EQ(drawVarPrims, 1);
+    }
+    DeleteAllData();
+    qv2Mode = sceneMode = 0;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The viewer's end when the edition-2 directory search has gone round its list twice without a
-// level: the real program, its box, its log lines and its exit code, which tells a script that
-// the run failed.
+// The viewer's ends that give up: the edition-2 directory search gone round its list twice
+// without a level, and test mode's animation that does not load. The real program, its box, its
+// log lines and its exit code, which tells a script that the run failed.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/FakeInput.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/writers/ByteWriter.h"
+#include "tools/writers/QV2ModelFigureWriter.h"
 #include "tools/writers/QV2MapWriter.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +62,33 @@ TEST(TerminalEnd, TheWrappedDirectorySearchEndsWithExitCodeOne) {
         "Load_QV2_SceneFile( " + (data / "level").string() + "/ ) - ERROR: No Map Files Found In Directory\n";
     EXPECT_EQ(occurrences(errors, givenUp), 2u) << errors;
     EXPECT_EQ(occurrences(errors, "SceneMap::loadArcScene"), 0u);
+}
+
+// Test mode with the test model but no "red.anm": its first function key's reload fails.
+TEST(TerminalEnd, TheTestAnimationThatDoesNotLoadEndsWithExitCodeOne) {
+    qvviewertest::PrivateXServer server;
+    ASSERT_TRUE(server.ok());
+    qvtest::FakeInput input;
+    ASSERT_TRUE(input.ok());
+    qvtest::ScopedTempCwd cwd;
+    const fs::path data = cwd.path() / "data";
+    fs::create_directories(data / "chr" / "red");
+    QV2FigureOptions options;
+    options.texSetIDs = {1};
+    ASSERT_TRUE(writeFileBytes((data / "chr" / "red" / "red.mdl").string(), qv2ModelFileBytes(qv2FigureModel(options))));
+    qvtest::writeFile(cwd.path() / "default.cfg", qvviewertest::testConfig(data, "d_fullscreen 0\no_test_mode 1\n"));
+
+    qvviewertest::ViewerProcess viewer(cwd.path(), "");
+    ASSERT_TRUE(viewer.waitForLog("Error.txt", "WM_PAINT - In testMode render block"));
+    ASSERT_TRUE(qvviewertest::waitForFrames(input, viewer, 3));
+    input.press(XK_F7);
+    const qvviewertest::ViewerExit end = viewer.wait();
+    input.release(XK_F7);
+    EXPECT_TRUE(qvviewertest::endedWith(end, 1));
+    EXPECT_EQ(occurrences(end.errorOutput, "[E R R O R !!!!]\nDid not load QV2 Model's Animation\n"), 1u)
+        << end.errorOutput;
+    const std::string errors = qvtest::readFile(cwd.path() / "Error.txt");
+    EXPECT_EQ(occurrences(errors, "NOTE: Loaded"), 0u) << errors;
 }
 
 } // namespace

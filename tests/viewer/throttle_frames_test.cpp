@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +31,14 @@ int64_t readFrameClock() { return frameClock.reads++ == 0 ? frameClock.frameStar
 // The pacing of one run: steady frames, except that a frame in which the key acted (its load)
 // lasts actingFrames frames and the throttle starts `startInto` frames into it, and that frames
 // are alternately `jitter` of a frame shorter and longer, as a real clock gives them.
+// How a clock gives a frame of a whole rate whose period is no whole number of ticks.
+enum class Ticks { Truncated, Nearest, RoundedUp };
 struct Pacing {
     double fps;
     double actingFrames = 1.0;
     double startInto = 0.1;
     double jitter = 0.0;
+    Ticks ticks = Ticks::Truncated;
 };
 
 class ThrottleFrames : public qvviewertest::ViewerSuite {
@@ -56,7 +61,15 @@ protected:
     // Runs `frames` frames with F7 held on the paced clock; the numbers of the frames F7 acted in.
     static std::vector<int> heldF7(const Pacing& pacing, int frames) {
         const double hz = static_cast<double>(perfFrequency);
-        const auto ticks = [&](double frameCount) { return static_cast<int64_t>(frameCount * hz / pacing.fps); };
+        const auto ticks = [&](double frameCount) {
+            const double exact = frameCount * hz / pacing.fps;
+            switch (pacing.ticks) {
+            case Ticks::Nearest: return static_cast<int64_t>(std::llround(exact));
+            case Ticks::RoundedUp: return static_cast<int64_t>(std::ceil(exact));
+            case Ticks::Truncated: break;
+            }
+            return static_cast<int64_t>(exact);
+        };
         frameCounterSource = readFrameClock;
         // The frame before the first one as long as a steady frame.
         lastFrameTime = lastFpsTime = frameClock.frameStart;
@@ -133,6 +146,36 @@ TEST_F(ThrottleFrames, WhereInItsFrameTheThrottleStartsChangesNothing) {
         o_throttle_keys = c.pollsPerSecond;
         keyThrottleActive = 0;
         expectEvery(heldF7({c.fps, c.actingFrames, c.startInto}, 3 * c.framesPerAction + 1), c.framesPerAction);
+    }
+}
+
+// Steady frames on a clock that truncates, rounds to the nearest tick or rounds up (so a frame
+// can be a tick longer than the rate's period): a held key acts every floor(rate /
+// o_throttle_keys) frames, at least every frame, wherever in its frame the throttle starts.
+TEST_F(ThrottleFrames, EverySteadyClockGivesTheWholeFrameCountOfThePeriod) {
+    const struct {
+        Ticks ticks;
+        const char* name;
+    } clocks[] = {{Ticks::Truncated, "truncated"}, {Ticks::Nearest, "nearest"}, {Ticks::RoundedUp, "rounded-up"}};
+    const double rates[] = {60, 50, 30, 24, 10, 6};
+    const float pollRates[] = {4.0f, 2.0f, 1.0f, 0.5f, 0.0f};
+    const double starts[] = {0.001, 0.5, 0.999};
+    for (const auto& clock : clocks) {
+        for (const double fps : rates) {
+            for (const float polls : pollRates) {
+                const int expected = polls > 0.0f ? std::max(1, static_cast<int>(std::floor(fps / polls))) : 1;
+                for (const double startInto : starts) {
+                    SCOPED_TRACE(testing::Message() << clock.name << " ticks, " << fps << " frames a second, o_throttle_keys "
+                                                    << polls << ", the throttle starting " << startInto
+                                                    << " frames into its frame");
+                    o_throttle_keys = polls;
+                    keyThrottleActive = 0;
+                    Pacing pacing{fps, 1.0, startInto};
+                    pacing.ticks = clock.ticks;
+                    expectEvery(heldF7(pacing, 2 * expected + 1), expected);
+                }
+            }
+        }
     }
 }
 
