@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Run {
+struct CommandRun {
     int code = -1;
     std::string out, err;
 };
@@ -31,13 +31,13 @@ std::string drain(std::FILE* f) {
     return text;
 }
 
-Run run(std::vector<std::string> args) {
+CommandRun run(std::vector<std::string> args) {
     args.insert(args.begin(), "qv_export");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    Run r;
+    CommandRun r;
     r.code = runExportCommand(static_cast<int>(argv.size()), argv.data(), out, err);
     r.out = drain(out);
     r.err = drain(err);
@@ -74,7 +74,7 @@ TEST(ExportCommand, WrongCallsExit2WithTheUsageLine) {
         {"info", "a.bin", "--log", "/nonexistent/folder"},
     };
     for (const auto& call : calls) {
-        const Run r = run(call);
+        const CommandRun r = run(call);
         std::string text;
         for (const auto& a : call) text += a + " ";
         EXPECT_EQ(r.code, 2) << text;
@@ -85,7 +85,7 @@ TEST(ExportCommand, WrongCallsExit2WithTheUsageLine) {
 
 TEST(ExportCommand, HelpExits0AndNamesTheCalls) {
     for (const char* flag : {"--help", "-h"}) {
-        const Run r = run({flag});
+        const CommandRun r = run({flag});
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("qv_export info FILE [--model N] [--anim N]"), std::string::npos);
         EXPECT_NE(r.out.find("--log DIR"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(ExportCommand, HelpExits0AndNamesTheCalls) {
 TEST(ExportCommand, InfoGivesTheWritersCounts) {
     qvtest::ScopedTempCwd cwd;
     ASSERT_TRUE(writeFileBytes("box.bin", smallModel()));
-    const Run r = run({"info", "box.bin"});
+    const CommandRun r = run({"info", "box.bin"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(hasLine(r.out, "edition: 4")) << r.out;
     EXPECT_TRUE(hasLine(r.out, "kind: model")) << r.out;
@@ -122,7 +122,7 @@ TEST(ExportCommand, AFileThatDoesNotLoadExits1WithTheLoadersLine) {
         {"notes.txt", "not a file the viewer reads"},
     };
     for (const auto& c : cases) {
-        const Run r = run({"info", c.path});
+        const CommandRun r = run({"info", c.path});
         EXPECT_EQ(r.code, 1) << c.path;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << c.path << ": " << r.err;
     }
@@ -137,7 +137,7 @@ TEST(ExportCommand, LogsOnlyIntoTheFolderGiven) {
     for (const char* name : {"Error.txt", "Data.txt", "Test.txt"}) EXPECT_FALSE(std::filesystem::exists(name)) << name;
 
     std::filesystem::create_directory("logs");
-    const Run r = run({"info", "cut.bin", "--log", "logs"});
+    const CommandRun r = run({"info", "cut.bin", "--log", "logs"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("ERROR"), std::string::npos);
     const std::string logged = qvtest::readFile("logs/Error.txt");
