@@ -151,7 +151,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     setLogErrorEcho(err);
     setLogDirectory(haveLog ? logDir : std::string());
     setLogSink(haveLog ? LogSink::Files : LogSink::FormatOnly);
-    const int code = info ? writeFileInfo(request, out) : exportModel(model, err);
+    const int code = info ? writeFileInfo(request, out, err) : exportModel(model, err);
     std::fflush(out);
     return code;
 }

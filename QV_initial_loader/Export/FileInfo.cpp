@@ -28,8 +28,8 @@ void fact(std::FILE* out, const char* name, const std::string& value) {
     std::fprintf(out, "%s: %s\n", name, value.c_str());
 }
 
-int failed(const char* why, const std::string& path) {
-    std::fprintf(stderr, "qv_export: %s: %s\n", path.c_str(), why);
+int failed(std::FILE* err, const char* why, const std::string& path) {
+    std::fprintf(err, "qv_export: %s: %s\n", path.c_str(), why);
     return 1;
 }
 
@@ -67,10 +67,10 @@ int64_t stripTrianglesIn(const Indices& indices, int64_t start, int64_t count) {
     return countStripTriangles(indices.data() + start, static_cast<size_t>(count));
 }
 
-int infoQV2Map(const InfoRequest& request, std::FILE* out) {
+int infoQV2Map(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     QV2_MapLoader map;
     if (map.LoadMap(request.path.c_str()) == 0 && map.m_lNumStaticPrims + map.m_lNumVarPrims == 0)
-        return failed("the map did not load", request.path);
+        return failed(err, "the map did not load", request.path);
     fact(out, "static primitives", map.m_lNumStaticPrims);
     fact(out, "variable primitives", map.m_lNumVarPrims);
     int64_t vertices = 0, indices = 0;
@@ -96,9 +96,9 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-int infoQV2Model(const std::string& path, std::FILE* out) {
+int infoQV2Model(const std::string& path, std::FILE* out, std::FILE* err) {
     qv2_model model;
-    if (model.loadData(path.c_str()) == 0) return failed("the model did not load", path);
+    if (model.loadData(path.c_str()) == 0) return failed(err, "the model did not load", path);
     fact(out, "joints", model.numJoints());
     fact(out, "large primitives", model.m_largeSet.m_lNumPrims);
     fact(out, "small primitives", model.m_smallSet.m_lNumPrims);
@@ -127,9 +127,9 @@ int infoQV2Model(const std::string& path, std::FILE* out) {
 
 // An edition-2 animation is read against a model: the first that the viewer would attach it to
 // and that loads it.
-int infoQV2Animation(const InfoRequest& request, std::FILE* out) {
+int infoQV2Animation(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     const std::vector<std::string> models = modelsForAnimation(request.path);
-    if (models.empty()) return failed("an animation is read against its model, and no model's name is in its path", request.path);
+    if (models.empty()) return failed(err, "an animation is read against its model, and no model's name is in its path", request.path);
     for (const std::string& modelPath : models) {
         qv2_model model;
         if (model.loadData(modelPath.c_str()) == 0) continue;
@@ -143,15 +143,15 @@ int infoQV2Animation(const InfoRequest& request, std::FILE* out) {
         fact(out, "frames", frames);
         return 0;
     }
-    return failed("the animation did not load for any model its path names", request.path);
+    return failed(err, "the animation did not load for any model its path names", request.path);
 }
 
-int infoQV3Scenes(const InfoRequest& request, std::FILE* out) {
+int infoQV3Scenes(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     ArcArchive archive(request.path.c_str());
     SceneMap query;
     const int first = query.getMinScene(archive);
     const int end = query.getMaxScene(archive);
-    if (first < 0 || end <= first) return failed("the archive holds no scene", request.path);
+    if (first < 0 || end <= first) return failed(err, "the archive holds no scene", request.path);
     std::string numbers;
     int count = 0;
     for (int n = first; n < end; ++n) {
@@ -166,7 +166,7 @@ int infoQV3Scenes(const InfoRequest& request, std::FILE* out) {
     const int32_t number = request.model >= 0 ? request.model : first;
     SceneMap scene;
     scene.decodeOnly = true;
-    if (scene.loadArcScene(archive, number) == 0) return failed(("scene " + std::to_string(number) + " did not load").c_str(), request.path);
+    if (scene.loadArcScene(archive, number) == 0) return failed(err, ("scene " + std::to_string(number) + " did not load").c_str(), request.path);
     fact(out, "scene", number);
     fact(out, "primitives", scene.numPrims);
     int64_t vertices = 0, triangles = 0;
@@ -180,23 +180,23 @@ int infoQV3Scenes(const InfoRequest& request, std::FILE* out) {
     return 0;
 }
 
-int infoQV3Actor(const InfoRequest& request, std::FILE* out) {
+int infoQV3Actor(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     ArcArchive archive(request.path.c_str());
     QV3_Actor actor;
     const int first = actor.getMinModel(archive);
     const int end = actor.getMaxModel(archive);
-    if (first < 0 || end <= first) return failed("the archive holds no model", request.path);
+    if (first < 0 || end <= first) return failed(err, "the archive holds no model", request.path);
     fact(out, "models", end - first);
     fact(out, "model numbers", std::to_string(first) + "-" + std::to_string(end - 1));
     int32_t number = request.model;
     if (number >= 0) {
         if (actor.loadModel(archive, number, ActorTextures::DecodeOnly) == 0)
-            return failed(("model " + std::to_string(number) + " did not load").c_str(), request.path);
+            return failed(err, ("model " + std::to_string(number) + " did not load").c_str(), request.path);
     } else {
         // The first that loads, as the viewer shows the archive.
         for (int m = first; m < end && number < 0; ++m)
             if (actor.loadModel(archive, m, ActorTextures::DecodeOnly) != 0) number = m;
-        if (number < 0) return failed("no model of the archive loads", request.path);
+        if (number < 0) return failed(err, "no model of the archive loads", request.path);
     }
     fact(out, "model", number);
     fact(out, "model id", actor.baseHeader.modelID);
@@ -230,14 +230,14 @@ int infoQV3Actor(const InfoRequest& request, std::FILE* out) {
         std::fprintf(out, "animation %zu frames: %d\n", a, frames[a]);
     }
     if (request.anim >= 0 && static_cast<size_t>(request.anim) >= frames.size())
-        return failed(("the model has no animation " + std::to_string(request.anim)).c_str(), request.path);
+        return failed(err, ("the model has no animation " + std::to_string(request.anim)).c_str(), request.path);
     return 0;
 }
 
-int infoQV4Model(const InfoRequest& request, std::FILE* out) {
+int infoQV4Model(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     qv4_model model;
     model.uploadTextures = false;
-    if (model.loadData(request.path.c_str()) == 0) return failed("the model did not load", request.path);
+    if (model.loadData(request.path.c_str()) == 0) return failed(err, "the model did not load", request.path);
     fact(out, "joints", model.header.numMatSet1);
     fact(out, "primitives", static_cast<int64_t>(model.prims.size()));
     int64_t sets = 0, vertices = 0, triangles = 0;
@@ -264,31 +264,31 @@ int infoQV4Model(const InfoRequest& request, std::FILE* out) {
     return 0;
 }
 
-int dispatch(const InfoRequest& request, FileKind kind, std::FILE* out) {
+int dispatch(const InfoRequest& request, FileKind kind, std::FILE* out, std::FILE* err) {
     switch (kind) {
-    case FileKind::QV2Map: return infoQV2Map(request, out);
-    case FileKind::QV2Model: return infoQV2Model(request.path, out);
-    case FileKind::QV2Animation: return infoQV2Animation(request, out);
-    case FileKind::QV3SceneArchive: return infoQV3Scenes(request, out);
-    case FileKind::QV3ActorArchive: return infoQV3Actor(request, out);
-    case FileKind::QV4Model: return infoQV4Model(request, out);
+    case FileKind::QV2Map: return infoQV2Map(request, out, err);
+    case FileKind::QV2Model: return infoQV2Model(request.path, out, err);
+    case FileKind::QV2Animation: return infoQV2Animation(request, out, err);
+    case FileKind::QV3SceneArchive: return infoQV3Scenes(request, out, err);
+    case FileKind::QV3ActorArchive: return infoQV3Actor(request, out, err);
+    case FileKind::QV4Model: return infoQV4Model(request, out, err);
     case FileKind::Unknown: break;
     }
-    return failed("not a file the viewer reads (.map, .mdl, .anm, bg*.arc, chr*.arc, .bin)", request.path);
+    return failed(err, "not a file the viewer reads (.map, .mdl, .anm, bg*.arc, chr*.arc, .bin)", request.path);
 }
 
 } // namespace
 
-int writeFileInfo(const InfoRequest& request, std::FILE* out) {
+int writeFileInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     const FileKind kind = fileKindOf(request.path);
-    if (kind == FileKind::Unknown) return dispatch(request, kind, out);
-    if (!isRegularFile(request.path)) return failed("not a regular file that can be read", request.path);
+    if (kind == FileKind::Unknown) return dispatch(request, kind, out, err);
+    if (!isRegularFile(request.path)) return failed(err, "not a regular file that can be read", request.path);
     fact(out, "file", request.path);
     fact(out, "edition", editionOf(kind));
     fact(out, "kind", kindName(kind));
     try {
-        return dispatch(request, kind, out);
+        return dispatch(request, kind, out, err);
     } catch (const std::exception& e) {
-        return failed(e.what(), request.path);
+        return failed(err, e.what(), request.path);
     }
 }

@@ -10,5 +10,6 @@ struct InfoRequest {
     int32_t anim = -1;    // a character's animation, from 0; -1: every animation
 };
 
-// Writes the facts to out; 0 when the file loaded, 1 when it did not (after the loader's line).
-int writeFileInfo(const InfoRequest& request, std::FILE* out);
+// Writes the facts to out; 0 when the file loaded, 1 when it did not (its reason on err, after
+// the loader's line).
+int writeFileInfo(const InfoRequest& request, std::FILE* out, std::FILE* err);
