@@ -14,11 +14,11 @@ endfunction()
 
 # qv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One test executable, registered with CTest as one test that runs in its own working folder
-# (the system writes its log files into the current directory).
+# (the system writes its log files into the current directory; the tests' main asks for them).
 function(qv_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest qv_test_main)
   set(workdir ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${workdir})

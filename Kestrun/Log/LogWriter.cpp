@@ -4,12 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "Kestrun/Log/LogFiles.h"
+
 namespace {
 
 constexpr size_t kFormatBufferSize = 4096;
 
 LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
+bool g_filesAskedFor = false;
 int64_t g_messages[3] = {};
 std::string g_directory;
 std::FILE* g_errorEcho = nullptr;
@@ -41,6 +44,8 @@ LogWriterState& logWriterState(LogModule module) {
 
 void setLogSink(LogSink sink) { g_sink = sink; }
 
+void askForLogFiles() { g_filesAskedFor = true; }
+
 void setLogDirectory(const std::string& dir) { g_directory = dir; }
 
 void setLogErrorEcho(std::FILE* stream) { g_errorEcho = stream; }
@@ -66,6 +71,7 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
         echoError(format, copy);
         va_end(copy);
     }
+    if (g_sink == LogSink::Files && !g_filesAskedFor) return;
     if (g_sink == LogSink::FormatOnly) {
         char text[kFormatBufferSize];
         std::vsnprintf(text, sizeof text, format ? format : "", args);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/Export/FileInfo.h"
 #include "QV_initial_loader/Export/ModelExport.h"
@@ -151,6 +152,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     setLogErrorEcho(err);
     setLogDirectory(haveLog ? logDir : std::string());
     setLogSink(haveLog ? LogSink::Files : LogSink::FormatOnly);
+    if (haveLog) askForLogFiles();
     const int code = info ? writeFileInfo(request, out, err) : exportModel(model, err);
     std::fflush(out);
     return code;

@@ -1,7 +1,7 @@
 #include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
 
 #include "Kestrun/Diagnostics/RecordDump.h"
-#include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
+#include "Kestrun/Log/LogMessage.h"
 
 namespace {
 
@@ -102,24 +102,6 @@ void dumpQV2TexHeader(const qv2_tex_header& h, long positionAfter) {
     dumpLong("h->offsetNextOffset", h.offsetNextOffset);
     dumpLong("h->f3", h.f3);
     dumpTag("h->texHeaderMarker", h.texHeaderMarker);
-}
-
-void dumpQV2TexData(const qv2_tex_data& d, long positionAfter) {
-    // The in-memory record's size as the format's readers have always printed it.
-    constexpr int kTexDataSize = 120;
-    dumpFileOffset(positionAfter, kTexDataSize);
-    heading("\n]==---==[ Map  Tex  Data  (size: %d)]==---==[", kTexDataSize);
-    dumpLongArray("h->plTexIDs", d.plTexIDs.data(), static_cast<long>(d.plTexIDs.size()));
-    dumpLongArray("h->psQ_1_td", d.psQ_1_td.data(), static_cast<long>(d.psQ_1_td.size()));
-    dumpLong("h->numIDs", d.numIDs);
-    // The copies print with the offset shifted as the record dump always has.
-    dumpQV2TexBatchHeader(d.batchHeader, -33 + static_cast<long>(sizeof d.batchHeader));
-    dumpQV2TexHeader(d.texHeader, -33 + static_cast<long>(sizeof d.texHeader));
-    dumpText("h->texFile", d.texFile.c_str());
-    dumpText("h->texName", d.texName.c_str());
-    dumpLong("h->texOffset", d.texOffset);
-    dumpLong("h->texID", d.texID);
-    dumpFlag("h->inMem", d.inMem);
 }
 
 void dumpQV2PrimBaseHeader(const qv2_map_prim_base_header& h, long positionAfter) {

@@ -4,8 +4,6 @@
 #include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexRecords.h"
 
-class qv2_tex_data;
-
 void dumpQV2MapFileHeader(const qv2_map_file_header& h, long positionAfter);
 void dumpQV2MapBaseHeader(const qv2_map_base_header& h, long positionAfter);
 void dumpQV2MapOffsetUnknown(const qv2_map_offset_unknown& h, long positionAfter);
@@ -15,7 +13,6 @@ void dumpQV2MapOffsetPrims(const qv2_map_offset_prims& h, long positionAfter);
 void dumpQV2TexBaseHeader(const qv2_tex_base_header& h, long positionAfter);
 void dumpQV2TexBatchHeader(const qv2_tex_batch_header& h, long positionAfter);
 void dumpQV2TexHeader(const qv2_tex_header& h, long positionAfter);
-void dumpQV2TexData(const qv2_tex_data& d, long positionAfter);
 
 void dumpQV2PrimBaseHeader(const qv2_map_prim_base_header& h, long positionAfter);
 void dumpQV2StaticRange(const qv2_map_prim_static_ranges& h, long positionAfter);

@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "QV_initial_loader/QV2_Loader/QV2Limits.h"
-#include "QV_initial_loader/QV2_Loader/QV2MapPrimitives.h"
+#include "QV_initial_loader/QV2_Loader/QV2MapRecords.h"
 
 // The class name the log lines begin with.
 template <class Range>

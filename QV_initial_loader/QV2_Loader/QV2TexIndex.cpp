@@ -7,6 +7,9 @@
 #include <exception>
 
 #include "Kestrun/Diagnostics/LimitLines.h"
+#include "Kestrun/Diagnostics/RecordDump.h"
+#include "Kestrun/Log/LogMessage.h"
+#include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
 #include "QV_initial_loader/QV2_Loader/QV2Limits.h"
 #include "QV_initial_loader/QV2_Loader/QV2Log.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
@@ -162,4 +165,23 @@ void qv2_tex_index::ReleaseAllTex() {
     records_.clear();
     heldBytes_ = 0;
     if (o_debug) logMessage(1, "qv2_tex_index::ReleaseAllTex( ) - Done");
+}
+
+void qv2_tex_data::dump(long positionAfter) const {
+    const qv2_tex_data& d = *this;
+    // The in-memory record's size as the format's readers have always printed it.
+    constexpr int kTexDataSize = 120;
+    dumpFileOffset(positionAfter, kTexDataSize);
+    logMessage(1, "\n]==---==[ Map  Tex  Data  (size: %d)]==---==[", kTexDataSize);
+    dumpLongArray("h->plTexIDs", d.plTexIDs.data(), static_cast<long>(d.plTexIDs.size()));
+    dumpLongArray("h->psQ_1_td", d.psQ_1_td.data(), static_cast<long>(d.psQ_1_td.size()));
+    dumpLong("h->numIDs", d.numIDs);
+    // The copies print with the offset shifted as the record dump always has.
+    dumpQV2TexBatchHeader(d.batchHeader, -33 + static_cast<long>(sizeof d.batchHeader));
+    dumpQV2TexHeader(d.texHeader, -33 + static_cast<long>(sizeof d.texHeader));
+    dumpText("h->texFile", d.texFile.c_str());
+    dumpText("h->texName", d.texName.c_str());
+    dumpLong("h->texOffset", d.texOffset);
+    dumpLong("h->texID", d.texID);
+    dumpFlag("h->inMem", d.inMem);
 }

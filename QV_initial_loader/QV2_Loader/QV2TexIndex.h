@@ -53,6 +53,8 @@ public:
     std::string texName;             // the key: "%ld" of texSetID
 
     bool isResident() const;
+    // The record as read, its headers through their dumps; positionAfter is where its pixels end.
+    void dump(long positionAfter) const;
 };
 
 // The key a record is ordered and found by: the numeric value of its texName.

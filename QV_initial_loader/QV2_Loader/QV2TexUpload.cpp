@@ -55,7 +55,7 @@ GLuint uploadCompressed(qv2_tex_data& record, const std::vector<uint8_t>& pixels
     GLuint texture = 0;
     glGenTextures(1, &texture);
     record.texID = texture;
-    if (o_debug) dumpQV2TexData(record, static_cast<long>(record.texOffset) + static_cast<long>(pixels.size()));
+    if (o_debug) record.dump(static_cast<long>(record.texOffset) + static_cast<long>(pixels.size()));
     if (texture == 0) {
         QV2_LOG_ERROR("qv2_tex_index::LoadTex( %s - tex: %s ) - ERROR: Couldn't generate more textures!!!!! glGenTextures returned %d as the tex ID",
                       record.texFile.c_str(), record.texName.c_str(), 0);

@@ -3,7 +3,6 @@
 
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/QV2_Model/QV2Model.h"
 
 namespace {
 
@@ -74,21 +73,25 @@ void dumpQV2VertexOffsets(const qv2_vertex_offset_header& h) {
     dumpLong("h->f3_voh", h.f3_voh);
 }
 
-void qv2_vertex_data_long::dump() const {
+void dumpQV2VertexPrimLong(const qv2_model_prim_size_header& size, const qv2_model_prim_seq_header& seq,
+                           const qv2_model_prim_data_header& data, const std::vector<int16_t>& seqData1,
+                           const std::vector<int16_t>& seqData2, const qv2_model_prim_tex_header& tex,
+                           const qv2_model_prim_end_marker& end) {
     logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   L O N G (size %ld) ]>==---==<[", 168L);
-    dumpSizeHeader(m_sizeHeader);
-    dumpSeqHeader(m_seqHeader);
-    dumpDataHeader(m_dataHeader);
+    dumpSizeHeader(size);
+    dumpSeqHeader(seq);
+    dumpDataHeader(data);
     dumpShortArray("h->seqData1", seqData1.data(), static_cast<long>(seqData1.size()));
     dumpShortArray("h->seqData2", seqData2.data(), static_cast<long>(seqData2.size()));
-    dumpTexHeader(m_texHeader);
-    dumpEndMarker(m_endMarker);
+    dumpTexHeader(tex);
+    dumpEndMarker(end);
 }
 
-void qv2_vertex_data_short::dump() const {
+void dumpQV2VertexPrimShort(const qv2_model_prim_size_header& size, const qv2_model_prim_data_header& data,
+                            const qv2_model_prim_tex_header& tex, const qv2_model_prim_end_marker& end) {
     logMessage(1, "\n ]>==---==<[ V E R T E X   P R I M   S H O R T (size %ld) ]>==---==<[", 144L);
-    dumpSizeHeader(m_sizeHeader);
-    dumpDataHeader(m_dataHeader);
-    dumpTexHeader(m_texHeader);
-    dumpEndMarker(m_endMarker);
+    dumpSizeHeader(size);
+    dumpDataHeader(data);
+    dumpTexHeader(tex);
+    dumpEndMarker(end);
 }

@@ -427,7 +427,7 @@ bool qv2_model::loadSkeleton(RecordReader& in, const char* path, int64_t& total)
         return false;
     }
     total += dynamic;
-    if (o_debug) dumpModelHeaderDynamic(m_dynHeader, m_modelHeader);
+    if (o_debug) m_dynHeader.dump(m_modelHeader);
 
     // Bones hang on joints; one that names no joint cannot be placed.
     for (int32_t k = 0; k < h.numMatSet2; ++k) {
@@ -563,3 +563,9 @@ int32_t testLoadQV2_Model(const char* path) {
     else logMessage(1, "testLoadQV2_Model( ) - ERROR: Couldn't load the QV2 Model w/ the QV4 loader");
     return count;
 }
+
+void qv2_vertex_data_long::dump() const {
+    dumpQV2VertexPrimLong(m_sizeHeader, m_seqHeader, m_dataHeader, seqData1, seqData2, m_texHeader, m_endMarker);
+}
+
+void qv2_vertex_data_short::dump() const { dumpQV2VertexPrimShort(m_sizeHeader, m_dataHeader, m_texHeader, m_endMarker); }

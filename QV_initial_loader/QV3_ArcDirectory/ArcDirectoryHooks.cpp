@@ -1,5 +1,5 @@
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryDumps.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryListing.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 

@@ -42,66 +42,7 @@ void dumpModelHeader(const qv4_model_header& h) {
     dumpLong("h->f9_mh", h.f9_mh);
 }
 
-namespace {
-
-// The dump prints the header's counts; a shorter array (a partial load) prints what it holds.
-long shown(int64_t count, size_t held) {
-    if (count < 0) return 0;
-    return static_cast<long>(static_cast<size_t>(count) < held ? count : static_cast<int64_t>(held));
-}
-
-} // namespace
-
-void dumpModelHeaderDynamic(const qv4_model_header_dynamic& d, const qv4_model_header& h) {
-    logMessage(1, " >==--+--==<[ QV4   M O D E L   D Y N A M I C   H E A D E R ]>==--+--==<");
-    logMessage(1, "\n\tMatrix Set 1 (%ld matrices)\n  ---------------------------", static_cast<long>(h.numMatSet1));
-    for (long k = 0; k < shown(h.numMatSet1, d.matSet1.size()); ++k)
-        dumpMatrix("h->matSet1[ k ]", d.matSet1[k].m, MatrixDigits::Full, k);
-    logMessage(1, "\n\tMatrix Set 2 (%ld matrices)\n  ---------------------------", static_cast<long>(h.numMatSet2));
-    for (long k = 0; k < shown(h.numMatSet2, d.matSet2.size()); ++k)
-        dumpMatrix("h->matSet2[ k ]", d.matSet2[k].m, MatrixDigits::Full, k);
-    logMessage(1, "\n\tModel Heirarchy Data (%ld joints)\n  -----------------------------",
-               static_cast<long>(h.numMatSet1));
-    for (long k = 0; k < shown(h.numMatSet1, d.hierarchy.size()); ++k)
-        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.hierarchy[k]));
-    const int64_t buildBytes = 2 * static_cast<int64_t>(h.numMatSet2);
-    logMessage(1, "\n\tModel Build Data (%ld bones)\n  ---------------------------", static_cast<long>(buildBytes));
-    for (long k = 0; k < shown(buildBytes, d.buildData.size()); ++k)
-        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.buildData[k]));
-    logMessage(1, "\n\tTexture ID Data (%ld texs)\n  ---------------------------", static_cast<long>(h.numTexSetIDs));
-    for (long k = 0; k < shown(h.numTexSetIDs, d.texSetIDs.size()); ++k)
-        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.texSetIDs[k]));
-    logMessage(1, "\n\tTex ID Mapping Data (%ld vals)\n  ---------------------------",
-               static_cast<long>(h.numTexIDMapping));
-    for (long k = 0; k < shown(h.numTexIDMapping, d.texIDMapping.size() / 2); ++k) {
-        dumpWord("h->texIDMapping[ k * 2 ]", static_cast<uint32_t>(d.texIDMapping[2 * k]));
-        dumpWord("h->texIDMapping[ k * 2 + 1 ]", static_cast<uint32_t>(d.texIDMapping[2 * k + 1]));
-    }
-    logMessage(1, "\n\tMaybe Quat Data (%ld quat)\n  ---------------------------", static_cast<long>(h.numQuatData));
-    for (long k = 0; k < shown(h.numQuatData, d.quatData.size()); ++k) {
-        const qv4_quat_data& q = d.quatData[k];
-        int8_t bytes[6];
-        std::memcpy(bytes, &q, 6);
-        // printf ignores the 0 flag beside a precision, so "%.4x" prints what "%04.4x" would.
-        logMessage(3, "%4d - [ %.4x %.4x %.4x ]\t [ %d \t%d \t%d ]\t [ %d\t%d \t%d \t%d \t%d \t%d ]",
-                   static_cast<int>(k), static_cast<unsigned>(static_cast<int>(q.x)),
-                   static_cast<unsigned>(static_cast<int>(q.y)), static_cast<unsigned>(static_cast<int>(q.z)), q.x,
-                   q.y, q.z, bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
-        logMessage(2, "%.4ld:  [ %d\t%d\t%d\t]\t[ %d\t%d\t%d\t]", k, q.x, q.y, q.z, q.x, q.y, q.z);
-    }
-    logMessage(1, "\n\tModel Extents (8 4-verts)\n  ---------------------------");
-    for (const Vector4& e : d.extents) {
-        const float v[4] = {e.x, e.y, e.z, e.w};
-        dumpFloat4("h->extents[ k ]", v);
-    }
-    logMessage(1, "\n\tMaybe affine header (4 vals)\n  ---------------------------");
-    for (long k = 0; k < 4; ++k) logMessage(1, "\t%ld:\t%d", k, d.qa1[k]);
-    logMessage(1, "\n\tMaybe affine matrix\n  -----------------------------------");
-    dumpMatrix("h->q2", d.q2.m);
-}
-
-void dumpPrimHeader(const qv4_vertex_prim& prim) {
-    const qv4_prim_header& h = prim.header;
+void dumpPrimHeader(const qv4_prim_header& h) {
     logMessage(1, " >=----=<[ QV4   V E R T   H E A D E R  (size %ld) ]>=----=<", 144L);
     dumpLong("h->vertexSectSize", h.vertexSectSize);
     dumpLong("h->f1_vp", h.f1_vp);
@@ -132,12 +73,13 @@ void dumpPrimHeader(const qv4_vertex_prim& prim) {
     dumpFloat4("h->q11_vp", h.q11_vp);
 }
 
-void dumpVertexSection(const qv4_vertex_prim& prim) {
+void dumpVertexSection(const qv4_prim_header& h, const std::vector<int16_t>& seqData1,
+                       const std::vector<int16_t>& seqData2, const std::vector<int16_t>& texIDs) {
     logMessage(1, " >==--+--==<[ QV4   V E R T E X   S E C T I O N  (size %ld) ]>==--+--==<", 164L);
-    dumpPrimHeader(prim);
-    dumpShortArray("h->seqData1", prim.seqData1.data(), static_cast<long>(prim.seqData1.size()));
-    dumpShortArray("h->seqData2", prim.seqData2.data(), static_cast<long>(prim.seqData2.size()));
-    dumpShortArray("h->texIDs", prim.texIDs.data(), static_cast<long>(prim.texIDs.size()));
+    dumpPrimHeader(h);
+    dumpShortArray("h->seqData1", seqData1.data(), static_cast<long>(seqData1.size()));
+    dumpShortArray("h->seqData2", seqData2.data(), static_cast<long>(seqData2.size()));
+    dumpShortArray("h->texIDs", texIDs.data(), static_cast<long>(texIDs.size()));
 }
 
 void dumpVertexTypeHeader(const qv4_vertex_type_header& h) {
@@ -147,8 +89,7 @@ void dumpVertexTypeHeader(const qv4_vertex_type_header& h) {
     dumpLong("h->q2_vd", h.q2_vd);
 }
 
-void dumpVertDataHeader(const qv4_vertex_data& set) {
-    const qv4_vert_data_header& h = set.header;
+void dumpVertDataHeader(const qv4_vert_data_header& h) {
     logMessage(1, "  =--=[ QV4 VERT DATA HEAD(size %ld) ]=--=", 92L);
     dumpLongArray("h->fa2_vd", h.fa2_vd, 16);
     dumpLong("h->numIndex", h.numIndex);
@@ -160,11 +101,11 @@ void dumpVertDataHeader(const qv4_vertex_data& set) {
     dumpLong("h->offsetSeqOrder", h.offsetSeqOrder);
 }
 
-void dumpVertexData(const qv4_vertex_data& set) {
+void dumpVertexData(const qv4_vert_data_header& h, int32_t numSeqReorder, const std::vector<int32_t>& seqReorder) {
     logMessage(1, " >=----=<[ QV4   V E R T   D A T A  (size %ld) ]>=----=<", 113L);
-    dumpVertDataHeader(set);
-    dumpLong("h->m_lNumSeqReorder", set.m_lNumSeqReorder);
-    dumpLongArray("h->seqReorder", set.seqReorder.data(), static_cast<long>(set.seqReorder.size()));
+    dumpVertDataHeader(h);
+    dumpLong("h->m_lNumSeqReorder", numSeqReorder);
+    dumpLongArray("h->seqReorder", seqReorder.data(), static_cast<long>(seqReorder.size()));
 }
 
 void dumpTexHeader(const qv4_tex_header& h) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
-#include "QV_initial_loader/QV4_Loader/QV4Primitives.h"
+#include <vector>
+
+#include "QV_initial_loader/QV4_Loader/QV4ModelHeaderRecords.h"
 #include "QV_initial_loader/QV4_Loader/QV4Records.h"
 
 // The four characters of a format word, as the lines print it.
@@ -18,13 +19,13 @@ struct QV4FourChars {
 };
 
 void dumpModelHeader(const qv4_model_header& header);
-void dumpModelHeaderDynamic(const qv4_model_header_dynamic& dynamic, const qv4_model_header& header);
 
-void dumpPrimHeader(const qv4_vertex_prim& prim);
-void dumpVertexSection(const qv4_vertex_prim& prim);
+void dumpPrimHeader(const qv4_prim_header& header);
+void dumpVertexSection(const qv4_prim_header& header, const std::vector<int16_t>& seqData1,
+                       const std::vector<int16_t>& seqData2, const std::vector<int16_t>& texIDs);
 void dumpVertexTypeHeader(const qv4_vertex_type_header& header);
-void dumpVertDataHeader(const qv4_vertex_data& set);
-void dumpVertexData(const qv4_vertex_data& set);
+void dumpVertDataHeader(const qv4_vert_data_header& header);
+void dumpVertexData(const qv4_vert_data_header& header, int32_t numSeqReorder, const std::vector<int32_t>& seqReorder);
 
 void dumpTexHeader(const qv4_tex_header& header);
 void dumpTexType1(const qv4_tex_type1& record);

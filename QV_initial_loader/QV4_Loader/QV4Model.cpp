@@ -168,7 +168,7 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
         logMessage(1, "qv4_model::loadDataAux( ) - Could not load model dynamic header");
         return 0;
     }
-    if (o_debug) dumpModelHeaderDynamic(dynamic, header);
+    if (o_debug) dynamic.dump(header);
     int64_t count = 128 + static_cast<int64_t>(skeleton);
 
     // Every primitive is at least its header long, so the count is bounded by the bytes left.

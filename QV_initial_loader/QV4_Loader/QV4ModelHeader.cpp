@@ -5,6 +5,7 @@
 
 #include "Kestrun/Diagnostics/CheckedRead.h"
 #include "Kestrun/Diagnostics/LimitLines.h"
+#include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Limits.h"
@@ -199,3 +200,61 @@ Quaternion quatFromShorts(int16_t x, int16_t y, int16_t z) {
     return q;
 }
 
+namespace {
+
+// The dump prints the header's counts; a shorter array (a partial load) prints what it holds.
+long shown(int64_t count, size_t held) {
+    if (count < 0) return 0;
+    return static_cast<long>(static_cast<size_t>(count) < held ? count : static_cast<int64_t>(held));
+}
+
+} // namespace
+
+void qv4_model_header_dynamic::dump(const qv4_model_header& h) const {
+    const qv4_model_header_dynamic& d = *this;
+    logMessage(1, " >==--+--==<[ QV4   M O D E L   D Y N A M I C   H E A D E R ]>==--+--==<");
+    logMessage(1, "\n\tMatrix Set 1 (%ld matrices)\n  ---------------------------", static_cast<long>(h.numMatSet1));
+    for (long k = 0; k < shown(h.numMatSet1, d.matSet1.size()); ++k)
+        dumpMatrix("h->matSet1[ k ]", d.matSet1[k].m, MatrixDigits::Full, k);
+    logMessage(1, "\n\tMatrix Set 2 (%ld matrices)\n  ---------------------------", static_cast<long>(h.numMatSet2));
+    for (long k = 0; k < shown(h.numMatSet2, d.matSet2.size()); ++k)
+        dumpMatrix("h->matSet2[ k ]", d.matSet2[k].m, MatrixDigits::Full, k);
+    logMessage(1, "\n\tModel Heirarchy Data (%ld joints)\n  -----------------------------",
+               static_cast<long>(h.numMatSet1));
+    for (long k = 0; k < shown(h.numMatSet1, d.hierarchy.size()); ++k)
+        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.hierarchy[k]));
+    const int64_t buildBytes = 2 * static_cast<int64_t>(h.numMatSet2);
+    logMessage(1, "\n\tModel Build Data (%ld bones)\n  ---------------------------", static_cast<long>(buildBytes));
+    for (long k = 0; k < shown(buildBytes, d.buildData.size()); ++k)
+        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.buildData[k]));
+    logMessage(1, "\n\tTexture ID Data (%ld texs)\n  ---------------------------", static_cast<long>(h.numTexSetIDs));
+    for (long k = 0; k < shown(h.numTexSetIDs, d.texSetIDs.size()); ++k)
+        logMessage(1, "\t%ld:\t%ld", k, static_cast<long>(d.texSetIDs[k]));
+    logMessage(1, "\n\tTex ID Mapping Data (%ld vals)\n  ---------------------------",
+               static_cast<long>(h.numTexIDMapping));
+    for (long k = 0; k < shown(h.numTexIDMapping, d.texIDMapping.size() / 2); ++k) {
+        dumpWord("h->texIDMapping[ k * 2 ]", static_cast<uint32_t>(d.texIDMapping[2 * k]));
+        dumpWord("h->texIDMapping[ k * 2 + 1 ]", static_cast<uint32_t>(d.texIDMapping[2 * k + 1]));
+    }
+    logMessage(1, "\n\tMaybe Quat Data (%ld quat)\n  ---------------------------", static_cast<long>(h.numQuatData));
+    for (long k = 0; k < shown(h.numQuatData, d.quatData.size()); ++k) {
+        const qv4_quat_data& q = d.quatData[k];
+        int8_t bytes[6];
+        std::memcpy(bytes, &q, 6);
+        // printf ignores the 0 flag beside a precision, so "%.4x" prints what "%04.4x" would.
+        logMessage(3, "%4d - [ %.4x %.4x %.4x ]\t [ %d \t%d \t%d ]\t [ %d\t%d \t%d \t%d \t%d \t%d ]",
+                   static_cast<int>(k), static_cast<unsigned>(static_cast<int>(q.x)),
+                   static_cast<unsigned>(static_cast<int>(q.y)), static_cast<unsigned>(static_cast<int>(q.z)), q.x,
+                   q.y, q.z, bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
+        logMessage(2, "%.4ld:  [ %d\t%d\t%d\t]\t[ %d\t%d\t%d\t]", k, q.x, q.y, q.z, q.x, q.y, q.z);
+    }
+    logMessage(1, "\n\tModel Extents (8 4-verts)\n  ---------------------------");
+    for (const Vector4& e : d.extents) {
+        const float v[4] = {e.x, e.y, e.z, e.w};
+        dumpFloat4("h->extents[ k ]", v);
+    }
+    logMessage(1, "\n\tMaybe affine header (4 vals)\n  ---------------------------");
+    for (long k = 0; k < 4; ++k) logMessage(1, "\t%ld:\t%d", k, d.qa1[k]);
+    logMessage(1, "\n\tMaybe affine matrix\n  -----------------------------------");
+    dumpMatrix("h->q2", d.q2.m);
+}

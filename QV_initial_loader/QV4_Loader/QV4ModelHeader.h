@@ -55,6 +55,9 @@ public:
     // Deep copy with the lengths header gives; nothing when header is missing or other is this.
     void assign(const qv4_model_header_dynamic& other, const qv4_model_header* header);
 
+    // Every block as read, its counts from header (level 1; the quaternions at levels 2 and 3).
+    void dump(const qv4_model_header& header) const;
+
     // The joint of bone b (byte 1 of its pair); the caller checks b against the bone count.
     uint8_t boneJoint(int32_t bone) const { return buildData[static_cast<size_t>(bone) * 2 + 1]; }
 };

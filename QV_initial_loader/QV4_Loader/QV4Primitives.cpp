@@ -97,7 +97,7 @@ int32_t qv4_vertex_prim::loadData(RecordReader& in, QV4Load& load) {
     trace("qv4_vertex_prim::loadData - 1");
     release();
     if (checkedRead(&header, sizeof header, in, kPrimHead, 1) == -1) return 0;
-    dumpPrimHeader(*this);
+    dumpPrimHeader(header);
     // The walk to the next primitive must move forward and stay inside the file.
     const int64_t size = header.vertexSectSize;
     if (size < static_cast<int64_t>(sizeof header) || size > in.size() - p) {
@@ -139,7 +139,7 @@ bool qv4_vertex_prim::loadLists(RecordReader& in, int64_t p, LoadAllowance& allo
     if (!readTableOrLog(in, p + header.offsetTexIDs, header.numTexID, texIDs, &allowance, kTexIDs, 1)) return false;
     count += 2 * static_cast<int64_t>(header.numTexID);
     trace("qv4_vertex_prim::loadData - 5");
-    if (o_debug) dumpVertexSection(*this);
+    if (o_debug) dumpVertexSection(header, seqData1, seqData2, texIDs);
     return true;
 }
 
@@ -196,7 +196,7 @@ bool qv4_vertex_prim::loadSets(RecordReader& in, int64_t p, int64_t size, LoadAl
             set.seqReorder.resize(static_cast<size_t>(kept));
         }
         set.m_lNumSeqReorder = static_cast<int32_t>(set.seqReorder.size());
-        if (o_debug) dumpVertexData(set);
+        if (o_debug) dumpVertexData(set.header, set.m_lNumSeqReorder, set.seqReorder);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Math/Matrix4.h"
 #include "Kestrun/Math/Quaternion.h"
@@ -154,6 +155,7 @@ StartLoad chooseStartMode() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    askForLogFiles();
     keepFreedMemoryForNextLoads();
     appInstance = instance;
     if (!registerWindowClass()) return kRegistrationFailed;

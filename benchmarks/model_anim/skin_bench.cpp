@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLimits.h"
@@ -48,6 +49,7 @@ void printSides(const char* what, const Best& subject, const Best& reference) {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     keepFreedMemoryForNextLoads();   // as the viewer's start does
     const QV3ActorModel model = qv3DenseModel(7, 60, 30000);
     QV3ArcWriter arc;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "Kestrun/Host/HostGlobals.h"
@@ -154,6 +155,7 @@ void checkWhole(const QV2_MapLoader& map, const QV2Map& level, const char* what)
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     keepFreedMemoryForNextLoads();   // as the viewer's start does
     // A directory of its own: two runs at once on a shared machine wrote each other's map.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qv2_map_bench_" + std::to_string(getpid()));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV2_Model/QV2ModelSkin.h"
@@ -98,6 +99,7 @@ Sides sideBySide(const std::function<void()>& ours, const std::function<void()>&
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     keepFreedMemoryForNextLoads();   // as the viewer's start does
     const fs::path dir = fs::temp_directory_path() / "qv2_model_bench";
     fs::create_directories(dir);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "Kestrun/Renderer/TextureParameters.h"
 #include "QV_initial_loader/QV3_Scene/SceneMap.h"
@@ -87,6 +88,7 @@ std::function<void()> sceneFrame(std::function<void()> draw) {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     keepFreedMemoryForNextLoads();   // as the viewer's start does
     std::filesystem::create_directories("reference");
     qvtest::GlTestContext gl(128, 128);

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "benchmarks/qv4_loader/BenchModel.h"
@@ -32,6 +33,7 @@ struct GlmSet {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     qvtest::GlTestContext gl(256, 256);
     if (!gl.ok()) qvbench::fail("no GL context (needs an X display)");
     const std::vector<uint8_t> bytes = qv4ModelFileBytes(benchModel());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/Viewer/FreedMemory.h"
@@ -35,6 +36,7 @@ void loadModel(const std::string& path, size_t primitives) {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     keepFreedMemoryForNextLoads();   // as the viewer's start does
     const fs::path dir = fs::temp_directory_path() / ("qv4_load_bench_" + std::to_string(getpid()));
     fs::create_directories(dir / "logged");

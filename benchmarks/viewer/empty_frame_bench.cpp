@@ -19,6 +19,7 @@
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Host/HostGlobals.h"
+#include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Renderer/TexMgr.h"
 #include "QV_initial_loader/Viewer/FrameLoop.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
@@ -170,6 +171,7 @@ void viewerFrames(int count) {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     if (!getenv("DISPLAY")) {
         std::fputs("empty_frame_bench: needs an X display\n", stderr);
         return 1;

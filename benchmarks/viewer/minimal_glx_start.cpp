@@ -20,6 +20,7 @@
 
 #include "Kestrun/Camera/Camera.h"
 #include "Kestrun/Host/HostGlobals.h"
+#include "Kestrun/Log/LogFiles.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/OverlayText.h"
@@ -30,6 +31,7 @@ namespace {
 } // namespace
 
 int main(int argc, char** argv) {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestrun/Log/LogFiles.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/Viewer/FrameInput.h"
 #include "QV_initial_loader/Viewer/FreedMemory.h"
@@ -168,6 +169,7 @@ int runView(const View& view) {
 } // namespace
 
 int main(int argc, char** argv) {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     if (argc == 3) {
         fs::current_path(argv[1]);   // the viewer's default.cfg and log files
         keepFreedMemoryForNextLoads();   // as the viewer's start does

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Kestrun/Camera/Camera.h"
+#include "Kestrun/Log/LogFiles.h"
 #include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
 #include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
@@ -297,6 +298,7 @@ bool benchQV4() {
 } // namespace
 
 int main() {
+    askForLogFiles();   // the log files the viewer writes, as it writes them
     const fs::path dir = fs::temp_directory_path() / "view_frame_bench";
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -13,7 +13,6 @@
 # ROOT: the repository. TREE (optional): a tree with Kestrun/ and QV_initial_loader/ to check in
 # place of ROOT. INCLUDE_DIRS (optional): the include paths, ROOT (or TREE) by default.
 
-cmake_policy(SET CMP0057 NEW)
 if(NOT TREE)
   set(TREE "${ROOT}")
 endif()
@@ -141,7 +140,7 @@ function(upward_includes dir folder out)
         continue()
       endif()
       included_folder("${source}" ${form} "${name}" target)
-      if(target AND folder AND folder IN_LIST role_checked_folders)
+      if(target AND folder MATCHES "^QV")
         file_role("${source}" role)
         role_may_include("${source}" ${role} "${target_file}" allowed)
         if(NOT allowed)
@@ -192,9 +191,6 @@ set(layer_GlobalObjects 6)      # constructs every edition's shared objects
 set(layer_Viewer 7)             # the application
 set(layer_Export 7)             # the exporter, beside the application and never on it
 
-# The editions whose records, limits and dumps are held to their roles.
-set(role_checked_folders QV3_Archive QV3_Textures QV3_Scene QV3_Actor)
-
 # The folder each library of QV_initial_loader/ is built in.
 set(folder_qv_viewer_globals ViewerGlobals)
 set(folder_qv_viewer_core ViewerCore)
@@ -209,6 +205,7 @@ set(folder_qv_model_anim QV_Model_Anim)
 set(folder_qv_qv2_model QV2_Model)
 set(folder_qv_global_objects GlobalObjects)
 set(folder_qv_editions GlobalObjects)
+set(folder_qv_readers GlobalObjects)
 set(folder_qv_viewer_app Viewer)
 set(folder_qv_viewer Viewer)
 set(folder_qv_export_lib Export)

@@ -224,7 +224,7 @@ TEST(QV4ModelHeader, DumpsNameEveryFieldAndBlock) {
     qv4_model_header_dynamic d;
     ASSERT_EQ(load(w, d), 4);
     dumpModelHeader(w.header);
-    dumpModelHeaderDynamic(d, w.header);
+    d.dump(w.header);
     const std::string log = errorLog();
     for (const char* text : {"QV4 M O D E L   H E A D E R  (size 128)", "\tLong  h->numMatSet1: 3",
                              "\tFloat h->q6_mh: 0.000000", "\tLong  h->f9_mh: 0", "Matrix Set 1 (3 matrices)",

@@ -1,4 +1,4 @@
-#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryDumps.h"
+#include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryListing.h"
 
 #include "Kestrun/Log/LogMessage.h"
 
