@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Kestrun/Log/LogFiles.h"
 
@@ -13,6 +14,25 @@ LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
 bool g_filesAskedFor = false;
 int64_t g_messages[3] = {};
+std::string g_directory;
+std::FILE* g_errorEcho = nullptr;
+
+// An error line without the line ends around it, on the echo stream, in one write.
+void echoError(const char* format, va_list args) {
+    char text[kFormatBufferSize + 1];
+    int formatted = std::vsnprintf(text, kFormatBufferSize, format ? format : "", args);
+    size_t length = formatted > 0 ? (static_cast<size_t>(formatted) < kFormatBufferSize ? static_cast<size_t>(formatted)
+                                                                                      : kFormatBufferSize - 1)
+                                  : 0;
+    size_t start = 0;
+    while (start < length && text[start] == '\n') ++start;
+    while (length > start && text[length - 1] == '\n') --length;
+    if (length == start) return;
+    text[length] = '\0';
+    if (!std::strstr(text + start, "ERROR")) return;
+    text[length] = '\n';
+    std::fwrite(text + start, 1, length + 1 - start, g_errorEcho);
+}
 
 } // namespace
 
@@ -25,6 +45,10 @@ LogWriterState& logWriterState(LogModule module) {
 void setLogSink(LogSink sink) { g_sink = sink; }
 
 void askForLogFiles() { g_filesAskedFor = true; }
+
+void setLogDirectory(const std::string& dir) { g_directory = dir; }
+
+void setLogErrorEcho(std::FILE* stream) { g_errorEcho = stream; }
 
 const char* logFileName(int level) {
     switch (level) {
@@ -41,6 +65,12 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
     const char* name = logFileName(level);
     if (!name) return;
     ++g_messages[level - 1];
+    if (level == 1 && g_errorEcho) {
+        va_list copy;
+        va_copy(copy, args);
+        echoError(format, copy);
+        va_end(copy);
+    }
     if (g_sink == LogSink::Files && !g_filesAskedFor) return;
     if (g_sink == LogSink::FormatOnly) {
         char text[kFormatBufferSize];
@@ -52,7 +82,8 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
     const char* mode = append ? "a+" : "w+";
     append = 1; // a failed open still uses up this module's emptying of the file
 
-    FILE* file = std::fopen(name, mode);
+    const std::string path = g_directory.empty() ? std::string(name) : g_directory + "/" + name;
+    FILE* file = std::fopen(path.c_str(), mode);
     if (!file) return;
     // Unbuffered, so a short write shows in fwrite's count rather than at fclose.
     std::setvbuf(file, nullptr, _IONBF, 0);
