@@ -1,7 +1,13 @@
 #include "Kestrun/Log/LogWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include "Kestrun/Log/LogFiles.h"
 
@@ -13,6 +19,19 @@ LogWriterState g_states[static_cast<int>(LogModule::Count)];
 LogSink g_sink = LogSink::Files;
 bool g_filesAskedFor = false;
 int64_t g_messages[3] = {};
+bool g_unwritableReported = false;
+
+// Opening for writing without creating, emptying or blocking tells whether the writer's open
+// would succeed; a missing file depends on the directory alone.
+int writeError(const char* name) {
+    const int fd = ::open(name, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    if (errno != ENOENT) return errno;
+    return ::access(".", W_OK | X_OK) == 0 ? 0 : errno;
+}
 
 } // namespace
 
@@ -25,6 +44,29 @@ LogWriterState& logWriterState(LogModule module) {
 void setLogSink(LogSink sink) { g_sink = sink; }
 
 void askForLogFiles() { g_filesAskedFor = true; }
+
+void reportUnwritableLog(const char* name, int error) {
+    if (g_unwritableReported) return;
+    g_unwritableReported = true;
+    std::error_code ignored;
+    const std::string here = std::filesystem::current_path(ignored).string();
+    std::fprintf(stderr, "%s: cannot write its logs in %s (%s: %s); this run keeps no log there\n",
+                 program_invocation_short_name, here.empty() ? "the working directory" : here.c_str(), name,
+                 std::strerror(error));
+}
+
+bool checkLogFilesWritable() {
+    for (int level = 1; level <= 3; ++level) {
+        if (const int error = writeError(logFileName(level))) {
+            reportUnwritableLog(logFileName(level), error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool unwritableLogReported() { return g_unwritableReported; }
+void resetUnwritableLogReport() { g_unwritableReported = false; }
 
 const char* logFileName(int level) {
     switch (level) {
@@ -53,7 +95,10 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
     append = 1; // a failed open still uses up this module's emptying of the file
 
     FILE* file = std::fopen(name, mode);
-    if (!file) return;
+    if (!file) {
+        reportUnwritableLog(name, errno);
+        return;
+    }
     // Unbuffered, so a short write shows in fwrite's count rather than at fclose.
     std::setvbuf(file, nullptr, _IONBF, 0);
 

@@ -98,6 +98,26 @@ bool firstVisit(const std::string& dir, VisitedDirectories& visited) {
 
 namespace {
 
+WalkProgress* g_walkProgress = nullptr;
+
+void countWalkedDirectory() {
+    WalkProgress* progress = g_walkProgress;
+    if (progress == nullptr) return;
+    ++progress->directories;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progress->lastLine < progress->interval) return;
+    progress->lastLine = now;
+    std::fprintf(progress->out, "%s: %lld directories walked\n", progress->what.c_str(),
+                 static_cast<long long>(progress->directories));
+    std::fflush(progress->out);
+}
+
+} // namespace
+
+void setWalkProgress(WalkProgress* progress) { g_walkProgress = progress; }
+
+namespace {
+
 std::string walkPattern(const char* dir) { return joinDataPath(dir, "*"); }
 
 void walkEntries(const std::string& pattern, auto visit) {
@@ -113,6 +133,7 @@ void walkInto(const char* walker, const char* dir, const std::string& child, Vis
               Walk walk) {
     if (child.size() > kMaxListedPath || !firstVisit(child, visited)) return;
     if (o_debug) logMessage(1, "%s( %s ) - Switching to directory '%s'", walker, dir, child.c_str());
+    countWalkedDirectory();
     walk(child.c_str());
 }
 

@@ -2,6 +2,9 @@
 // The data files and data directories of every edition, found under the configured data
 // directories. A list is a heap array of heap path strings with a separate count; it is empty when
 // its array is null.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,3 +45,16 @@ std::string joinDataPath(const char* dir, const char* name);
 
 // True when path ends with the directory separator '/'.
 bool endsWithSeparator(const char* path);
+
+// While set, the walks of GetQV2DirectoryFilelist count every directory they enter and write
+// "<what>: <n> directories walked" to out once an interval has passed since the last such line
+// (or since the progress was set).
+struct WalkProgress {
+    std::string what;
+    std::chrono::steady_clock::duration interval;
+    FILE* out;
+    int64_t directories = 0;
+    std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
+};
+// nullptr ends the reports; the progress stays the caller's.
+void setWalkProgress(WalkProgress* progress);
