@@ -16,8 +16,10 @@
 // walk, or to a directory reached before, is not walked again and no walk can loop.
 using VisitedDirectories = std::set<qvplatform::FileIdentity>;
 
-// Records dir as walked; false when it was walked before.
-bool firstVisit(const std::string& dir, VisitedDirectories& visited);
+// Records dir as walked; false when it was walked before, or when it is, or is a link into, one of
+// the kernel's trees (/proc, /sys, /dev, /run: other programs' files, never game data), which no
+// walk enters.
+bool enterOnce(const std::string& dir, VisitedDirectories& visited);
 
 // Every path the lists hand out fits a 512-byte buffer; longer ones are left out.
 constexpr size_t kMaxListedPath = 511;
@@ -33,7 +35,8 @@ LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list);
 LONG GetQV2DirectoryFilelist(const char* dataDir, const char* extension, char*** list, bool wantFiles);
 
 // The recursive walks behind GetQV2DirectoryFilelist; they append to collector. Links to
-// directories are walked like directories; each directory is walked once, however it is reached.
+// directories are walked like directories; each directory is walked once, however it is reached,
+// and none in the kernel's trees (enterOnce).
 void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 

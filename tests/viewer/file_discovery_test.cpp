@@ -137,6 +137,38 @@ TEST(QV2DirectoryWalk, FollowsLinksToDirectoriesOnceWithoutLooping) {
     EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/a_alias/r.anm", data + "/out.map/o.anm", data + "/zz.anm"}));
 }
 
+// Other programs' files are reached through the kernel's trees: /proc/<pid>/cwd is every process's
+// working directory. The walk enters none of them, by whatever link, so it opens no file there:
+// the only directory it enters is the one real one, and the test's own working directory, which
+// /proc/self/cwd names and which holds a map, is never listed.
+TEST(QV2DirectoryWalk, EntersNoKernelTreeByAnyLink) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(cwd.path() / "elsewhere/other.map");
+    touch(cwd.path() / "elsewhere/other.anm");
+    touch(data + "/real/r.map");
+    touch(data + "/real/r.anm");
+    fs::create_directory_symlink("/proc/self/cwd", data + "/cwd_link");
+    fs::create_directory_symlink("/proc", data + "/proc_link");
+    fs::create_directory_symlink("/proc/self/root", data + "/root_of_a_process");
+    fs::create_directory_symlink("/sys", data + "/sys_link");
+    fs::create_directory_symlink("/dev", data + "/dev_link");
+    fs::create_directory_symlink("/run", data + "/run_link");
+    fs::create_directory_symlink("chain_two", data + "/chain_one");
+    fs::create_directory_symlink("real/../cwd_link", data + "/chain_two");
+    fs::create_directory_symlink("../../../../../../../../../../proc/self/cwd", data + "/real/up_and_in");
+
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    WalkProgress progress{"walking", std::chrono::steady_clock::duration::zero(), out};
+    setWalkProgress(&progress);
+    EXPECT_EQ(walk(data, ".map", false), (Paths{data + "/real/"}));
+    EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/real/r.anm"}));
+    setWalkProgress(nullptr);
+    EXPECT_EQ(progress.directories, 2);  // real/, once per walk
+    std::fclose(out);
+}
+
 TEST(QV2DirectoryWalk, LeavesOutPathsTooLongForTheLoaders) {
     qvtest::ScopedTempCwd cwd;
     const std::string data = (cwd.path() / "data").string();
