@@ -38,18 +38,21 @@ void echoError(const char* format, va_list args) {
     if (!std::strstr(text + start, "ERROR")) return;
     text[length] = '\n';
     std::fwrite(text + start, 1, length + 1 - start, g_errorEcho);
+}
+
 bool g_unwritableReported = false;
 
 // Opening for writing without creating, emptying or blocking tells whether the writer's open
 // would succeed; a missing file depends on the directory alone.
 int writeError(const char* name) {
-    const int fd = ::open(name, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string path = g_directory.empty() ? std::string(name) : g_directory + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
         return 0;
     }
     if (errno != ENOENT) return errno;
-    return ::access(".", W_OK | X_OK) == 0 ? 0 : errno;
+    return ::access(g_directory.empty() ? "." : g_directory.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 } // namespace
