@@ -45,14 +45,16 @@ qv_install_packages() {
 }
 
 # The Khronos glTF validator the exporter's tests run, from the npm registry into the project's
-# own tools/gltf_validator/node_modules, at the versions its package-lock.json names.
+# own tools/gltf_validator/node_modules, at the versions and checksums its package-lock.json names.
+# Once installed it is left alone until the lock file changes; a reinstall takes the packages from
+# npm's own cache when they are there (the lock names each one's address, so no registry lookup).
 QV_GLTF_VALIDATOR="$QV_ROOT/tools/gltf_validator"
 qv_install_gltf_validator() {
   local stamp="$QV_GLTF_VALIDATOR/node_modules/.package-lock.json"
   if [ -f "$stamp" ] && [ "$stamp" -nt "$QV_GLTF_VALIDATOR/package-lock.json" ]; then
     return 0
   fi
-  (cd "$QV_GLTF_VALIDATOR" && npm ci --no-audit --no-fund)
+  (cd "$QV_GLTF_VALIDATOR" && npm ci --prefer-offline --no-audit --no-fund)
 }
 
 # QV_WERROR=ON in the environment (CI sets it) makes a compiler warning in the project's own code
