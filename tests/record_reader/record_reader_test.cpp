@@ -279,8 +279,15 @@ TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
             ASSERT_TRUE(in.readExact(first.data(), 10));   // a window or piece elsewhere first
         }
         ASSERT_TRUE(in.seek(c.at));
+        const RecordReader::FileReadCounts before = RecordReader::fileReadCounts();
         const uint8_t* view = in.view(c.count);
+        const RecordReader::FileReadCounts after = RecordReader::fileReadCounts();
         EXPECT_EQ(view != nullptr, c.given);
+        // A view read as asked takes its own bytes in one call, not a window of them.
+        if (std::string(c.source) == "asked" && c.given) {
+            EXPECT_EQ(after.calls - before.calls, 1);
+            EXPECT_EQ(after.bytes - before.bytes, c.count);
+        }
         if (view) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), static_cast<size_t>(c.count)),
                       bytes.substr(static_cast<size_t>(c.at), static_cast<size_t>(c.count)));
