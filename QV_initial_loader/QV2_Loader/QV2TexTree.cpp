@@ -28,7 +28,8 @@ bool openIndexedFile(RecordReader& in, const char* path, const char* operation, 
     if (o_debug)
         logMessage(1, "qv2_tex_index::%s( %s ) ----------------------------- Start -----------------------------",
                    operation, path);
-    if (in.open(path)) return true;
+    // Headers only: the pixels between them are not read.
+    if (in.open(path, RecordReader::FileReads::AsAsked)) return true;
     QV2_LOG_ERROR("qv2_tex_index::%s - ERROR: Couldn't open %s file '%s'  -  Exiting", operation, kind, path);
     return false;
 }
