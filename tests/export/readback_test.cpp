@@ -41,6 +41,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Appended, not "c" + ...: GCC 12's optimiser warns of an overlapping copy in that form.
+std::string exportName(size_t i) { return std::string("c").append(std::to_string(i)).append(".glb"); }
+
 // A triangle corner as the loader stores it.
 struct Corner {
     float x, y, z, u, v;
@@ -219,7 +222,7 @@ protected:
             std::vector<std::string> all = {"qv_export", "model"};
             all.insert(all.end(), c.args.begin(), c.args.end());
             all.push_back("-o");
-            all.push_back("c" + std::to_string(i) + ".glb");
+            all.push_back(exportName(i));
             std::vector<const char*> argv;
             for (const std::string& a : all) argv.push_back(a.c_str());
             std::FILE* sink = std::tmpfile();
@@ -242,7 +245,7 @@ TEST_F(ReadbackTest, AssimpReadsTheLoadersTrianglesJointsAndKeys) {
     ASSERT_GE(characters_->size(), 8u);
     for (size_t i = 0; i < characters_->size(); ++i) {
         const Character& c = (*characters_)[i];
-        const std::string path = "c" + std::to_string(i) + ".glb";
+        const std::string path = exportName(i);
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(path, 0);
         ASSERT_NE(scene, nullptr) << c.file << ": " << importer.GetErrorString();
@@ -355,7 +358,7 @@ TEST_F(ReadbackTest, TexturePixelsAreTheViewers) {
         const Character& c = (*characters_)[i];
         tinygltf::Model file;
         std::string why;
-        ASSERT_TRUE(qvtest::loadGlb("c" + std::to_string(i) + ".glb", file, why)) << why;
+        ASSERT_TRUE(qvtest::loadGlb(exportName(i), file, why)) << why;
         for (const tinygltf::Image& image : file.images) {
             const tinygltf::BufferView& view = file.bufferViews.at(static_cast<size_t>(image.bufferView));
             const unsigned char* png = file.buffers[0].data.data() + view.byteOffset;
