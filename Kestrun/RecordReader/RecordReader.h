@@ -90,12 +90,20 @@ public:
     // The next `bytes` bytes in place, for a caller that takes them as they lie instead of copying
     // them out first; the position stays. A windowed file reader reads them into its window when it
     // does not hold them there, so for it bytes may be at most kWindowSize. Null when they do not lie
-    // in the data (lastError() kErrorDoesNotFit) or the file gave less (as for a read).
+    // in the data (lastError() kErrorDoesNotFit) or the file gave less (as for a read). Valid up to
+    // the next call of the reader, or until shared bytes (below) are let go of.
     const uint8_t* view(int64_t bytes);
     // The same bytes of a file held in pieces, kept by whoever holds the result however long the
-    // reader lives (it shares the file's buffer, whose read pieces never change); the position
-    // stays. Null for another source, or where view() is null.
+    // reader lives; the position stays. Null for another source, or where view() is null. The
+    // pieces they lie in stay while any of their holders does: the pieces that no shared bytes
+    // reach go back to the system when the reader closes or gives back its unshared pieces, and
+    // the pieces wholly inside shared bytes as soon as their last holder lets go of them; either
+    // when they come to 1 MiB or more.
     std::shared_ptr<const uint8_t> share(int64_t bytes);
+    // Of a file held in pieces, gives back to the system the pieces read that no shared bytes
+    // reach, when they come to 1 MiB or more; a later read that reaches one reads it again. For a
+    // walk that has ended but whose reader stays open.
+    void releaseUnsharedPieces();
 
     // count records into out, sized only after fits() agreed; false leaves out empty.
     template <class R, class Allocator>
@@ -138,12 +146,13 @@ private:
     // less, lastCount_ then the bytes from at that did arrive.
     bool readPieces(int64_t at, int64_t bytes);
 
+    // The file's buffer, what of it was read and what shared bytes reach (RecordReader.cpp).
+    class HeldPieces;
+
     int fd_ = -1;
     std::vector<uint8_t> window_;   // bytes [windowStart_, windowStart_ + window_.size()) of the file
     int64_t windowStart_ = 0;
-    std::shared_ptr<uint8_t[]> pieces_;   // the file's bytes, where pieceRead_ says they were read
-    std::vector<bool> pieceRead_;
-    int64_t pieceBytes_ = 0;
+    std::shared_ptr<HeldPieces> pieces_;
     const uint8_t* memory_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;

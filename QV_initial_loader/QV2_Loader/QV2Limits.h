@@ -18,8 +18,9 @@ inline constexpr const char* kQV2CountRefused = "the count does not fit the data
 inline constexpr const char* kQV2AllowanceRefused = "the map has read as much as its size allows";
 
 // A map up to this size is held in memory as the walk reaches its pieces, each read once: the walk
-// then costs a few system calls, its primitives share their vertex bytes with the buffer, and the
-// texture section it seeks past is not read. Larger files (a real map is far smaller) are read
+// then costs a few system calls, its primitives share their vertex bytes with the buffer (of which
+// only the pieces they reach stay once the walk ends), and the texture section it seeks past is
+// not read. Larger files (a real map is far smaller) are read
 // through the reader's window, so that a sparse file costs only what the walk reads. A piece is
 // small enough that the bytes read at a jump (the header's piece reaches into the texture section)
 // stay few. The size is the most a load may read: any map a load could read whole is held.

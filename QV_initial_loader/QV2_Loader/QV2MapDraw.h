@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Kestrun/Diagnostics/LimitLines.h"
@@ -245,11 +247,15 @@ void drawMap(QV2_MapLoader& map, Gl& gl) {
 }
 
 // The walk without GL: every draw is checked against the primitive's indices and the vertex
-// array set for it, and a draw outside them ends the program (the fuzz target's finding). No
-// texture is looked up: every key draws untextured.
+// array set for it, and a draw outside them ends the program (the fuzz target's finding). Every
+// byte of a vertex array set (count x stride, as GL may read them) is read once, so the address
+// sanitizer sees arrays that are short or whose bytes are gone. No texture is looked up: every key
+// draws untextured.
 struct CheckedDraws {
     int32_t vertices = -1;   // of the arrays set last; -1 before any
     int64_t drawnIndices = 0;
+    std::set<std::pair<const uint8_t*, int64_t>> readArrays;
+    volatile uint8_t readSum = 0;   // what the reads gave, so that they are made
 
     void enable(GLenum) {}
     void disable(GLenum) {}
@@ -262,7 +268,15 @@ struct CheckedDraws {
     GLuint texture(const char*) { return 0; }
     bool resident(GLuint) { return true; }
     void bindTexture(GLuint) {}
-    void arrays(const uint8_t*, int32_t, int32_t count) { vertices = count; }
+    void arrays(const uint8_t* base, int32_t stride, int32_t count) {
+        vertices = count;
+        const int64_t bytes = static_cast<int64_t>(count) * stride;
+        if (bytes <= 0 || !readArrays.insert({base, bytes}).second) return;
+        if (!base) std::abort();
+        uint8_t sum = 0;
+        for (int64_t i = 0; i < bytes; ++i) sum = static_cast<uint8_t>(sum + base[i]);
+        readSum = sum;
+    }
     void draw(GLenum, const QV2MapIndices& indices, int64_t first, int64_t count) {
         if (vertices < 0 || first < 0 || count < 0 || first + count > static_cast<int64_t>(indices.size())) std::abort();
         for (int64_t i = first; i < first + count; ++i)

@@ -270,7 +270,10 @@ long QV2_MapLoader::loadRecords(RecordReader& in, const char* path) {
     statics.reserve(kScratchRoom);
     vars.reserve(kScratchRoom);
     in.seek(firstBlock);
-    if (!walkBlocks(in, path, firstBlock, allowance, statics, vars)) return 0;
+    const bool walked = walkBlocks(in, path, firstBlock, allowance, statics, vars);
+    // What the walk read and no primitive's vertices lie in goes back now, not when the reader closes.
+    in.releaseUnsharedPieces();
+    if (!walked) return 0;
     m_pStaticPrims = std::move(statics);
     m_pVarPrims = std::move(vars);
     m_lNumStaticPrims = static_cast<int32_t>(m_pStaticPrims.size());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "QV_initial_loader/QV2_Loader/QV2MapDraw.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapLoader.h"
 #include "tests/qv2_loader/QV2Fixtures.h"
 #include "tests/support/FailingNew.h"
@@ -499,4 +500,75 @@ TEST_F(Qv2MapLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
         ASSERT_LT(n, 100000);
     }
     EXPECT_NE(logText("Error.txt").find("QV2_MapLoader::LoadMap( memory ) - ERROR: std::bad_alloc  -  Exiting\n"), std::string::npos);
+}
+
+// Indices are widened a window's half (32,768) at a time: a primitive of 45,000 goes on into a
+// second piece, from memory and from a file held in pieces alike, each kind of primitive. Every
+// widened index is the file's, and the draw's largest-index scan sees the second piece too.
+TEST_F(Qv2MapLoad, APrimitiveOfMoreIndicesThanOneWideningPieceKeepsEveryIndex) {
+    constexpr int kIndices = 45000, kVerts = 45000;
+    QV2VertexGroup group;
+    group.stride = 20;
+    for (int v = 0; v < kVerts; ++v) group.verts.push_back({float(v), 0, 0, 0, 0});
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < kIndices; ++i) indices.push_back(static_cast<uint16_t>((int64_t{i} * 7919 + 11) % kVerts));
+    indices[kIndices - 1] = kVerts - 1;   // the largest, in the second piece
+    QV2VarPrim var;
+    var.groups = {group};
+    var.indices = indices;
+    var.ranges.push_back({1, 0, {{static_cast<uint16_t>(kIndices), 0, 3}}});
+    QV2StaticPrim fixed;
+    fixed.groups = {group};
+    fixed.indices = indices;
+    fixed.ranges.push_back({1, 0, 3, kIndices / 3});
+    QV2Map map = blockMap(0, 0, 0);
+    map.blocks[0].mainPrims = {var};
+    map.blocks[0].multiPrims = {fixed};
+    const std::vector<uint8_t> bytes = qv2MapBytes(map);
+    writeBytes("maps/large.map", bytes);
+
+    const QV2MapIndices expected(indices.begin(), indices.end());
+    QV2_MapLoader fromMemory, fromFile;
+    ASSERT_EQ(load(fromMemory, bytes), 2);
+    ASSERT_EQ(fromFile.LoadMap("maps/large.map"), 2);
+    for (const QV2_MapLoader* loader : {&fromMemory, &fromFile}) {
+        SCOPED_TRACE(loader == &fromFile ? "from a file" : "from memory");
+        EXPECT_EQ(loader->m_pVarPrims[0].m_plIndices, expected);
+        EXPECT_EQ(loader->m_pStaticPrims[0].m_plIndices, expected);
+        EXPECT_EQ(loader->m_pVarPrims[0].m_drawable, std::vector<uint8_t>{1});
+        EXPECT_EQ(loader->m_pStaticPrims[0].m_drawable, std::vector<uint8_t>{1});
+    }
+    // One index past the vertices, in the second piece: that draw is refused.
+    QV2_MapLoader past;
+    ASSERT_EQ(load(past, [&] {
+                  QV2Map m = map;
+                  m.blocks[0].mainPrims[0].indices[kIndices - 1] = kVerts;
+                  m.blocks[0].multiPrims[0].indices[kIndices - 1] = kVerts;
+                  return qv2MapBytes(m);
+              }()),
+              2);
+    EXPECT_EQ(past.m_pVarPrims[0].m_drawable, std::vector<uint8_t>{0});
+    EXPECT_EQ(past.m_pStaticPrims[0].m_drawable, std::vector<uint8_t>{0});
+}
+
+// The fuzz target's draw check reads every byte of the vertex arrays a draw is given, as GL may:
+// arrays shorter than their count says, or whose bytes are gone, are the sanitizer's to report.
+TEST_F(Qv2MapLoad, TheCheckedDrawReadsEveryVertexByteItIsGiven) {
+#if defined(__SANITIZE_ADDRESS__)
+    const auto draw = [](const uint8_t* verts) {
+        qv2draw::CheckedDraws draws;
+        draws.arrays(verts, 20, 3);
+        return draws.vertices;
+    };
+    const std::vector<uint8_t> whole(3 * 20, 1);
+    EXPECT_EQ(draw(whole.data()), 3);
+    EXPECT_DEATH(draw(std::vector<uint8_t>(3 * 20 - 1, 1).data()), "heap-buffer-overflow");
+    const auto gone = [] {
+        const std::vector<uint8_t> verts(3 * 20, 1);
+        return verts.data();
+    };
+    EXPECT_DEATH(draw(gone()), "heap-use-after-free");
+#else
+    GTEST_SKIP() << "the sanitizer reports what the check reads";
+#endif
 }

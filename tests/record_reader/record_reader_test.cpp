@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,74 @@ TEST(RecordReader, SharedBytesOutliveTheirReader) {
     RecordReader windowed;
     ASSERT_TRUE(windowed.open("share.map"));
     EXPECT_EQ(windowed.share(10), nullptr);
+}
+
+// Whole pages inside [at, at + bytes) that are resident.
+int64_t residentPages(const uint8_t* at, int64_t bytes) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(at) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(at) + static_cast<uintptr_t>(bytes)) / page * page;
+    std::vector<unsigned char> pages((end - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), end - first, pages.data()) != 0) return -1;
+    int64_t resident = 0;
+    for (unsigned char p : pages) resident += p & 1;
+    return resident;
+}
+
+// Of a file held in pieces, what no shared bytes reach goes back to the system, 1 MiB or more at a
+// time: the pieces wholly inside shared bytes as soon as those are let go of, every piece no shares
+// reach when the reader is asked to give them back; counted in the buffer's resident pages. Bytes given back are read
+// again where a read reaches them, shared bytes stay the file's throughout, and after the reader
+// closes too.
+TEST(RecordReader, PiecesNoSharedBytesReachGoBackToTheSystem) {
+    qvtest::ScopedTempCwd cwd;
+    constexpr int64_t kPiece = 65536, kSize = 64 * kPiece;
+    const std::string bytes = writePatternedFile("held.map", kSize);
+    const int64_t pagesPerPiece = kPiece / sysconf(_SC_PAGESIZE);
+    RecordReader in;
+    ASSERT_TRUE(in.open("held.map"));
+    ASSERT_TRUE(in.holdInPieces(kPiece));
+    std::string whole(kSize, '\0');
+    ASSERT_TRUE(in.readExact(whole.data(), kSize));
+    ASSERT_TRUE(in.seek(0));
+    const uint8_t* buffer = in.view(1);
+    ASSERT_GE(residentPages(buffer, kSize), 64 * pagesPerPiece - 1);
+    const auto shareAt = [&](int64_t at, int64_t count) {
+        EXPECT_TRUE(in.seek(at));
+        return in.share(count);
+    };
+    std::shared_ptr<const uint8_t> kept = shareAt(100000, 200000);      // pieces 1 to 4
+    std::shared_ptr<const uint8_t> failed = shareAt(1000000, 2000000);  // 15 to 45, 16 to 44 wholly
+    std::shared_ptr<const uint8_t> again = failed;
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(failed, nullptr);
+    failed.reset();
+    EXPECT_GE(residentPages(buffer, kSize), 64 * pagesPerPiece - 1) << "a holder is left";
+    again.reset();
+    EXPECT_EQ(residentPages(buffer + 16 * kPiece, 29 * kPiece), 0) << "wholly inside";
+    EXPECT_GE(residentPages(buffer + 15 * kPiece, kPiece), pagesPerPiece - 1) << "the walk's next records may lie there";
+    in.releaseUnsharedPieces();
+    EXPECT_LE(residentPages(buffer, kSize), 4 * pagesPerPiece + 2);
+    EXPECT_GE(residentPages(buffer + kPiece, 4 * kPiece), 4 * pagesPerPiece - 1);
+    const auto readAt = [&](int64_t at, int64_t count) {
+        std::string got(static_cast<size_t>(count), '\0');
+        EXPECT_TRUE(in.seek(at));
+        EXPECT_TRUE(in.readExact(got.data(), count));
+        return got;
+    };
+    EXPECT_EQ(readAt(999990, 100000), bytes.substr(999990, 100000));
+    EXPECT_EQ(readAt(0, 10), bytes.substr(0, 10));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.get()), 200000), bytes.substr(100000, 200000));
+    // The pieces read again (0, 15 and 16) are less than a giving back takes: they stay.
+    in.close();
+    EXPECT_LE(residentPages(buffer, kSize), 7 * pagesPerPiece + 2);
+    EXPECT_GE(residentPages(buffer + 15 * kPiece, 2 * kPiece), 2 * pagesPerPiece - 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.get()), 200000), bytes.substr(100000, 200000));
+#if defined(__SANITIZE_ADDRESS__)
+    // A byte of a piece given back, read through a pointer no holder keeps.
+    const volatile uint8_t* gone = buffer + 30 * kPiece;
+    EXPECT_DEATH((void)*gone, "use-after-poison");
+#endif
 }
 
 // A view gives the bytes at the position in place over every source: a memory reader's own, a
