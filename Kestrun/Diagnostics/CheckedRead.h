@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-// The lines of the limits (logTableRead among them) come with the guarded read.
+// The lines of the limits come with the guarded read.
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"

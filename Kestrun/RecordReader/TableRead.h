@@ -10,7 +10,7 @@
 #include "Kestrun/RecordReader/LoadAllowance.h"
 #include "Kestrun/RecordReader/RecordReader.h"
 
-enum class TableRead {
+enum class [[nodiscard]] TableRead {
     Whole,          // every record read (a count of 0 reads nothing, wherever its offset points)
     Negative,       // the count is below 0
     PastEnd,        // the records pass the end of the data (or the offset lies outside it)
@@ -48,7 +48,7 @@ TableRead readTable(RecordReader& in, int64_t at, int64_t count, std::vector<T, 
 // allocates its objects only once both bounds agreed. A count of 0 claims nothing, wherever its
 // offset points. fileEach and heldEach are above 0; the result is never Short.
 inline TableRead claimTable(const RecordReader& in, int64_t at, int64_t count, int64_t fileEach,
-                            LoadAllowance* allowance, int64_t heldEach) {
+                            int64_t heldEach, LoadAllowance* allowance) {
     if (count < 0) return TableRead::Negative;
     if (count == 0) return TableRead::Whole;
     if (!in.fits(at, count, fileEach)) return TableRead::PastEnd;

@@ -167,7 +167,7 @@ bool QV2_MapLoader::loadMaterials(RecordReader& in, const char* path, int64_t ba
     if (materials == 0) return true;
     const int64_t at = base + m_offsetUnknown.offsetUnknownData;
     constexpr int64_t kMaterialBytes = sizeof(qv2_map_unknown_data);
-    const TableRead claim = claimTable(in, at, materials, kMaterialBytes, &allowance, kMaterialBytes);
+    const TableRead claim = claimTable(in, at, materials, kMaterialBytes, kMaterialBytes, &allowance);
     if (claim != TableRead::Whole || !in.seek(at)) {
         QV2_LOG_ERROR("QV2_MapLoader::LoadMap( %s : off: %ld ) - ERROR: Couldn't read qv2_map_unknown_data %d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
                       path, static_cast<long>(at), 1, materials, 0, 16,

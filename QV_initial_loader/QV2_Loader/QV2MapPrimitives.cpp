@@ -22,7 +22,7 @@ namespace {
 // primitive read so far, not taken.
 bool readable(const RecordReader& in, int64_t count, int64_t each, LoadAllowance* allowance, int64_t allowanceFrom,
               const char*& reason) {
-    if (claimTable(in, in.tell(), count, each, nullptr, each) != TableRead::Whole) {
+    if (claimTable(in, in.tell(), count, each, each, nullptr) != TableRead::Whole) {
         reason = kQV2CountRefused;
         return false;
     }

@@ -36,19 +36,24 @@ int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t s
     // pointer to it, so making that function allocates nothing outside the walk's guard.
     struct FileRecords {
         qv2_tex_index& index;
+        RecordReader& in;
         const char* path;
         LoadAllowance allowance{kQV2TexIndexBytesPerFile};
         const char* pathHeld = nullptr;   // the copy of the path the records added so far share
-    } file{*this, path};
+    } file{*this, in, path};
     const int result = qv2WalkTexSection(in, path, size, [&file](qv2_tex_data& record) {
         const int64_t headerBytes = static_cast<int64_t>(sizeof(qv2_tex_batch_header)) +
                                     static_cast<int64_t>(record.batchHeader.numTexHeaders) * sizeof(qv2_tex_header);
         file.allowance.grant(kQV2TexIndexBytesPerHeaderByte * headerBytes);
         const int64_t held =
             qv2TexRecordHeldBytes(record) + (record.texFile.c_str() == file.pathHeld ? 0 : record.texFile.heldBytes());
-        if (!file.allowance.allows(held)) {
+        // Charged before the copy is made; a record the index turns away keeps its charge, as a
+        // table whose read fails keeps its.
+        if (!file.allowance.takeRecords(1, held)) {
             QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) off: %ld - ERROR: %s  -  Exiting", file.path,
-                          static_cast<long>(record.texOffset), allowanceRefusal(1, held, file.allowance).c_str());
+                          static_cast<long>(record.texOffset),
+                          limitRefusal(TableRead::OverAllowance, file.in, record.texOffset, 1, held, held, &file.allowance)
+                              .c_str());
             return false;
         }
         if (file.index.AddToTexList(record) < 0) {
@@ -56,7 +61,6 @@ int qv2_tex_index::LoadFileInfoAux(RecordReader& in, const char* path, int64_t s
                        file.path, static_cast<long>(record.texOffset), record.texName.c_str());
             return true;
         }
-        file.allowance.take(held);
         file.pathHeld = record.texFile.c_str();
         return true;
     });

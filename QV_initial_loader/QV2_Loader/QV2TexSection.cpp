@@ -76,7 +76,7 @@ int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::
         // Without a last header the pixel size is unknown and the next batch cannot be found.
         constexpr int64_t kHeaderBytes = sizeof(qv2_tex_header);
         if (batch.numTexHeaders < 1 ||
-            claimTable(in, in.tell(), batch.numTexHeaders, kHeaderBytes, nullptr, kHeaderBytes) != TableRead::Whole ||
+            claimTable(in, in.tell(), batch.numTexHeaders, kHeaderBytes, kHeaderBytes, nullptr) != TableRead::Whole ||
             in.tell() + batch.numTexHeaders * kHeaderBytes > end) {
             QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) off: %ld  read: %ld - ERROR: Tex batch %ld declares %ld texture headers, which do not fit the section  -  Exiting",
                           path, static_cast<long>(in.tell()), static_cast<long>(count),

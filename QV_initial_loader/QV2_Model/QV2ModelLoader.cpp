@@ -152,10 +152,10 @@ int32_t qv2_vertex_set<Prim, Vertex, Names>::loadDataHeader(RecordReader& in, in
     releaseData();
     if (count <= 0) return 0;
     // The set's failure line names the bound as its reason.
-    const TableRead claim = claimTable(in, first, count, kQV2PrimFixedBytes, allowance, sizeof(Prim));
+    const TableRead claim = claimTable(in, first, count, kQV2PrimFixedBytes, sizeof(Prim), allowance);
     if (claim != TableRead::Whole) {
         logHeaderFailure(Names::kClass, 0, count, first,
-                         claimRefusal(claim, in, first, count, kQV2PrimFixedBytes, allowance, sizeof(Prim)).c_str());
+                         limitRefusal(claim, in, first, count, kQV2PrimFixedBytes, sizeof(Prim), allowance).c_str());
         return 0;
     }
     m_pPrims.resize(static_cast<size_t>(count));

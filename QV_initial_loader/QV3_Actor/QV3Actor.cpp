@@ -70,9 +70,10 @@ void skipOpaque(RecordReader& file, int64_t count, int32_t qa41) {
                    static_cast<long>(qa41), static_cast<long>(count));
     }
     const int64_t at = file.tell();
-    const TableRead claim = claimTable(file, at, count, 1, nullptr, 1);
+    const TableRead claim = claimTable(file, at, count, 1, 1, nullptr);
     if (claim == TableRead::Negative) {
-        logTableRefusal(claim, file, at, count, 1, nullptr, "QV3_Actor::loadModel - Couldn't read unknown section", 1);
+        logMessage(1, "QV3_Actor::loadModel - Couldn't read unknown section - ERROR: %s",
+                   limitRefusal(claim, file, at, count, 1, 1, nullptr).c_str());
         return;
     }
     // A section the data cuts keeps the format's own line, and loading goes on.
@@ -150,8 +151,8 @@ TableRead QV3_Actor::settleTable(TableRead read, RecordReader& file, int64_t at,
         return read;
     case TableRead::Negative:
     case TableRead::OverAllowance:
-        logTableRefusal(read, file, at, count, each, &loadBytes_, formatText("%s - Couldn't read %s", operation, what).c_str(),
-                        1);
+        logMessage(1, "%s - Couldn't read %s - ERROR: %s", operation, what,
+                   limitRefusal(read, file, at, count, each, each, &loadBytes_).c_str());
         return read;
     case TableRead::PastEnd:
         // As a plain read: it delivers the rest of the data, if any, and ends there with the
@@ -387,9 +388,9 @@ bool QV3_Actor::claimPrimitives(const RecordReader& file) {
         dumpHeaders(HeaderDumps::WithData);
         return false;
     }
-    if (!claimTableOrLog(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)), &loadBytes_,
-                         static_cast<int64_t>(sizeof(model_primitive)), "QV3_Actor::loadModel - Couldn't read primitive array",
-                         1)) {
+    if (!claimTableOrLog(file, 0, total, static_cast<int64_t>(sizeof(model_vertex_header)),
+                         static_cast<int64_t>(sizeof(model_primitive)), &loadBytes_,
+                         "QV3_Actor::loadModel - Couldn't read primitive array", 1)) {
         dumpHeaders(HeaderDumps::WithData);
         return false;
     }

@@ -68,9 +68,9 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     LoadAllowance arrays(kMaxEarlyArrayBytes);
     const bool namesOk = header.numTexNames >= 1 && header.numTexNames <= kMaxEarlyTexNames;
     const bool vertsOk =
-        claimTable(file, file.tell(), header.numVerts, kVertexSize, &arrays, kVertexSize) == TableRead::Whole;
+        claimTable(file, file.tell(), header.numVerts, kVertexSize, kVertexSize, &arrays) == TableRead::Whole;
     const bool indicesOk =
-        vertsOk && claimTable(file, file.tell() + vertexBytes, header.numIndices, 4, &arrays, 4) == TableRead::Whole;
+        vertsOk && claimTable(file, file.tell() + vertexBytes, header.numIndices, 4, 4, &arrays) == TableRead::Whole;
     if (!namesOk || !vertsOk || !indicesOk) {
         logMessage(1, "ERROR: Unable to allocate memory for %s in QV3_Loader::LoadModel",
                    !vertsOk && !indicesOk ? "verticies and indicies" : (!vertsOk ? "verticies" : "indicies"));
@@ -79,9 +79,14 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
     texNames.assign(static_cast<size_t>(header.numTexNames), 0);
     firstVert = 0;
     lastVert = header.numVerts - 1;
-    // The claims agreed, so both arrays are there.
-    readTable(file, file.tell(), header.numVerts, vertices);
-    readTable(file, file.tell(), header.numIndices, indices);
+    // The claims agreed, so only a file cut since it was opened reads short; then nothing is drawn.
+    if (readTable(file, file.tell(), header.numVerts, vertices) != TableRead::Whole ||
+        readTable(file, file.tell(), header.numIndices, indices) != TableRead::Whole) {
+        logMessage(1, "ERROR: Unable to read the verticies and indicies in QV3_Loader::LoadModel: %s",
+                   file.lastErrorText());
+        release();
+        return -4;
+    }
     for (uint32_t& index : indices) {
         if (index >= vertices.size()) index = 0;  // a strip never reads past the vertices
     }

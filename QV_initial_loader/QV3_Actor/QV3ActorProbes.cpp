@@ -182,7 +182,7 @@ int QV3_Actor::loadAnimFile(RecordReader& file, int64_t offset, int64_t size) {
     if (read != TableRead::Whole) {
         const int64_t got = read == TableRead::Short ? file.lastCount() : tableBytesLeft(file, at);
         logMessage(1, "QV3_Actor::loadAnimFile - ERROR: Could only read %d of %d bytes: %s", static_cast<int>(got),
-                   static_cast<int>(size), tableRefusal(read, file, at, size, 1, nullptr).c_str());
+                   static_cast<int>(size), limitRefusal(read, file, at, size, 1, 1, nullptr).c_str());
         return 0;
     }
     for (int64_t sizeRead = 0; sizeRead < size;) {

@@ -1,8 +1,8 @@
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 
 namespace {
@@ -23,10 +23,11 @@ struct RecordTexts {
 };
 
 // Reads an 8-byte head whose second short is the record size, then the name behind it, which
-// must hold a zero within its bytes. The bytes consumed, or minus them after a logged failure
-// (name then empty).
+// must hold a zero within its bytes and is charged to the directory's bytes before it is made.
+// The bytes consumed, or minus them after a logged failure (name then empty).
 template <class Head>
-int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& name, const RecordTexts& texts) {
+int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& name, LoadAllowance& nameBytes,
+                        const RecordTexts& texts) {
     static_assert(sizeof(Head) == kHeadBytes);
     name.clear();
     const int64_t got = delivered(stream.readBytes(&head, kHeadBytes));
@@ -39,13 +40,7 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
         return -kHeadBytes;
     }
     const int64_t bytes = head.recordSize - kHeadBytes;
-    // What the stream delivered so far and this name: the directory's decompressed bytes.
-    LoadAllowance directoryBytes(kMaxArcDirectoryBytes);
-    if (!directoryBytes.allows(bytes, stream.tell())) {
-        logMessage(1, "%s - ERROR: The directory passes %ld bytes - refused", texts.owner,
-                   static_cast<long>(kMaxArcDirectoryBytes));
-        return -kHeadBytes;
-    }
+    if (!takeRecordsOrLog(nameBytes, 1, bytes, texts.owner, 1)) return -kHeadBytes;
     name.assign(static_cast<size_t>(bytes), 0);
     const int64_t nameGot = delivered(stream.readBytes(name.data(), bytes));
     if (nameGot != bytes || !terminated(name)) {
@@ -61,7 +56,7 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
 
 } // namespace
 
-int qv3_arc_filename::Load(GzRecordReader* stream) {
+int qv3_arc_filename::Load(GzRecordReader* stream, ArcDirectoryAllowance& allowance) {
     if (!stream) return 0;
     struct {
         int16_t first, recordSize, valueA, valueB;
@@ -70,7 +65,7 @@ int qv3_arc_filename::Load(GzRecordReader* stream) {
         "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename data (%ld of %ld bytes read) - REASON: %s",
         "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename string (%ld of %ld bytes read) - REASON: %s",
         "qv3_arc_filename::Load( )"};
-    const int64_t result = loadHeadAndName(*stream, head, name, texts);
+    const int64_t result = loadHeadAndName(*stream, head, name, allowance.nameBytes, texts);
     if (result <= 0) return static_cast<int>(result);
     first = head.first;
     recordSize = head.recordSize;
@@ -79,7 +74,7 @@ int qv3_arc_filename::Load(GzRecordReader* stream) {
     return static_cast<int>(result);
 }
 
-int qv3_arc_section_header::Load(GzRecordReader* stream, int32_t maxFiles) {
+int qv3_arc_section_header::Load(GzRecordReader* stream, ArcDirectoryAllowance& allowance) {
     if (!stream) return 0;
     struct {
         int16_t first, recordSize;
@@ -89,12 +84,12 @@ int qv3_arc_section_header::Load(GzRecordReader* stream, int32_t maxFiles) {
         "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section header (%ld of %ld bytes read) - REASON: %s",
         "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section name (%ld of %ld bytes read) - REASON: %s",
         "qv3_arc_section_header::Load( )"};
-    const int64_t result = loadHeadAndName(*stream, head, name, texts);
+    const int64_t result = loadHeadAndName(*stream, head, name, allowance.nameBytes, texts);
     if (result <= 0) return static_cast<int>(result);
     int total = static_cast<int>(result);
-    if (head.numFiles < 0 || head.numFiles > maxFiles) {
+    if (!allowance.records.take(head.numFiles)) {
         logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: File count %ld refused (at most %ld)",
-                   static_cast<long>(head.numFiles), static_cast<long>(std::max(maxFiles, 0)));
+                   static_cast<long>(head.numFiles), static_cast<long>(allowance.records.left()));
         name.clear();
         return -total;
     }
@@ -105,7 +100,7 @@ int qv3_arc_section_header::Load(GzRecordReader* stream, int32_t maxFiles) {
     // Entries are added as they are read, so a count the stream cannot back costs nothing.
     for (int32_t i = 0; i < numFiles; ++i) {
         files.emplace_back();
-        const int result = files.back().Load(stream);
+        const int result = files.back().Load(stream, allowance);
         if (result <= 0) {
             logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Unable to load complete filename %ld of %ld - %ld bytes read",
                        static_cast<long>(i), static_cast<long>(numFiles), static_cast<long>(-result));
@@ -156,18 +151,16 @@ int qv3_arcfile::Load(const char* filePath) {
     numSections = data.numSections;
     dataLast = data.last;
     sections.clear();
-    if (numSections < 0 || numSections > kMaxArcRecords) {
+    // Sections and entries share one bound, so no product of the two counts is ever read.
+    ArcDirectoryAllowance allowance;
+    if (!allowance.records.take(numSections)) {
         logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Section count %ld refused (at most %ld)", filePath,
                    static_cast<long>(numSections), static_cast<long>(kMaxArcRecords));
         return -28;
     }
-    // Sections and entries share one bound, so no product of the two counts is ever read.
-    LoadAllowance records(kMaxArcRecords);
-    records.take(numSections);
     for (int32_t i = 0; i < numSections; ++i) {
         sections.emplace_back();
-        const int result = sections.back().Load(&stream, static_cast<int32_t>(records.left()));
-        records.spend(sections.back().numFiles);
+        const int result = sections.back().Load(&stream, allowance);
         if (result < 1) {
             logMessage(1, "qv3_arcfile::Load( %s ) - ERROR: Didn't load %ld of %ld arc section(%ld)", filePath,
                        static_cast<long>(i), static_cast<long>(numSections), static_cast<long>(result));

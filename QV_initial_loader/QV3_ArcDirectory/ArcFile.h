@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/GzRecordReader.h"
-#include "Kestrun/RecordReader/LoadAllowance.h"
 #include "QV_initial_loader/QV3_ArcDirectory/ArcDirectoryLimits.h"
 
 // The directory's first four decompressed bytes.
@@ -14,8 +13,9 @@ constexpr uint32_t kArcFileMarker = 0x20030417;
 
 class qv3_arc_filename {
 public:
-    // Bytes consumed (above 0), 0 without a stream, negative after a failed or refused read.
-    int Load(GzRecordReader* stream);
+    // Bytes consumed (above 0), 0 without a stream, negative after a failed or refused read; the
+    // name's bytes are taken from the load's allowance.
+    int Load(GzRecordReader* stream, ArcDirectoryAllowance& allowance);
     // The name's last strlen(ext) characters are ext exactly (logged).
     bool endsWith(const char* ext) const;
     const char* text() const { return name.empty() ? "" : name.data(); }
@@ -29,8 +29,9 @@ public:
 
 class qv3_arc_section_header {
 public:
-    // At most maxFiles entries are read; a section that lists more is refused.
-    int Load(GzRecordReader* stream, int32_t maxFiles = kMaxArcRecords);
+    // Its entries are taken from the load's records before any is read, so a section that lists
+    // more than are left is refused; every name's bytes from its name bytes.
+    int Load(GzRecordReader* stream, ArcDirectoryAllowance& allowance);
     // Entries whose names end with ext.
     long countExt(const char* ext) const;
     const char* text() const { return name.empty() ? "" : name.data(); }

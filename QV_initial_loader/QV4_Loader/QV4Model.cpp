@@ -173,8 +173,8 @@ int32_t qv4_model::loadDataAux(RecordReader& in, QV4Load& load) {
 
     // Every primitive is at least its header long, so the count is bounded by the bytes left.
     const int64_t first = s + header.offsetVertSects;
-    if (!claimTableOrLog(in, first, header.numVertSects, sizeof(qv4_prim_header), &load.allowance,
-                         sizeof(qv4_vertex_prim), kPrims, 1))
+    if (!claimTableOrLog(in, first, header.numVertSects, sizeof(qv4_prim_header),
+                         sizeof(qv4_vertex_prim), &load.allowance, kPrims, 1))
         return 0;
     prims.resize(static_cast<size_t>(header.numVertSects));
     primsLoaded = true;

@@ -52,8 +52,8 @@ bool readArrays(qv4_model_header_dynamic& d, const qv4_model_header& h, int64_t 
 bool readAssemblies(qv4_model_header_dynamic& d, const qv4_model_header& h, int32_t base, RecordReader& in,
                     LoadAllowance& allowance) {
     const int64_t records = static_cast<int64_t>(base) + h.offsetQ5_mh;
-    if (!claimTableOrLog(in, records, h.numQ5_mh, sizeof(qv4_quat_assembly_record), &allowance,
-                         sizeof(qv4_quat_assembly), kAssemblies, 1)) {
+    if (!claimTableOrLog(in, records, h.numQ5_mh, sizeof(qv4_quat_assembly_record),
+                         sizeof(qv4_quat_assembly), &allowance, kAssemblies, 1)) {
         d.release();
         return false;
     }
@@ -108,7 +108,7 @@ int32_t qv4_quat_assembly::loadData(int32_t base, RecordReader& in, LoadAllowanc
     // keeps its own short-read line.
     const int64_t at = static_cast<int64_t>(base) + offset;
     LoadAllowance own = kQV4LoadAllowance.forFile(in.size());
-    if (!claimTableOrLog(in, at, value, 8, allowance ? allowance : &own, 8, kBuildData, 1)) return 0;
+    if (!claimTableOrLog(in, at, value, 8, 8, allowance ? allowance : &own, kBuildData, 1)) return 0;
     std::vector<uint8_t> data(static_cast<size_t>(value) * 8);
     if (value > 0 && (!in.seek(at) || in.readBytes(data.data(), static_cast<int64_t>(data.size())) !=
                                           static_cast<int64_t>(data.size()))) {

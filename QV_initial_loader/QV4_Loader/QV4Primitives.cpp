@@ -145,8 +145,8 @@ bool qv4_vertex_prim::loadLists(RecordReader& in, int64_t p, LoadAllowance& allo
 
 bool qv4_vertex_prim::loadSetHeaders(RecordReader& in, const qv4_vertex_type_header& type, LoadAllowance& allowance,
                                      int64_t& count) {
-    if (!claimTableOrLog(in, in.tell(), type.numVertSet, sizeof(qv4_vert_data_header), &allowance,
-                         sizeof(qv4_vertex_data), kSetHeads, 1))
+    if (!claimTableOrLog(in, in.tell(), type.numVertSet, sizeof(qv4_vert_data_header),
+                         sizeof(qv4_vertex_data), &allowance, kSetHeads, 1))
         return false;
     numVertSet = type.numVertSet;
     vertSets.resize(static_cast<size_t>(numVertSet));

@@ -102,7 +102,7 @@ int32_t qv4_model_tex::loadData(int32_t offsetT1, int32_t offsetT2, RecordReader
     // Per image: its type 3 record, its GL name, its kept pixels' vector and its texture object.
     const int64_t perImage = static_cast<int64_t>(sizeof(qv4_tex_type3) + sizeof(GLuint) + sizeof(std::vector<uint8_t>)) +
                              (upload ? kQV4TextureObjectBytes : 0);
-    if (!claimTableOrLog(in, r, numTex, sizeof(qv4_tex_type3), &load.allowance, perImage, kType3, 1)) return 0;
+    if (!claimTableOrLog(in, r, numTex, sizeof(qv4_tex_type3), perImage, &load.allowance, kType3, 1)) return 0;
     m_sT3.resize(static_cast<size_t>(numTex));
     glTexIDs.assign(static_cast<size_t>(numTex), 0);
     if (!upload) images.resize(static_cast<size_t>(numTex));

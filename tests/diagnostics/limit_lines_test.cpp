@@ -88,13 +88,13 @@ TEST(LimitLines, EachRefusalHasOneWordingAndAWholeReadNone) {
         {"a claim granted",
          [](Data& d, std::string* why) {
              LoadAllowance a(1000);
-             return claimTableOrLog(d.in, 0, 8, 8, &a, 100, "ctx", 1, why) && a.left() == 200 && d.in.tell() == 0;
+             return claimTableOrLog(d.in, 0, 8, 8, 100, &a, "ctx", 1, why) && a.left() == 200 && d.in.tell() == 0;
          },
          true, "", "-"},
         {"a claim past the end names the file's records",
          [](Data& d, std::string* why) {
              LoadAllowance a(1000);
-             return claimTableOrLog(d.in, 40, 3, 12, &a, 100, "qv4_model::loadDataAux( ) - ERROR: Couldn't allocate the primitives", 1, why);
+             return claimTableOrLog(d.in, 40, 3, 12, 100, &a, "qv4_model::loadDataAux( ) - ERROR: Couldn't allocate the primitives", 1, why);
          },
          false,
          "qv4_model::loadDataAux( ) - ERROR: Couldn't allocate the primitives - ERROR: 3 records of 12 bytes at offset 40 "
@@ -103,13 +103,13 @@ TEST(LimitLines, EachRefusalHasOneWordingAndAWholeReadNone) {
         {"a claim over the allowance names the objects",
          [](Data& d, std::string* why) {
              LoadAllowance a(150);
-             const bool claimed = claimTableOrLog(d.in, 0, 2, 8, &a, 100, "ctx", 1, why);
+             const bool claimed = claimTableOrLog(d.in, 0, 2, 8, 100, &a, "ctx", 1, why);
              return claimed || a.left() != 150;
          },
          false, "ctx - ERROR: 2 records of 100 bytes pass the 150 bytes this load may still allocate\n",
          "2 records of 100 bytes pass the 150 bytes this load may still allocate"},
         {"a negative claim",
-         [](Data& d, std::string* why) { return claimTableOrLog(d.in, 16, -1, 92, nullptr, 200, "ctx", 1, why); },
+         [](Data& d, std::string* why) { return claimTableOrLog(d.in, 16, -1, 92, 200, nullptr, "ctx", 1, why); },
          false, "ctx - ERROR: -1 records of 92 bytes at offset 16 pass the 48 bytes left\n",
          "-1 records of 92 bytes at offset 16 pass the 48 bytes left"},
         {"a take allowed",
@@ -128,13 +128,6 @@ TEST(LimitLines, EachRefusalHasOneWordingAndAWholeReadNone) {
          "qv4_vertex_prim::loadData() - Couldn't hold the palette - ERROR: 4 records of 192 bytes pass the 100 bytes "
          "this load may still allocate\n",
          "-"},
-        {"the data's line of a table read leaves the allowance's to its caller",
-         [](Data& d, std::string*) {
-             logTableRead(TableRead::OverAllowance, d.in, 0, 9, 4, "ctx", 1);
-             logTableRead(TableRead::PastEnd, d.in, 8, 15, 4, "ctx", 1);
-             return false;
-         },
-         false, "ctx - ERROR: 15 records of 4 bytes at offset 8 pass the 56 bytes left\n", "-"},
         {"no closing line when nothing was held",
          [](Data&, std::string*) {
              RepeatedLines lines(2);
@@ -170,7 +163,7 @@ TEST(LimitLines, TheLevelChoosesTheFile) {
     std::vector<uint32_t> out;
     EXPECT_FALSE(readTableOrLog(data.in, 60, 2, out, nullptr, "ctx", 3));
     LoadAllowance none;
-    EXPECT_FALSE(claimTableOrLog(data.in, 0, 1, 1, &none, 8, "ctx", 3));
+    EXPECT_FALSE(claimTableOrLog(data.in, 0, 1, 1, 8, &none, "ctx", 3));
     EXPECT_FALSE(takeRecordsOrLog(none, 1, 8, "ctx", 3));
     EXPECT_FALSE(std::filesystem::exists("Error.txt"));
     EXPECT_EQ(qvtest::readFile("Test.txt"),

@@ -175,10 +175,49 @@ TEST(ArcDirectoryBounds, DecompressedBytesAreBoundedWhateverTheFileSize) {
     ASSERT_TRUE(writeFileBytes("arc.arc", file));
     qv3_arcfile directory;
     EXPECT_LT(directory.Load("arc.arc"), 0);
-    EXPECT_NE(errorLog().find("qv3_arc_filename::Load( ) - ERROR: The directory passes 4194304 bytes - refused"),
+    // The section's name "0" and 131 names of 32,001 bytes with their zeros were taken before.
+    const int64_t left = kMaxArcDirectoryNameBytes - 2 - 131 * 32001;
+    EXPECT_NE(errorLog().find("qv3_arc_filename::Load( ) - ERROR: 1 records of 32001 bytes pass the " +
+                              std::to_string(left) + " bytes this load may still allocate\n"),
               std::string::npos)
         << errorLog();
     EXPECT_NE(errorLog().find("Unable to load complete filename 131 of 150"), std::string::npos) << errorLog();
+}
+
+// The names of one load share the bound, whatever sections they stand in: names that fill it to
+// the byte load, one byte more is refused at the last name.
+TEST(ArcDirectoryBounds, TheNamesOfALoadTogetherFillTheBoundToTheByte) {
+    // The longest name a record size can give: 8 + 32,759 bytes with its zero.
+    const size_t longest = 32758;
+    ASSERT_EQ(kMaxArcDirectoryNameBytes, int64_t{4} << 20);
+    for (const size_t beyond : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(testing::Message() << beyond << " bytes beyond the bound");
+        qvtest::ScopedTempCwd cwd;
+        // Two sections named "a" and "b" (2 bytes each), 64 longest names in each, and one name
+        // for the rest of the bound.
+        std::vector<QV3ArcDirSection> sections = {{"a", {}}, {"b", {}}};
+        for (QV3ArcDirSection& section : sections)
+            for (int i = 0; i < 64; ++i) section.files.push_back({std::string(longest, 'n'), 1, 2});
+        const int64_t rest = kMaxArcDirectoryNameBytes - 2 * 2 - 128 * static_cast<int64_t>(longest + 1);
+        ASSERT_GT(rest, 1);
+        sections[1].files.push_back({std::string(static_cast<size_t>(rest) - 1 + beyond, 'r'), 1, 2});
+        ASSERT_TRUE(writeFileBytes("arc.arc", gzipBytes(qv3ArcDirectoryBytes(sections))));
+        qv3_arcfile directory;
+        if (beyond == 0) {
+            EXPECT_EQ(directory.Load("arc.arc"), 16) << errorLog();
+            EXPECT_EQ(errorLog(), "");
+            ASSERT_EQ(directory.sections.size(), 2u);
+            EXPECT_EQ(directory.sections[1].files.size(), 65u);
+        } else {
+            EXPECT_LT(directory.Load("arc.arc"), 0);
+            EXPECT_NE(errorLog().find("qv3_arc_filename::Load( ) - ERROR: 1 records of " + std::to_string(rest + 1) +
+                                      " bytes pass the " + std::to_string(rest) +
+                                      " bytes this load may still allocate\n"),
+                      std::string::npos)
+                << errorLog();
+            EXPECT_NE(errorLog().find("Unable to load complete filename 64 of 65"), std::string::npos) << errorLog();
+        }
+    }
 }
 
 TEST(ArcDirectoryBounds, AStreamThatFailsBeforeItsFirstByteIsAFailedReadNotAMissingFile) {

@@ -156,7 +156,7 @@ TEST(ClaimTable, RefusesBeforeTakingAndSaysWhichBound) {
         ASSERT_TRUE(in.seek(5));
         LoadAllowance allowance(c.allowance);
         LoadAllowance* given = c.allowance == kNone ? nullptr : &allowance;
-        EXPECT_EQ(claimTable(in, c.at, c.count, c.fileEach, given, c.heldEach), c.expected) << c.name;
+        EXPECT_EQ(claimTable(in, c.at, c.count, c.fileEach, c.heldEach, given), c.expected) << c.name;
         if (given) {
             EXPECT_EQ(allowance.left(), c.left) << c.name;
         }
