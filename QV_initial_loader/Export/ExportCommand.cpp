@@ -48,6 +48,10 @@ const char kHelp[] =
     "      as the viewer finds them; DIR a folder of .map files, every one of them placed where\n"
     "      the viewer draws it. The switchable groups are named nodes that say which key shows\n"
     "      them; all are written. The root node holds the viewer's (1, -1, -1) scale.\n"
+    "      FILE may also be an edition-3 bg*.arc: --scene N (default: the first the viewer\n"
+    "      shows; for bgcc.arc every scene the viewer shows at once), each scene a node with its\n"
+    "      base matrix, its transforms nodes named by the keys that show them, the root node\n"
+    "      holding the viewer's (0.1, -0.1, -0.1) scale.\n"
     "\n"
     "  --log DIR   writes the loaders' Error.txt, Test.txt and Data.txt into DIR, as the viewer\n"
     "              writes them into its folder; without it no log file is written, and the\n"
@@ -106,6 +110,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     ModelRequest model;
     std::string logDir;
     bool haveLog = false, haveOut = false, haveRate = false;
+    int32_t scene = -1;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -115,6 +120,9 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         }
         if (level && (arg == "--model" || arg == "--anim" || arg == "--frame-rate")) {
             return usageError(err, "level takes no " + arg);
+        } else if (level && arg == "--scene") {
+            if (!parseCount(value, scene)) return usageError(err, arg + " takes a number from 0");
+            ++i;
         } else if (arg == "--model" || (info && arg == "--anim")) {
             int32_t n = 0;
             if (!parseCount(value, n)) return usageError(err, arg + " takes a number from 0");
@@ -174,6 +182,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         levelRequest.path = model.path;
         levelRequest.out = model.out;
         levelRequest.gltf = model.gltf;
+        levelRequest.scene = scene;
         code = exportLevel(levelRequest, err);
     } else {
         code = exportModel(model, err);
