@@ -247,6 +247,9 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     } else {
         code = exportModel(model, err);
     }
+    // The streams are the caller's: a line logged after the command must not reach one it closed.
+    setLogErrorEcho(nullptr);
+    setLogDirectory(std::string());
     std::fflush(out);
     return code;
 }

@@ -1,6 +1,6 @@
 // qv_export's command line in process: the wrong calls and their usage line, the facts of a
 // small edition-4 model against what its writer put in, a file that does not load, and where the
-// loaders' logs go.
+// loaders' logs go, while the command runs and after.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/Export/ExportCommand.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
@@ -143,6 +144,24 @@ TEST(ExportCommand, LogsOnlyIntoTheFolderGiven) {
     const std::string logged = qvtest::readFile("logs/Error.txt");
     EXPECT_NE(logged.find("ERROR"), std::string::npos);
     for (const char* name : {"Error.txt", "Data.txt", "Test.txt"}) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+}
+
+// The stream and folder a command was given are its own while it runs: a line logged after it
+// returns reaches neither (a caller may close the stream at once).
+TEST(ExportCommand, LetsGoOfItsStreamAndFolderWhenDone) {
+    qvtest::ScopedTempCwd cwd;
+    std::vector<uint8_t> bytes = smallModel();
+    bytes.resize(40);
+    ASSERT_TRUE(writeFileBytes("cut.bin", bytes));
+    std::filesystem::create_directory("logs");
+    const char* argv[] = {"qv_export", "info", "cut.bin", "--log", "logs"};
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(runExportCommand(5, argv, out, err), 1);
+    logMessage(1, "after the command - ERROR");
+    EXPECT_EQ(drain(err).find("after the command"), std::string::npos);
+    EXPECT_EQ(qvtest::readFile("logs/Error.txt").find("after the command"), std::string::npos);
+    drain(out);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The pose: every character of the sample tree exported, read back by tinygltf and posed by the
 // glTF skinning formula alone at the first, a middle and the last frame of each animation (and
 // in the rest pose), against the viewer's own CPU skinning of the same frame, triangle corner by
-// triangle corner in the viewer's world frame. Two figures: within 1e-4 of the model's extent
-// against the viewer's skinning with its decoded rotations made exactly unit, within 0.5 % of it
-// against the viewer's skinning as it is.
+// triangle corner in the viewer's world frame; and the same file as Debian's assimp reads it,
+// posed from assimp's node tree, keys, bone offsets and weights alone. Two figures: within 1e-4
+// of the model's extent against the viewer's skinning with its decoded rotations made exactly
+// unit, within 0.5 % of it against the viewer's skinning as it is.
 #include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +28,12 @@
 #include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
+#include "tests/export/AssimpPose.h"
 #include "tests/export/GltfPose.h"
+#include "tests/export/Validator.h"
 #include "tests/support/TempDir.h"
+#include "tools/writers/QV3ActorFigureWriter.h"
+#include "tools/writers/QV3ArcWriter.h"
 
 namespace fs = std::filesystem;
 using qvtest::Vec3d;
@@ -120,7 +128,7 @@ double compare(const Corners& fileCorners, const Corners& viewerCorners, const s
 }
 
 class PoseTest : public ::testing::Test {
-protected:
+public:
     static void SetUpTestSuite() {
         root_ = new qvtest::ScopedTempCwd();
         const std::string command = std::string(QV_SAMPLE_DATA_PROGRAM) + " data";
@@ -129,6 +137,9 @@ protected:
     static void TearDownTestSuite() {
         std::printf("pose: largest difference %.3g of the extent against unit rotations, %.3g against the viewer as it is\n",
                     unitLargest_, asIsLargest_);
+        std::printf("pose of the edge shapes: %.3g against unit rotations, %.3g against the viewer as it is\n",
+                    edgeUnitLargest_, edgeAsIsLargest_);
+        delete importer_;
         delete root_;
     }
 
@@ -145,26 +156,57 @@ protected:
         tinygltf::Model model;
         std::string why;
         EXPECT_TRUE(qvtest::loadGlb("out.glb", model, why)) << why;
+        delete importer_;
+        importer_ = new Assimp::Importer();
+        scene_ = importer_->ReadFile("out.glb", 0);
+        EXPECT_NE(scene_, nullptr) << args[0] << ": " << importer_->GetErrorString();
         return model;
+    }
+
+    // The file's pose at frame f of animation a (a < 0: the rest pose), through tinygltf and the
+    // glTF formula and through assimp, each against the viewer's.
+    static void judgeFile(const tinygltf::Model& file, int a, int32_t f, const Corners& unit, const Corners& asIs,
+                          const std::string& where) {
+        judge(qvtest::skinnedCorners(file, a, a < 0 ? 0 : f / 24.0), unit, asIs, where);
+        ASSERT_NE(scene_, nullptr) << where;
+        std::string why;
+        judge(qvtest::assimpSkinnedCorners(*scene_, a, a < 0 ? 0u : static_cast<unsigned>(f), 24.0, why), unit, asIs,
+              where + " as assimp reads it");
+        EXPECT_EQ(why, "") << where;
     }
 
     static void judge(const Corners& file, const Corners& unit, const Corners& asIs, const std::string& where) {
         const double u = compare(file, unit, where);
         const double a = compare(file, asIs, where);
         EXPECT_LE(u, 1e-4) << where << " against the unit rotations";
-        EXPECT_LE(a, 5e-3) << where << " against the viewer as it is";
-        unitLargest_ = std::max(unitLargest_, u);
-        asIsLargest_ = std::max(asIsLargest_, a);
+        EXPECT_LE(a, asIsBound_) << where << " against the viewer as it is";
+        double& unitLargest = edgeShapes_ ? edgeUnitLargest_ : unitLargest_;
+        double& asIsLargest = edgeShapes_ ? edgeAsIsLargest_ : asIsLargest_;
+        unitLargest = std::max(unitLargest, u);
+        asIsLargest = std::max(asIsLargest, a);
     }
+
+    // The edge shapes' figures are kept apart from the sample tree's; a long chain of joints adds
+    // up the viewer's short rotations (asIsBound_), which unit rotations do not.
+    static bool edgeShapes_;
+    static double asIsBound_;
 
     static std::vector<int32_t> framesToTry(int32_t frames) { return {0, frames / 2, frames - 1}; }
 
+protected:
     static qvtest::ScopedTempCwd* root_;
-    static double unitLargest_, asIsLargest_;
+    static Assimp::Importer* importer_;
+    static const aiScene* scene_;
+    static double unitLargest_, asIsLargest_, edgeUnitLargest_, edgeAsIsLargest_;
 };
 
+bool PoseTest::edgeShapes_ = false;
+double PoseTest::asIsBound_ = 5e-3;
+
 qvtest::ScopedTempCwd* PoseTest::root_ = nullptr;
-double PoseTest::unitLargest_ = 0, PoseTest::asIsLargest_ = 0;
+Assimp::Importer* PoseTest::importer_ = nullptr;
+const aiScene* PoseTest::scene_ = nullptr;
+double PoseTest::unitLargest_ = 0, PoseTest::asIsLargest_ = 0, PoseTest::edgeUnitLargest_ = 0, PoseTest::edgeAsIsLargest_ = 0;
 
 Corners qv2ViewerCorners(qv2_model& model, bool bindPose) {
     Corners out;
@@ -215,7 +257,7 @@ TEST_F(PoseTest, Edition2ModelsWithTheirAnimations) {
 
         qv2_model model;
         ASSERT_NE(model.loadData(path.c_str()), 0);
-        judge(qvtest::skinnedCorners(file, -1, 0), qv2ViewerCorners(model, true), qv2ViewerCorners(model, true), path + " rest");
+        judgeFile(file, -1, 0, qv2ViewerCorners(model, true), qv2ViewerCorners(model, true), path + " rest");
         QV_Anim_Loader holder;
         const int32_t frames = model.loadAnim(&holder, anm.c_str());
         ASSERT_GT(frames, 1) << anm;
@@ -228,7 +270,7 @@ TEST_F(PoseTest, Edition2ModelsWithTheirAnimations) {
             model.getAnimData();
             const Corners unit = qv2ViewerCorners(model, false);
             holder.m_pcFrames[static_cast<size_t>(f)] = kept;
-            judge(qvtest::skinnedCorners(file, 0, f / 24.0), unit, asIs, path + " frame " + std::to_string(f));
+            judgeFile(file, 0, f, unit, asIs, path + " frame " + std::to_string(f));
         }
         model.releaseData();
         ++checked;
@@ -262,49 +304,97 @@ Corners qv3ViewerCorners(QV3_Actor& actor, QV_Anim_Loader* holder) {
     return out;
 }
 
+// Every model of an edition-3 character archive with every animation, each exported and posed;
+// the animations counted in animated, the files kept as <keep>-<model>.glb when keep is given.
+void poseArchive(const std::string& path, int& animated, const std::string& keep = "") {
+    ArcArchive archive(path.c_str());
+    QV3_Actor actor;
+    const int first = actor.getMinModel(archive), end = actor.getMaxModel(archive);
+    for (int m = first; m < end; ++m) {
+        if (actor.loadModel(archive, m, ActorTextures::DecodeOnly) == 0) continue;
+        const std::string where = path + " model " + std::to_string(m);
+        const tinygltf::Model file = PoseTest::exported({path, "--model", std::to_string(m)});
+        if (!keep.empty()) fs::copy_file("out.glb", keep + "-" + std::to_string(m) + ".glb", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(actor.loadModel(archive, m, ActorTextures::DecodeOnly) != 0, true);
+        PoseTest::judgeFile(file, -1, 0, qv3ViewerCorners(actor, nullptr), qv3ViewerCorners(actor, nullptr), where + " rest");
+        QV_Anim_Loader holder;
+        holder.m_pcActor = &actor;
+        int32_t previous = 0;
+        size_t a = 0;
+        for (bool firstAnim = true; holder.LoadAnimIn(archive, -1, previous) > 0 && (firstAnim || holder.m_lAnimIndex > previous);
+             firstAnim = false, ++a) {
+            previous = holder.m_lAnimIndex;
+            ASSERT_LT(a, file.animations.size()) << where;
+            for (int32_t f : PoseTest::framesToTry(holder.m_lNumFrames)) {
+                holder.setFrame(f);
+                const Corners asIs = qv3ViewerCorners(actor, &holder);
+                QV_AnimSet kept = holder.m_pcFrames[static_cast<size_t>(f)];
+                makeRotationsUnit(holder.m_pcFrames[static_cast<size_t>(f)]);
+                holder.setFrame(f);
+                const Corners unit = qv3ViewerCorners(actor, &holder);
+                holder.m_pcFrames[static_cast<size_t>(f)] = kept;
+                PoseTest::judgeFile(file, static_cast<int>(a), f, unit, asIs,
+                                    where + " animation " + std::to_string(a) + " frame " + std::to_string(f));
+            }
+            ++animated;
+        }
+        EXPECT_EQ(a, file.animations.size()) << where;
+        holder.m_pcActor = nullptr;
+    }
+}
+
 TEST_F(PoseTest, Edition3CharactersWithEveryAnimation) {
     int animated = 0;
     for (const auto& entry : fs::directory_iterator("data/qv3")) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("chr", 0) != 0) continue;
-        const std::string path = entry.path().string();
-        ArcArchive archive(path.c_str());
-        QV3_Actor actor;
-        const int first = actor.getMinModel(archive), end = actor.getMaxModel(archive);
-        for (int m = first; m < end; ++m) {
-            if (actor.loadModel(archive, m, ActorTextures::DecodeOnly) == 0) continue;
-            const std::string where = path + " model " + std::to_string(m);
-            const tinygltf::Model file = exported({path, "--model", std::to_string(m)});
-            ASSERT_EQ(actor.loadModel(archive, m, ActorTextures::DecodeOnly) != 0, true);
-            judge(qvtest::skinnedCorners(file, -1, 0), qv3ViewerCorners(actor, nullptr), qv3ViewerCorners(actor, nullptr),
-                  where + " rest");
-            QV_Anim_Loader holder;
-            holder.m_pcActor = &actor;
-            int32_t previous = 0;
-            size_t a = 0;
-            for (bool firstAnim = true;
-                 holder.LoadAnimIn(archive, -1, previous) > 0 && (firstAnim || holder.m_lAnimIndex > previous);
-                 firstAnim = false, ++a) {
-                previous = holder.m_lAnimIndex;
-                ASSERT_LT(a, file.animations.size()) << where;
-                for (int32_t f : framesToTry(holder.m_lNumFrames)) {
-                    holder.setFrame(f);
-                    const Corners asIs = qv3ViewerCorners(actor, &holder);
-                    QV_AnimSet kept = holder.m_pcFrames[static_cast<size_t>(f)];
-                    makeRotationsUnit(holder.m_pcFrames[static_cast<size_t>(f)]);
-                    holder.setFrame(f);
-                    const Corners unit = qv3ViewerCorners(actor, &holder);
-                    holder.m_pcFrames[static_cast<size_t>(f)] = kept;
-                    judge(qvtest::skinnedCorners(file, static_cast<int>(a), f / 24.0), unit, asIs,
-                          where + " animation " + std::to_string(a) + " frame " + std::to_string(f));
-                }
-                ++animated;
-            }
-            EXPECT_EQ(a, file.animations.size()) << where;
-            holder.m_pcActor = nullptr;
-        }
+        if (name.rfind("chr", 0) == 0) poseArchive(entry.path().string(), animated);
     }
     EXPECT_GE(animated, 1);
+}
+
+// Characters of the writers at the edges of their shapes: one joint with an animation of one
+// frame and one of 18,000 (the most an animation holds), 256 joints in one chain with every
+// vertex on four; each posed as the viewer poses it, and clean for the validator. Along the
+// 256-joint chain the viewer's rotations, each a little short of unit, shrink the pose by up to
+// 0.64 %: that one is held to 1 % against the viewer as it is.
+TEST_F(PoseTest, EdgeShapesFromTheWriters) {
+    struct Shape {
+        std::string name;
+        int joints;
+        std::vector<int> frames;
+        double asIsBound;
+    };
+    const std::vector<Shape> shapes = {{"chrone.arc", 1, {1, 18000}, 5e-3}, {"chrmany.arc", 256, {24}, 1e-2}};
+    std::string files;
+    edgeShapes_ = true;
+    for (const Shape& shape : shapes) {
+        asIsBound_ = shape.asIsBound;
+        const int32_t id = 300;
+        const QV3ActorModel model = qv3DenseModel(id, shape.joints, 24 * 64);
+        QV3ArcWriter arc;
+        arc.addItem(qv3ActorItemBytes(model), 0x180000);
+        for (int frames : shape.frames) arc.addItem(qv3AnimItemBytes(id, qvSwingFrames(model.parents, frames, 0.5f, {1}), model.parents));
+        ASSERT_TRUE(arc.writeSparse(shape.name));
+        int animated = 0;
+        poseArchive(shape.name, animated, shape.name);
+        EXPECT_EQ(animated, static_cast<int>(shape.frames.size())) << shape.name;
+        files += " " + shape.name + "-0.glb";
+        tinygltf::Model file;
+        std::string why;
+        ASSERT_TRUE(qvtest::loadGlb(shape.name + "-0.glb", file, why)) << why;
+        int jointNodes = 0;
+        for (const tinygltf::Node& node : file.nodes) jointNodes += node.name.rfind("joint ", 0) == 0;
+        EXPECT_EQ(jointNodes, shape.joints) << shape.name;
+        for (size_t a = 0; a < file.animations.size() && a < shape.frames.size(); ++a)
+            EXPECT_EQ(file.accessors[static_cast<size_t>(file.animations[a].samplers.at(0).input)].count,
+                      static_cast<size_t>(shape.frames[a]))
+                << shape.name << " animation " << a;
+    }
+    edgeShapes_ = false;
+    asIsBound_ = 5e-3;
+    std::string report;
+    EXPECT_EQ(qvtest::runValidator(files, report), 0) << report;
+    std::printf("%s", report.c_str());
 }
 
 TEST_F(PoseTest, Edition4ModelsInTheBindPose) {
@@ -321,7 +411,7 @@ TEST_F(PoseTest, Edition4ModelsInTheBindPose) {
                          viewer.back());
         });
         const tinygltf::Model file = exported({path});
-        judge(qvtest::skinnedCorners(file, -1, 0), viewer, viewer, path);
+        judgeFile(file, -1, 0, viewer, viewer, path);
         ++checked;
     }
     EXPECT_GE(checked, 2);
