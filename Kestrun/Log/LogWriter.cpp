@@ -1,8 +1,14 @@
 #include "Kestrun/Log/LogWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Kestrun/Log/LogFiles.h"
 
@@ -34,6 +40,21 @@ void echoError(const char* format, va_list args) {
     std::fwrite(text + start, 1, length + 1 - start, g_errorEcho);
 }
 
+bool g_unwritableReported = false;
+
+// Opening for writing without creating, emptying or blocking tells whether the writer's open
+// would succeed; a missing file depends on the directory alone.
+int writeError(const char* name) {
+    const std::string path = g_directory.empty() ? std::string(name) : g_directory + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    if (errno != ENOENT) return errno;
+    return ::access(g_directory.empty() ? "." : g_directory.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 LogWriterState& logWriterState(LogModule module) {
@@ -49,6 +70,28 @@ void askForLogFiles() { g_filesAskedFor = true; }
 void setLogDirectory(const std::string& dir) { g_directory = dir; }
 
 void setLogErrorEcho(std::FILE* stream) { g_errorEcho = stream; }
+void reportUnwritableLog(const char* name, int error) {
+    if (g_unwritableReported) return;
+    g_unwritableReported = true;
+    std::error_code ignored;
+    const std::string here = g_directory.empty() ? std::filesystem::current_path(ignored).string() : g_directory;
+    std::fprintf(stderr, "%s: cannot write its logs in %s (%s: %s); this run keeps no log there\n",
+                 program_invocation_short_name, here.empty() ? "the working directory" : here.c_str(), name,
+                 std::strerror(error));
+}
+
+bool checkLogFilesWritable() {
+    for (int level = 1; level <= 3; ++level) {
+        if (const int error = writeError(logFileName(level))) {
+            reportUnwritableLog(logFileName(level), error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool unwritableLogReported() { return g_unwritableReported; }
+void resetUnwritableLogReport() { g_unwritableReported = false; }
 
 const char* logFileName(int level) {
     switch (level) {
@@ -84,7 +127,10 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
 
     const std::string path = g_directory.empty() ? std::string(name) : g_directory + "/" + name;
     FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) return;
+    if (!file) {
+        reportUnwritableLog(name, errno);
+        return;
+    }
     // Unbuffered, so a short write shows in fwrite's count rather than at fclose.
     std::setvbuf(file, nullptr, _IONBF, 0);
 

@@ -59,3 +59,14 @@ const char* logFileName(int level);
 // Messages of level 1, 2 or 3 handed to the writer so far in this run (whatever the sink and
 // whether the file opened): what a benchmark's reference must write as well. 0 for other levels.
 int64_t logMessageCount(int level);
+
+// The one line on stderr of a run whose logs cannot be written in the working directory: the
+// first failed open writes it, as does checkLogFilesWritable; later calls write nothing.
+void reportUnwritableLog(const char* name, int error);
+// Looks, before anything is logged, whether each log file could be opened for writing (an
+// existing file as it is, a missing one through the directory), and reports as above when not.
+// Creates, empties and changes nothing. True when all three could be written.
+bool checkLogFilesWritable();
+// Whether this run's line was written (the tests reset it).
+bool unwritableLogReported();
+void resetUnwritableLogReport();

@@ -38,7 +38,7 @@ bool openIndexedFile(RecordReader& in, const char* path, const char* operation, 
 void qv2_tex_index::BuildTexList(const char* dir) {
     if (!dir) return;
     VisitedDirectories visited;
-    firstVisit(dir, visited);
+    enterOnce(dir, visited);
     BuildTexListAux(dir, visited);
 }
 
@@ -55,7 +55,7 @@ void qv2_tex_index::BuildTexListAux(const char* dir, VisitedDirectories& visited
         const std::string path = prefix + entry.cFileName;
         int added = -1;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            if (entry.cFileName[0] == '.' || !firstVisit(path, visited)) continue;
+            if (entry.cFileName[0] == '.' || !enterOnce(path, visited)) continue;
             if (o_debug)
                 logMessage(1, "qv2_tex_index::BuildTexList( %s ) - Switching to directory '%s'", dir, path.c_str());
             BuildTexListAux(path.c_str(), visited);
