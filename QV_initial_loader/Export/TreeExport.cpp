@@ -200,6 +200,13 @@ std::string readAll(int fd) {
     return text;
 }
 
+// A name as one field of the report: tabs and line ends would split its line.
+std::string field(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\n' || c == '\r') c = '?';
+    return text;
+}
+
 std::string clock(double seconds) {
     const long s = static_cast<long>(seconds + 0.5);
     char text[32];
@@ -386,8 +393,9 @@ int exportTree(const TreeRequest& request, std::FILE* err) {
             ++exported;
         }
         report += o.status + "\t" + std::to_string(o.stamp.size) + "\t" + std::to_string(o.stamp.mtime) + "\t" +
-                  items[i].output + "\t" + items[i].source + (items[i].number >= 0 ? "#" + std::to_string(items[i].number) : "") +
-                  "\t" + o.reason + "\n";
+                  field(items[i].output) + "\t" +
+                  field(items[i].source + (items[i].number >= 0 ? "#" + std::to_string(items[i].number) : "")) + "\t" +
+                  field(o.reason) + "\n";
     }
     StagedFiles files;
     const bool written = files.stage((outDir / kTreeReportName).string(), report) && files.commit();
