@@ -13,6 +13,7 @@
 #include "QV_initial_loader/Export/FileInfo.h"
 #include "QV_initial_loader/Export/LevelExport.h"
 #include "QV_initial_loader/Export/ModelExport.h"
+#include "QV_initial_loader/Export/TreeExport.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 const char kUsage[] = "usage: qv_export info FILE [--model N] [--anim N] [--log DIR]\n"
                       "       qv_export model FILE -o OUT.glb [--gltf] [--anim F.anm]... [--model N] [--frame-rate R] [--log DIR]\n"
                       "       qv_export level FILE|DIR -o OUT.glb [--gltf] [--scene N] [--log DIR]\n"
+                      "       qv_export tree DIR|--cfg default.cfg -o OUTDIR [--jobs N] [--force]\n"
                       "       qv_export --help\n";
 
 const char kHelp[] =
@@ -48,6 +50,21 @@ const char kHelp[] =
     "      as the viewer finds them; DIR a folder of .map files, every one of them placed where\n"
     "      the viewer draws it. The switchable groups are named nodes that say which key shows\n"
     "      them; all are written. The root node holds the viewer's (1, -1, -1) scale.\n"
+    "      FILE may also be an edition-3 bg*.arc: --scene N (default: the first the viewer\n"
+    "      shows; for bgcc.arc every scene the viewer shows at once), each scene a node with its\n"
+    "      base matrix, its transforms nodes named by the keys that show them, the root node\n"
+    "      holding the viewer's (0.1, -0.1, -0.1) scale.\n"
+    "\n"
+    "  qv_export tree DIR -o OUTDIR [--jobs N] [--force]\n"
+    "  qv_export tree --cfg default.cfg -o OUTDIR [--jobs N] [--force]\n"
+    "      Every file the viewer's file lists hold under DIR (or under the three data\n"
+    "      directories default.cfg names), each character and level to its own .glb under\n"
+    "      OUTDIR at its source's relative path (archives: one file per scene or model number),\n"
+    "      N at a time in worker processes (default: one per core). A progress line on a\n"
+    "      terminal, a summary line at the end and OUTDIR/qv_export_report.txt listing every\n"
+    "      input with its outcome. A second run exports only what changed since the report\n"
+    "      (size and time of the source) unless --force. Exit code 0 only when every input\n"
+    "      exported or was skipped for a reason the README lists; 130 when interrupted.\n"
     "\n"
     "  --log DIR   writes the loaders' Error.txt, Test.txt and Data.txt into DIR, as the viewer\n"
     "              writes them into its folder; without it no log file is written, and the\n"
@@ -89,6 +106,52 @@ bool parseRate(const char* text, double& value) {
     return true;
 }
 
+int runTreeCommand(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    TreeRequest request;
+    bool haveOut = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--help") {
+            std::fputs(kHelp, out);
+            return kExitDone;
+        }
+        if (arg == "--jobs") {
+            int32_t n = 0;
+            if (!parseCount(value, n) || n < 1 || n > 4096) return usageError(err, "--jobs takes a number from 1 to 4096");
+            request.jobs = n;
+            ++i;
+        } else if (arg == "--force") {
+            request.force = true;
+        } else if (arg == "--cfg") {
+            if (!value || !*value) return usageError(err, "--cfg takes a default.cfg");
+            request.cfg = value;
+            ++i;
+        } else if (arg == "-o") {
+            if (!value || !*value) return usageError(err, "-o takes the folder to write into");
+            request.out = value;
+            haveOut = true;
+            ++i;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usageError(err, "unknown option '" + arg + "'");
+        } else if (request.dir.empty()) {
+            request.dir = arg;
+        } else {
+            return usageError(err, "one tree at a time ('" + arg + "' is a second)");
+        }
+    }
+    if (request.dir.empty() == request.cfg.empty()) return usageError(err, "tree takes a folder or --cfg, one of them");
+    if (!haveOut) return usageError(err, "tree takes -o OUTDIR");
+    if (!request.dir.empty() && !isDirectory(request.dir)) return usageError(err, "'" + request.dir + "' is not a folder");
+    struct stat s {};
+    if (stat(request.out.c_str(), &s) == 0 && !S_ISDIR(s.st_mode)) return usageError(err, "-o: '" + request.out + "' is not a folder");
+    resetConfigDefaults();
+    setLogErrorEcho(nullptr);
+    setLogDirectory(std::string());
+    setLogSink(LogSink::FormatOnly);
+    return exportTree(request, err);
+}
+
 } // namespace
 
 int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -98,6 +161,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         std::fputs(kHelp, out);
         return kExitDone;
     }
+    if (call == "tree") return runTreeCommand(argc, argv, out, err);
     if (call != "info" && call != "model" && call != "level") return usageError(err, "unknown call '" + call + "'");
     const bool info = call == "info";
     const bool level = call == "level";
@@ -106,6 +170,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     ModelRequest model;
     std::string logDir;
     bool haveLog = false, haveOut = false, haveRate = false;
+    int32_t scene = -1;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -115,6 +180,9 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         }
         if (level && (arg == "--model" || arg == "--anim" || arg == "--frame-rate")) {
             return usageError(err, "level takes no " + arg);
+        } else if (level && arg == "--scene") {
+            if (!parseCount(value, scene)) return usageError(err, arg + " takes a number from 0");
+            ++i;
         } else if (arg == "--model" || (info && arg == "--anim")) {
             int32_t n = 0;
             if (!parseCount(value, n)) return usageError(err, arg + " takes a number from 0");
@@ -174,6 +242,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         levelRequest.path = model.path;
         levelRequest.out = model.out;
         levelRequest.gltf = model.gltf;
+        levelRequest.scene = scene;
         code = exportLevel(levelRequest, err);
     } else {
         code = exportModel(model, err);

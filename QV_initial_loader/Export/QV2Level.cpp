@@ -180,7 +180,7 @@ int32_t QV2LevelBuilder::texture(long key, bool& hasAlpha) {
         hasAlpha = record->second->texHeader.compFormat > 1;
         ExportTexture t;
         t.name = "texture " + std::to_string(key);
-        if (decodeQV2Texture(*record->second, t)) {
+        if (pixels_ ? decodeQV2TextureFrom(*record->second, *pixels_, t) : decodeQV2Texture(*record->second, t)) {
             out_.textures.push_back(std::move(t));
             index = static_cast<int32_t>(out_.textures.size()) - 1;
         }

@@ -9,6 +9,7 @@
 #include "QV_initial_loader/Export/ExportCharacter.h"
 
 class QV2_MapLoader;
+class RecordReader;
 class qv2_tex_data;
 class qv2_tex_index;
 
@@ -33,6 +34,8 @@ public:
     void addMap(QV2_MapLoader& map, const std::string& name, int32_t parent);
 
     const QV2LevelFacts& facts() const { return facts_; }
+    // Pixels read from this reader instead of each record's file (a map held in memory).
+    void readPixelsFrom(RecordReader* in) { pixels_ = in; }
 
 private:
     friend struct QV2DrawRecorder;
@@ -49,4 +52,5 @@ private:
     std::map<std::pair<int32_t, ExportAlpha>, int32_t> materialOf_;
     // The blend function the draws left set: it outlives each map, as GL state does.
     uint32_t blendSource_ = 1, blendDestination_ = 0;
+    RecordReader* pixels_ = nullptr;
 };

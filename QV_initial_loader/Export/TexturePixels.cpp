@@ -21,6 +21,10 @@ bool decodeDxt(const std::vector<uint8_t>& blocks, int32_t width, int32_t height
 bool decodeQV2Texture(const qv2_tex_data& record, ExportTexture& out) {
     RecordReader in;
     if (!in.open(record.texFile.c_str())) return false;
+    return decodeQV2TextureFrom(record, in, out);
+}
+
+bool decodeQV2TextureFrom(const qv2_tex_data& record, RecordReader& in, ExportTexture& out) {
     std::vector<uint8_t> blocks;
     if (!qv2ReadTexPixels(record, in, kExportMaxTextureSize, blocks)) return false;
     const uint8_t format = record.texHeader.compFormat;

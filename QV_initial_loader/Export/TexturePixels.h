@@ -6,6 +6,7 @@
 #include "QV_initial_loader/Export/ExportCharacter.h"
 
 class qv2_tex_data;
+class RecordReader;
 
 // The largest side a texture may have: what the viewer's GL takes.
 constexpr int32_t kExportMaxTextureSize = 16384;
@@ -17,3 +18,5 @@ bool decodeDxt(const std::vector<uint8_t>& blocks, int32_t width, int32_t height
 
 // An edition-2 texture record's pixels, read from its file as the viewer reads them.
 bool decodeQV2Texture(const qv2_tex_data& record, ExportTexture& out);
+// The same from a reader that holds the record's file (a file in memory).
+bool decodeQV2TextureFrom(const qv2_tex_data& record, RecordReader& in, ExportTexture& out);

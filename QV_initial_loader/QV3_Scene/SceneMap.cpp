@@ -204,6 +204,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     } held{archive_, &ownArchive};
     allowance_->startScene(file.size());
     failedTextures_.clear();
+    keptTextures_.clear();
     segments_ = {};
     int result = 0;
     try {
@@ -216,6 +217,7 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     }
     allowance_ = nullptr;
     failedTextures_.clear();
+    keptTextures_.clear();
     segments_ = {};
     return result;
 }

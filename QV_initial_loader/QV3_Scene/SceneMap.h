@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -119,6 +120,10 @@ public:
 
     // Textures are decoded but neither uploaded nor registered (no GL context needed).
     bool decodeOnly = false;
+    // With decodeOnly: takes each texture the load decodes (red, green, blue, alpha rows, as an
+    // upload would hand them) and gives the texture name the primitives drawn with it keep; 0
+    // for none. Each registry name is decoded once per load.
+    std::function<uint32_t(const uint8_t* rgba, int32_t width, int32_t height)> keepDecoded;
 
 private:
     struct Walk;
@@ -140,6 +145,7 @@ private:
     SceneLoadAllowance* allowance_ = nullptr;
     ArcArchive* archive_ = nullptr;
     std::unordered_set<std::string> failedTextures_;
+    std::unordered_map<std::string, uint32_t> keptTextures_;   // decode-only: names given by keepDecoded
     TexSegmentStarts segments_;   // of the batch last walked
 };
 

@@ -36,10 +36,17 @@ void SceneMap::selectTexture(RecordReader& file, const qv3_scene_tex_header& tex
     const std::string name = tex.texNumLoc == kLocalTextures
                                  ? formatText("%ld_%d_%d", static_cast<long>(sceneOffset), tex.texNumLoc, tex.texNum)
                                  : formatText("%d_%d", tex.texNumLoc, tex.texNum);
-    curTexID = decodeOnly ? 0 : g_texMgr.GetTexture(name);
+    if (decodeOnly) {
+        auto kept = keptTextures_.find(name);
+        curTexID = kept == keptTextures_.end() ? 0 : kept->second;
+    } else {
+        curTexID = g_texMgr.GetTexture(name);
+    }
     if (curTexID != 0 || failedTextures_.count(name) != 0) return;
     curTexID = loadTex(file, tex);
-    if (curTexID != 0) {
+    if (curTexID != 0 && decodeOnly) {
+        keptTextures_[name] = curTexID;
+    } else if (curTexID != 0) {
         g_texMgr.AddTexture(name, curTexID, 0);
     } else {
         // Without an upload every name counts as tried.
@@ -160,7 +167,11 @@ GLuint SceneMap::loadTex(RecordReader& file, const qv3_scene_tex_header& texHead
     if (!decodeTexPixels(file, sub, pixelPos, sub.bpp, TexConversion::Scene, texHeader.texRenderModifier != 0, pixels,
                          &order))
         return 0;
-    if (decodeOnly) return 0;
+    if (decodeOnly) {
+        if (!keepDecoded) return 0;
+        if (order == PixelOrder::Stored) swapRedBlue(pixels.data(), static_cast<int64_t>(sub.width) * sub.height);
+        return keepDecoded(pixels.data(), sub.width, sub.height);
+    }
     const long offset = sceneOffset;
     return uploadTexture(
         pixels.data(), sub,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# `qv_export level` on every edition-2 level of the sample tree, each map alone and each folder
-# of maps whole, judged by the Khronos glTF validator: 0 errors and 0 warnings for each file.
+# `qv_export level` on every level of the sample tree: each edition-2 map alone and each folder of
+# maps whole, each edition-3 scene archive (its first scene, and bgcc.arc's scenes at once) and
+# each of its scenes by number, judged by the Khronos glTF validator: 0 errors and 0 warnings for
+# each file.
 # Every export exits 0 and writes no sanitizer report; no temporary file is left.
 # Usage: export_level_validator_test.sh <exporter> <sample-data program> <validator folder> <run dir>
 set -euo pipefail
@@ -16,7 +18,8 @@ sanitizer_report() { grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|Und
 written=()
 export_one() {
   local name="$1" input="$2" status=0
-  "$exporter" level "$input" -o "$dir/out/$name.glb" >"$dir/out/$name.stdout" 2>"$dir/out/$name.stderr" || status=$?
+  shift 2
+  "$exporter" level "$input" "$@" -o "$dir/out/$name.glb" >"$dir/out/$name.stdout" 2>"$dir/out/$name.stderr" || status=$?
   [ "$status" -eq 0 ] || { problem "$name: exit code $status"; tail -n 5 "$dir/out/$name.stderr"; }
   sanitizer_report "$dir/out/$name.stderr" && { problem "$name: a sanitizer report"; cat "$dir/out/$name.stderr"; }
   grep -q "^qv_export: wrote $dir/out/$name.glb: " "$dir/out/$name.stderr" || problem "$name: no summary line"
@@ -32,6 +35,26 @@ while IFS= read -r folder; do
   export_one "dir-$(basename "$folder")" "$folder"
 done < <(find "$dir/data/qv2" -name '*.map' -printf '%h\n' | sort -u)
 
+scenes=0
+while IFS= read -r file; do
+  name=$(basename "$file" .arc)
+  export_one "arc-$name" "$file"
+  for n in $("$exporter" info "$file" 2>/dev/null | sed -n 's/^scene numbers: //p'); do
+    # A record that is not a scene (the sample archives hold one) exits 1 and writes nothing.
+    if ! "$exporter" info "$file" --model "$n" >/dev/null 2>&1; then
+      status=0
+      "$exporter" level "$file" --scene "$n" -o "$dir/out/arc-$name-$n.glb" >/dev/null 2>"$dir/out/arc-$name-$n.stderr" || status=$?
+      [ "$status" -eq 1 ] || problem "arc-$name-$n: exit code $status, not 1"
+      [ ! -e "$dir/out/arc-$name-$n.glb" ] || problem "arc-$name-$n: a file for a scene that does not load"
+      sanitizer_report "$dir/out/arc-$name-$n.stderr" && problem "arc-$name-$n: a sanitizer report"
+      continue
+    fi
+    export_one "arc-$name-$n" "$file" --scene "$n"
+    scenes=$((scenes + 1))
+  done
+done < <(find "$dir/data/qv3" -name 'bg*.arc' | sort)
+
+[ "$scenes" -ge 6 ] || problem "only $scenes edition-3 scenes in the sample tree"
 [ "$maps" -ge 8 ] || problem "only $maps maps in the sample tree"
 leftovers=$(find "$dir/out" -name '*.tmp-*' | head -n 3)
 [ -z "$leftovers" ] || problem "temporary files left: $leftovers"

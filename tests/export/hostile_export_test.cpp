@@ -1,7 +1,7 @@
 // The hostile cases of tests/hostile/ whose damaged files are characters, through `qv_export
-// model` in both builds: each character file of each damaged tree exits 0 with a whole binary
-// glTF or 1 with a line naming the file and nothing written, never leaves a temporary file and
-// never writes a sanitizer report.
+// model`, and those whose damaged files are levels, through `qv_export level`, in both builds:
+// each such file of each damaged tree exits 0 with a whole binary glTF or 1 with a line naming
+// the file and nothing written, never leaves a temporary file and never writes a sanitizer report.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -46,14 +46,27 @@ std::string likeness(const fs::path& p) {
     return std::to_string(fs::file_size(p, error)) + " " + head;
 }
 
+bool isLevel(const fs::path& p) {
+    const std::string name = p.filename().string();
+    const std::string ext = p.extension().string();
+    return ext == ".map" || (ext == ".arc" && name.rfind("bg", 0) == 0);
+}
+
+// The cases whose damage is in a level's files (maps, texture sections, scene archives).
+bool isLevelCase(const std::string& name) {
+    for (const char* word : {"map", "scene", "level", "texture", "edition2", "edition3", "archive", "arc"})
+        if (name.find(word) != std::string::npos) return true;
+    return false;
+}
+
 struct Outcome {
     int code = -1;
     std::string err;
 };
 
 // One export with a hang guard of minutes; its stderr kept.
-Outcome run(const std::string& exporter, const fs::path& file, const fs::path& out) {
-    const std::string command = "timeout 600 " + exporter + " model '" + file.string() + "' -o '" + out.string() +
+Outcome run(const std::string& exporter, const char* call, const fs::path& file, const fs::path& out) {
+    const std::string command = "timeout 600 " + exporter + " " + call + " '" + file.string() + "' -o '" + out.string() +
                                 "' >/dev/null 2>export.err";
     const int status = std::system(command.c_str());
     Outcome o;
@@ -66,23 +79,24 @@ bool sanitizerReport(const std::string& err) {
     return err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos;
 }
 
-TEST(HostileExport, CharacterCasesInBothBuilds) {
+// Every file of the cases' damaged trees that isFile takes, once per likeness, through call.
+void exportCases(bool (*isCase)(const std::string&), bool (*isFile)(const fs::path&), const char* call) {
     int exported = 0, refused = 0;
     for (const qvhostile::HostileCase& c : qvhostile::allCases()) {
         qvtest::ScopedTempCwd dir;
-        if (!isCharacterCase(c.name) || !c.write) continue;
+        if (!isCase(c.name) || !c.write) continue;
         ASSERT_TRUE(c.write(dir.path() / "data", true)) << c.name;
         std::vector<fs::path> files;
         std::set<std::string> seen;
         std::error_code error;
         for (auto it = fs::recursive_directory_iterator(dir.path() / "data", error); !error && it != fs::recursive_directory_iterator();
              it.increment(error))
-            if (isCharacter(it->path()) && seen.insert(likeness(it->path())).second) files.push_back(it->path());
+            if (isFile(it->path()) && seen.insert(likeness(it->path())).second) files.push_back(it->path());
         for (const fs::path& file : files) {
             for (const std::string& exporter : {std::string(QV_EXPORT_PROGRAM), std::string(QV_OPTIMISED_EXPORT_PROGRAM)}) {
                 const fs::path out = dir.path() / "out.glb";
                 fs::remove(out);
-                const Outcome o = run(exporter, file, out);
+                const Outcome o = run(exporter, call, file, out);
                 const std::string where = std::string(c.name) + ": " + file.filename().string() + " by " + exporter;
                 EXPECT_TRUE(o.code == 0 || o.code == 1) << where << ": exit code " << o.code << "\n" << o.err;
                 EXPECT_FALSE(sanitizerReport(o.err)) << where << "\n" << o.err;
@@ -100,8 +114,12 @@ TEST(HostileExport, CharacterCasesInBothBuilds) {
             }
         }
     }
-    std::printf("hostile export: %d exports written, %d refused\n", exported, refused);
+    std::printf("hostile %s export: %d exports written, %d refused\n", call, exported, refused);
     EXPECT_GT(refused, 0);
 }
+
+TEST(HostileExport, CharacterCasesInBothBuilds) { exportCases(isCharacterCase, isCharacter, "model"); }
+
+TEST(HostileExport, LevelCasesInBothBuilds) { exportCases(isLevelCase, isLevel, "level"); }
 
 } // namespace

@@ -2,7 +2,9 @@
 // Debian's assimp and judged by the Khronos validator: every drawn triangle once, with its
 // corners' positions and texture coordinates in the winding the viewer draws, every texture once,
 // the alpha mode the viewer's draw state gives, the switchable groups as named nodes, the root's
-// axes; and damaged maps refused with exit code 1 and no file left.
+// axes; the sample tree's edition-3 scenes against the scene reader, transforms as node
+// transforms and 16- and 32-bit pixels as the viewer uploads them; and damaged maps refused
+// with exit code 1 and no file left.
 #include <gtest/gtest.h>
 
 #include <assimp/GltfMaterial.h>
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include <stb_image.h>
+
 #include "QV_initial_loader/Export/ExportCommand.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV2MapWriter.h"
 
@@ -100,11 +105,14 @@ struct ReadBack {
     std::map<std::string, std::string> alphaOfMaterial;   // material name: its alpha mode
     std::map<std::string, bool> texturedMaterial;
     std::vector<std::string> nodeNames;
+    std::map<std::string, aiMatrix4x4> nodeTransforms;
+    std::map<std::string, std::vector<std::array<uint8_t, 4>>> pixelsOfMaterial;   // RGBA, decoded from its PNG
     aiMatrix4x4 rootTransform;
 };
 
 void collectNodes(const aiNode* node, ReadBack& out) {
     out.nodeNames.push_back(node->mName.C_Str());
+    out.nodeTransforms[node->mName.C_Str()] = node->mTransformation;
     for (unsigned i = 0; i < node->mNumChildren; ++i) collectNodes(node->mChildren[i], out);
 }
 
@@ -146,6 +154,17 @@ bool readBack(const fs::path& glb, ReadBack& out) {
         out.alphaOfMaterial[name.C_Str()] = alpha.C_Str();
         out.texturedMaterial[name.C_Str()] = material->GetTextureCount(aiTextureType_DIFFUSE) +
                                                  material->GetTextureCount(aiTextureType_BASE_COLOR) > 0;
+        aiString path;
+        if (material->GetTexture(aiTextureType_DIFFUSE, 0, &path) != AI_SUCCESS) continue;
+        const aiTexture* texture = scene->GetEmbeddedTexture(path.C_Str());
+        if (!texture || texture->mHeight != 0) continue;
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* rgba = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(texture->pcData),
+                                              static_cast<int>(texture->mWidth), &w, &h, &channels, 4);
+        if (!rgba) continue;
+        auto& pixels = out.pixelsOfMaterial[name.C_Str()];
+        for (int i = 0; i < w * h; ++i) pixels.push_back({rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]});
+        stbi_image_free(rgba);
     }
     collectNodes(scene->mRootNode, out);
     // A file of one root node is read with that node as assimp's root.
@@ -439,6 +458,98 @@ TEST(LevelExport, DamagedOrEmptyLevelsExitOneAndLeaveNoFile) {
     EXPECT_FALSE(fs::exists("figure.glb"));
     EXPECT_EQ(runExport({"level", "figure.mdl"}), 2);
     EXPECT_EQ(runExport({"level", "a.map", "-o", "a.glb", "--anim", "x.anm"}), 2);
+}
+
+// The triangles the scene reader's strips draw, in their own frames, and the primitives drawn.
+std::vector<Triangle> sceneTriangles(const fs::path& archive, int32_t number, size_t& primitives) {
+    SceneMap scene;
+    scene.decodeOnly = true;
+    std::vector<Triangle> out;
+    if (scene.loadArcScene(archive.string().c_str(), number) == 0) {
+        ADD_FAILURE() << archive << " scene " << number << " does not load";
+        return out;
+    }
+    for (const scenePrimitive& p : scene.prims) {
+        QV2VertexGroup group;   // the same five numbers a corner
+        for (const qv3_scene_vertex& v : p.verts) group.verts.push_back({v.x, v.y, v.z, v.u, v.v});
+        std::vector<uint16_t> order(p.drawnVertices());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+        const size_t before = out.size();
+        drawn(out, group, order, 0, order.size(), true);
+        if (out.size() > before) ++primitives;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A node's transform against a GL matrix (column-major: translation in 12, 13, 14).
+void expectNodeMatrix(const ReadBack& back, const std::string& node, const float* gl) {
+    ASSERT_TRUE(back.nodeTransforms.count(node)) << node;
+    const aiMatrix4x4& m = back.nodeTransforms.at(node);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(m[r][c], gl[c * 4 + r], 1e-4) << node << " row " << r << " column " << c;
+}
+
+TEST(LevelExport, Edition3ScenesAreTheReadersStripsUnderTheScenesTransformsWithTheirPixels) {
+    qvtest::ScopedTempCwd dir;
+    ASSERT_EQ(std::system((std::string(QV_SAMPLE_DATA_PROGRAM) + " data >/dev/null").c_str()), 0);
+    const fs::path bgaa = "data/qv3/bgaa.arc", bgcc = "data/qv3/bgcc.arc";
+    std::string err;
+    ASSERT_EQ(runExport({"level", bgaa.string(), "-o", "bgaa.glb"}, &err), 0) << err;
+    ASSERT_EQ(runExport({"level", bgaa.string(), "--scene", "1", "-o", "bgaa-1.glb"}, &err), 0) << err;
+    ASSERT_EQ(runExport({"level", bgcc.string(), "-o", "bgcc.glb"}, &err), 0) << err;
+    EXPECT_EQ(runExport({"level", bgaa.string(), "--scene", "999", "-o", "none.glb"}), 1);
+    EXPECT_FALSE(fs::exists("none.glb"));
+
+    // The first scene the viewer shows, alone, and asked for by number.
+    for (const char* file : {"bgaa.glb", "bgaa-1.glb"}) {
+        SCOPED_TRACE(file);
+        ReadBack back;
+        ASSERT_TRUE(readBack(file, back));
+        size_t primitives = 0;
+        EXPECT_TRUE(sameTriangles(back.triangles, sceneTriangles(bgaa, 1, primitives)));
+        EXPECT_EQ(back.meshes, primitives);
+        SceneMap scene;
+        scene.decodeOnly = true;
+        ASSERT_NE(scene.loadArcScene(bgaa.string().c_str(), 1), 0);
+        expectNodeMatrix(back, "scene 1", scene.mainHeader.defaultTransform.transMat);
+        ASSERT_EQ(scene.transforms.size(), 2u);
+        expectNodeMatrix(back, "transform 2 shown with F7 off and F8 on", scene.transforms[0].transMat);
+        expectNodeMatrix(back, "transform 3 shown with F7 on and F8 off", scene.transforms[1].transMat);
+        const float axes[16] = {0.1f, 0, 0, 0, 0, -0.1f, 0, 0, 0, 0, -0.1f, 0, 0, 0, 0, 1};
+        expectNodeMatrix(back, "bgaa", axes);
+        // The blended window's 32-bit pixels and the fence's 16-bit ones with their alpha bit, as
+        // the viewer uploads them: red, green, blue, alpha; five bits widened by the shift.
+        bool window = false, fence = false;
+        for (const auto& [material, pixels] : back.pixelsOfMaterial) {
+            std::vector<std::array<uint8_t, 4>> distinct = pixels;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            if (back.alphaOfMaterial[material] == "BLEND") {
+                window = true;
+                EXPECT_EQ(distinct, (std::vector<std::array<uint8_t, 4>>{{60, 160, 255, 110}})) << material;
+            } else if (back.alphaOfMaterial[material] == "MASK") {
+                fence = true;
+                EXPECT_EQ(distinct, (std::vector<std::array<uint8_t, 4>>{{0, 0, 0, 0}, {40, 200, 56, 255}})) << material;
+            }
+        }
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(fence);
+    }
+    // bgcc.arc: the scenes the viewer shows at once, each under its own node.
+    ReadBack back;
+    ASSERT_TRUE(readBack("bgcc.glb", back));
+    std::vector<Triangle> all;
+    size_t primitives = 0;
+    for (int32_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(std::count(back.nodeNames.begin(), back.nodeNames.end(), "scene " + std::to_string(n)), 1) << n;
+        const std::vector<Triangle> t = sceneTriangles(bgcc, n, primitives);
+        all.insert(all.end(), t.begin(), t.end());
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_TRUE(sameTriangles(back.triangles, all));
+    EXPECT_EQ(back.meshes, primitives);
+    EXPECT_TRUE(validatorClean({"bgaa.glb", "bgaa-1.glb", "bgcc.glb"}));
 }
 
 } // namespace

@@ -18,3 +18,20 @@ FuzzSeedList exportCharacterFuzzSeeds() {
     }
     return seeds;
 }
+
+FuzzSeedList qv2MapFuzzSeeds();
+FuzzSeedList qv3SceneFuzzSeeds();
+
+// The level exporter's: the map and scene readers' own, bit 1 of the option byte naming the edition.
+FuzzSeedList exportLevelFuzzSeeds() {
+    FuzzSeedList seeds;
+    const FuzzSeedWriter editions[] = {qv2MapFuzzSeeds, qv3SceneFuzzSeeds};
+    for (uint8_t e = 0; e < 2; ++e) {
+        for (std::vector<uint8_t> seed : editions[e]()) {
+            if (seed.empty()) continue;
+            seed[0] = static_cast<uint8_t>((seed[0] & 1) | (e << 1));
+            seeds.push_back(std::move(seed));
+        }
+    }
+    return seeds;
+}

@@ -16,6 +16,7 @@ FuzzSeedList qv2MapFuzzSeeds();
 FuzzSeedList qv2TexSectionFuzzSeeds();
 FuzzSeedList qv2ModelFuzzSeeds();
 FuzzSeedList exportCharacterFuzzSeeds();
+FuzzSeedList exportLevelFuzzSeeds();
 
 namespace {
 
@@ -37,6 +38,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
     {"fuzz_qv2_model", qv2ModelFuzzSeeds},
     {"fuzz_export_character", exportCharacterFuzzSeeds},
+    {"fuzz_export_level", exportLevelFuzzSeeds},
 };
 
 } // namespace
