@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Makes the Debian package of the optimised build (build-release/package/qv-viewer_<version>_<arch>.deb)
+# and checks it as a user's machine would take it: lintian finds no error, its dependencies are
+# declared, and unpacked into a scratch root (dpkg -x) its viewer answers --version and its
+# sample writer writes the sample tree, each run from there in a directory of its own.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+
+qv_install_packages
+qv_build_release qv_installed
+
+package_dir="$QV_RELEASE_BUILD/package"
+rm -f "$package_dir"/*.deb
+(cd "$QV_RELEASE_BUILD" && cpack -G DEB -B "$package_dir" >/dev/null)
+deb=$(ls "$package_dir"/qv-viewer_*.deb)
+echo "package: $deb"
+
+failed=0
+problem() { echo "package: $1" >&2; failed=1; }
+
+# Errors fail; warnings and notes are printed for the reader.
+lintian --fail-on error --no-tag-display-limit "$deb" || problem "lintian reports an error"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libstdc++6 libgl1 libglu1-mesa libx11-6 libxrandr2 zlib1g libfreetype6 libfontconfig1 \
+  libgl1-mesa-dri fonts-liberation2; do
+  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || problem "Depends lacks $needed: $depends"
+done
+
+root=$(mktemp -d /tmp/qv-package-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$QV_RELEASE_BUILD/CMakeCache.txt")
+mkdir "$root/work"
+answer=$(cd "$root/work" && "$root/usr/bin/qv_viewer" --version) || problem "qv_viewer --version failed"
+[ "$answer" = "qv_viewer $version" ] || problem "qv_viewer --version printed '$answer', not 'qv_viewer $version'"
+(cd "$root/work" && "$root/usr/bin/qv_sample_data" samples) || problem "qv_sample_data failed"
+for file in qv2/base/room.map qv3/bgaa.arc qv4/01_figure.bin; do
+  [ -s "$root/work/samples/$file" ] || problem "qv_sample_data wrote no $file"
+done
+for page in qv_viewer qv_sample_data; do
+  [ -s "$root/usr/share/man/man1/$page.1.gz" ] || problem "no manual page $page(1)"
+done
+[ -s "$root/usr/share/doc/qv-viewer/README.md" ] || problem "no README"
+
+[ "$failed" -eq 0 ] || exit 1
+echo "package: lintian clean of errors; qv_viewer --version and qv_sample_data run from the unpacked package"
