@@ -57,13 +57,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_CONTACT "Quorvale viewer developers <qv-viewer@localdomain.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of the Quorvale games' levels and character models")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "viewer of the Quorvale games' levels and character models
- qv_viewer reads the map, model, animation, texture and archive files of
- editions 2, 3 and 4 of the Quorvale games and draws them with OpenGL: fly a
- free camera through levels, or step through animated models.
- .
- qv_sample_data writes a small sample data tree to try it on.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The extended description alone: CPack puts the summary before it as the synopsis, indents each
+# line and turns the empty one into the control file's " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "qv_viewer reads the map, model, animation, texture and archive files of
+editions 2, 3 and 4 of the Quorvale games and draws them with OpenGL: fly a
+free camera through levels, or step through animated models.
+
+qv_sample_data writes a small sample data tree to try it on.")
+# Not "games": that section is for packages that hold a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link, found by dpkg-shlibdeps; beside them what they open at run
 # time: Mesa's drivers (the software one without a GPU) and a font for the overlay's text.

@@ -19,12 +19,20 @@ failed=0
 problem() { echo "package: $1" >&2; failed=1; }
 
 # Errors fail; warnings and notes are printed for the reader.
-lintian --fail-on error --no-tag-display-limit "$deb" || problem "lintian reports an error"
+lintian --fail-on error --tag-display-limit 0 "$deb" || problem "lintian reports an error"
 
+# Each entry of Depends by its package names alone (alternatives split, versions dropped); a needed
+# item is met by any one of its names: the GL entry points come from libglx0 and libopengl0 when
+# the programs link the vendor-neutral libraries, from libgl1 otherwise.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libstdc++6 libgl1 libglu1-mesa libx11-6 libxrandr2 zlib1g libfreetype6 libfontconfig1 \
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | sed '/^$/d')
+for needed in libc6 libstdc++6 libgl1/libglx0 libglu1-mesa libx11-6 libxrandr2 zlib1g libfreetype6 libfontconfig1 \
   libgl1-mesa-dri fonts-liberation2; do
-  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || problem "Depends lacks $needed: $depends"
+  met=0
+  for name in ${needed//\// }; do
+    grep -qxF "$name" <<<"$depends_names" && met=1
+  done
+  [ "$met" -eq 1 ] || problem "Depends lacks $needed: $depends"
 done
 
 root=$(mktemp -d /tmp/qv-package-XXXXXX)

@@ -18,7 +18,7 @@ QV_PACKAGES=(
   xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
-  perl lintian
+  perl lintian dpkg-dev
 )
 
 # Once every package was found installed, a stamp of the list spares later runs the query: it
