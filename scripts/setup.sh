@@ -19,6 +19,7 @@ QV_PACKAGES=(
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
   perl lintian dpkg-dev
+  libtinygltf-dev nlohmann-json3-dev libstb-dev libassimp-dev nodejs
 )
 
 # Once every package was found installed, a stamp of the list spares later runs the query: it
@@ -39,6 +40,9 @@ qv_install_packages() {
   for pkg in "${QV_PACKAGES[@]}"; do
     grep -qxF "$pkg" <<<"$installed" || missing+=("$pkg")
   done
+  # Debian's npm, unless the installed nodejs brings an npm of its own (a nodejs from outside
+  # Debian does, and refuses Debian's beside it).
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   if [ ${#missing[@]} -gt 0 ]; then
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
@@ -52,6 +56,19 @@ qv_install_packages() {
   fi
   mkdir -p "$(dirname "$QV_PACKAGES_STAMP")"
   printf '%s' "$list" >"$QV_PACKAGES_STAMP"
+}
+
+# The Khronos glTF validator the exporter's tests run, from the npm registry into the project's
+# own tools/gltf_validator/node_modules, at the versions and checksums its package-lock.json names.
+# Once installed it is left alone until the lock file changes; a reinstall takes the packages from
+# npm's own cache when they are there (the lock names each one's address, so no registry lookup).
+QV_GLTF_VALIDATOR="$QV_ROOT/tools/gltf_validator"
+qv_install_gltf_validator() {
+  local stamp="$QV_GLTF_VALIDATOR/node_modules/.package-lock.json"
+  if [ -f "$stamp" ] && [ "$stamp" -nt "$QV_GLTF_VALIDATOR/package-lock.json" ]; then
+    return 0
+  fi
+  (cd "$QV_GLTF_VALIDATOR" && npm ci --prefer-offline --no-audit --no-fund)
 }
 
 # QV_WERROR=ON in the environment (CI sets it) makes a compiler warning in the project's own code
@@ -74,19 +91,19 @@ qv_build() {
 qv_sources_unchanged_since() {
   [ -f "$1" ] && [ "$1" -nt /var/lib/dpkg/status ] || return 1
   local newer
-  newer=$(find "$QV_ROOT" \( -path "$QV_ROOT/build*" -o -path "$QV_ROOT/run" -o -path "$QV_ROOT/.git" \) -prune \
+  newer=$(find "$QV_ROOT" \( -path "$QV_ROOT/build*" -o -path "$QV_ROOT/run" -o -path "$QV_ROOT/.git" -o -name node_modules \) -prune \
     -o -newer "$1" -print -quit)
   [ -z "$newer" ]
 }
 
-# The optimised build without sanitizers; only the targets named (default: the viewer and the
-# sample-data writer) are built: the benchmarks share the tests' support code. The build system
-# itself takes seconds to find nothing to do (with Make, a process per target to check its
-# dependencies), so a stamp per list of targets, written after each build of them, spares that
-# while nothing in the source tree changed since.
+# The optimised build without sanitizers; only the targets named (default: the viewer, the
+# exporter and the sample-data writer) are built: the benchmarks share the tests' support code.
+# The build system itself takes seconds to find nothing to do (with Make, a process per target to
+# check its dependencies), so a stamp per list of targets, written after each build of them,
+# spares that while nothing in the source tree changed since.
 qv_build_release() {
   local targets=("$@")
-  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_sample_data)
+  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_export qv_sample_data)
   local stamp
   stamp="$QV_RELEASE_BUILD/.built-$(printf '%s ' "${targets[@]}" | md5sum | cut -c1-16)"
   if [ -z "${QV_WERROR:-}" ] && [ -f "$QV_RELEASE_BUILD/CMakeCache.txt" ] && qv_sources_unchanged_since "$stamp"; then

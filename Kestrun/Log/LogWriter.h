@@ -4,6 +4,8 @@
 // reaches its own state.
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 enum class LogModule : int {
     Camera,
@@ -21,6 +23,7 @@ enum class LogModule : int {
     Viewer,
     QV_Model_Anim,
     Fuzz,      // the fuzz targets' own lines
+    Export,    // the exporter's own lines
     Count
 };
 
@@ -40,6 +43,15 @@ void logMessageWithState(LogWriterState& state, int level, const char* format, v
 // without a file opened and closed per line.
 enum class LogSink : int { Files, FormatOnly };
 void setLogSink(LogSink sink);
+
+// The folder the files are written into; empty (the default) is the working directory. A program
+// that must not write into its working directory (the exporter) names one or writes no files.
+void setLogDirectory(const std::string& dir);
+
+// A stream each level-1 line that reports an error (its text holds "ERROR") is written to as
+// well, whatever the sink (nullptr, the default: none): the exporter's errors reach its stderr
+// without the traces the same file holds.
+void setLogErrorEcho(std::FILE* stream);
 
 // The level's file name, or nullptr for a level other than 1, 2 or 3.
 const char* logFileName(int level);

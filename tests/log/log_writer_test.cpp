@@ -7,6 +7,7 @@
 #include "tests/log/ModuleLoggers.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -245,6 +246,35 @@ TEST_F(LogWriterTest, EachMessageIsOneWrite) {
     if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
     EXPECT_EQ(readFile("Error.txt"), "first\n\nLOG ERROR: Only wrote 0/6 bytes\n\nthird\n");
+}
+
+// A program that must not write into its working directory: the files go into the folder named,
+// and the error lines (not the traces) reach the echo stream too, one line each, whatever the sink.
+TEST_F(LogWriterTest, TheFolderNamedAndTheErrorEcho) {
+    fs::create_directory("logs");
+    std::FILE* echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    setLogDirectory("logs");
+    setLogErrorEcho(echo);
+    logMessage(1, "\n\nfirst ERROR %d\n", 1);
+    logMessage(3, "not echoed - ERROR");
+    setLogSink(LogSink::FormatOnly);
+    logMessage(1, "a trace, not echoed");
+    logMessage(1, "second - ERROR: %s", "why");
+    logMessage(1, "\n");
+    setLogSink(LogSink::Files);
+    setLogErrorEcho(nullptr);
+    setLogDirectory("");
+    logMessage(1, "here");
+
+    EXPECT_EQ(readFile("logs/Error.txt"), "\n\nfirst ERROR 1\n\n");
+    EXPECT_EQ(readFile("logs/Test.txt"), "not echoed - ERROR\n");
+    EXPECT_EQ(readFile("Error.txt"), "here\n");
+    std::rewind(echo);
+    char text[256] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, echo);
+    std::fclose(echo);
+    EXPECT_EQ(std::string(text, n), "first ERROR 1\nsecond - ERROR: why\n");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The stamps of scripts/setup.sh that spare a later run.sh its package query and its build: each
-# holds while what it stands for is unchanged, and only then. dpkg-query, apt-get and cmake are
-# stand-ins that count their calls, in a source tree of the test's own.
+# holds while what it stands for is unchanged, and only then. dpkg-query, apt-get, cmake and npm
+# are stand-ins that count their calls, in a source tree of the test's own.
 # Usage: setup_stamps_test.sh <repository> <scratch dir>
 set -euo pipefail
 repo="$1" dir="$2"
@@ -13,7 +13,7 @@ failed=0
 problem() { echo "setup stamps: $1"; failed=1; }
 
 calls="$dir/calls"
-for tool in dpkg-query apt-get cmake; do
+for tool in dpkg-query apt-get cmake npm; do
   cat >"$dir/bin/$tool" <<TOOL
 #!/usr/bin/env bash
 echo "$tool \$*" >>"$calls"
