@@ -46,10 +46,16 @@ answer=$(cd "$root/work" && "$root/usr/bin/qv_viewer" --version) || problem "qv_
 for file in qv2/base/room.map qv3/bgaa.arc qv4/01_figure.bin; do
   [ -s "$root/work/samples/$file" ] || problem "qv_sample_data wrote no $file"
 done
-for page in qv_viewer qv_sample_data; do
+pages=(qv_viewer qv_sample_data)
+# The exporter, where this tree builds it, is in the package too.
+if [ -x "$QV_RELEASE_BUILD/qv_export" ]; then
+  pages+=(qv_export)
+  (cd "$root/work" && "$root/usr/bin/qv_export" --help >/dev/null) || problem "qv_export --help failed"
+fi
+for page in "${pages[@]}"; do
   [ -s "$root/usr/share/man/man1/$page.1.gz" ] || problem "no manual page $page(1)"
 done
 [ -s "$root/usr/share/doc/qv-viewer/README.md" ] || problem "no README"
 
 [ "$failed" -eq 0 ] || exit 1
-echo "package: lintian clean of errors; qv_viewer --version and qv_sample_data run from the unpacked package"
+echo "package: lintian clean of errors; its programs run from the unpacked package"
