@@ -64,6 +64,7 @@ struct ExportPrimitive {
     std::vector<ExportInfluences> influences;
     std::vector<uint32_t> triangles;
     int32_t material = -1;
+    int32_t node = -1;              // the node whose mesh holds it; -1: the character's one mesh
 };
 
 // The keys of one animation: per frame, every animated node's local transform.

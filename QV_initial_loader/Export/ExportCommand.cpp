@@ -11,6 +11,7 @@
 #include "Kestrun/Log/LogFiles.h"
 #include "Kestrun/Log/LogWriter.h"
 #include "QV_initial_loader/Export/FileInfo.h"
+#include "QV_initial_loader/Export/LevelExport.h"
 #include "QV_initial_loader/Export/ModelExport.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 const char kUsage[] = "usage: qv_export info FILE [--model N] [--anim N] [--log DIR]\n"
                       "       qv_export model FILE -o OUT.glb [--gltf] [--anim F.anm]... [--model N] [--frame-rate R] [--log DIR]\n"
+                      "       qv_export level FILE|DIR -o OUT.glb [--gltf] [--scene N] [--log DIR]\n"
                       "       qv_export --help\n";
 
 const char kHelp[] =
@@ -38,6 +40,14 @@ const char kHelp[] =
     "      edition-4 .bin. --gltf writes OUT.gltf with its .bin and .png files instead. One key\n"
     "      per frame at R frames a second (default: o_anim_frame_rate's 24). Nothing is written\n"
     "      unless the whole export succeeds, and a file already there stays until then.\n"
+    "\n"
+    "  qv_export level FILE|DIR -o OUT.glb [--gltf]\n"
+    "      A level as binary glTF 2.0, as the viewer draws it: every static and variable\n"
+    "      primitive with the texture (PNG) and alpha mode its draw binds, each texture once,\n"
+    "      untextured ones white. FILE is an edition-2 .map, its textures found over its folder\n"
+    "      as the viewer finds them; DIR a folder of .map files, every one of them placed where\n"
+    "      the viewer draws it. The switchable groups are named nodes that say which key shows\n"
+    "      them; all are written. The root node holds the viewer's (1, -1, -1) scale.\n"
     "\n"
     "  --log DIR   writes the loaders' Error.txt, Test.txt and Data.txt into DIR, as the viewer\n"
     "              writes them into its folder; without it no log file is written, and the\n"
@@ -88,8 +98,9 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         std::fputs(kHelp, out);
         return kExitDone;
     }
-    if (call != "info" && call != "model") return usageError(err, "unknown call '" + call + "'");
+    if (call != "info" && call != "model" && call != "level") return usageError(err, "unknown call '" + call + "'");
     const bool info = call == "info";
+    const bool level = call == "level";
 
     InfoRequest request;
     ModelRequest model;
@@ -102,7 +113,9 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
             std::fputs(kHelp, out);
             return kExitDone;
         }
-        if (arg == "--model" || (info && arg == "--anim")) {
+        if (level && (arg == "--model" || arg == "--anim" || arg == "--frame-rate")) {
+            return usageError(err, "level takes no " + arg);
+        } else if (arg == "--model" || (info && arg == "--anim")) {
             int32_t n = 0;
             if (!parseCount(value, n)) return usageError(err, arg + " takes a number from 0");
             (arg == "--anim" ? request.anim : request.model) = n;
@@ -137,7 +150,7 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
         }
     }
     if (request.path.empty()) return usageError(err, call + " takes a file");
-    if (!info && !haveOut) return usageError(err, "model takes -o OUT");
+    if (!info && !haveOut) return usageError(err, call + " takes -o OUT");
     if (haveLog && !isDirectory(logDir)) return usageError(err, "--log: '" + logDir + "' is not a folder");
     if (!info && isDirectory(model.out)) return usageError(err, "-o: '" + model.out + "' is a folder");
     model.path = request.path;
@@ -153,7 +166,18 @@ int runExportCommand(int argc, const char* const* argv, std::FILE* out, std::FIL
     setLogDirectory(haveLog ? logDir : std::string());
     setLogSink(haveLog ? LogSink::Files : LogSink::FormatOnly);
     if (haveLog) askForLogFiles();
-    const int code = info ? writeFileInfo(request, out, err) : exportModel(model, err);
+    int code = kExitDone;
+    if (info) {
+        code = writeFileInfo(request, out, err);
+    } else if (level) {
+        LevelRequest levelRequest;
+        levelRequest.path = model.path;
+        levelRequest.out = model.out;
+        levelRequest.gltf = model.gltf;
+        code = exportLevel(levelRequest, err);
+    } else {
+        code = exportModel(model, err);
+    }
     std::fflush(out);
     return code;
 }

@@ -151,10 +151,13 @@ void addMaterials(const ExportCharacter& c, tinygltf::Model& model) {
     }
 }
 
-void addMesh(const ExportCharacter& c, tinygltf::Model& model, BufferBuilder& buffer, GltfFacts& facts) {
+// The primitives of one node (-1: the character's mesh) as one mesh; -1 when none has a triangle.
+int addMesh(const ExportCharacter& c, int32_t node, const std::string& name, tinygltf::Model& model,
+            BufferBuilder& buffer, GltfFacts& facts) {
     tinygltf::Mesh mesh;
-    mesh.name = c.name;
+    mesh.name = name;
     for (const ExportPrimitive& p : c.primitives) {
+        if (p.node != node) continue;
         const size_t n = p.positions.size() / 3;
         if (n == 0 || p.triangles.empty()) continue;
         tinygltf::Primitive out;
@@ -178,8 +181,9 @@ void addMesh(const ExportCharacter& c, tinygltf::Model& model, BufferBuilder& bu
         out.material = p.material;
         mesh.primitives.push_back(out);
     }
-    if (mesh.primitives.empty()) return;
+    if (mesh.primitives.empty()) return -1;
     model.meshes.push_back(mesh);
+    return static_cast<int>(model.meshes.size()) - 1;
 }
 
 void addSkin(const ExportCharacter& c, tinygltf::Model& model, BufferBuilder& buffer) {
@@ -277,17 +281,28 @@ bool buildModel(const ExportCharacter& c, tinygltf::Model& model, std::vector<st
         texture.source = static_cast<int>(t);
         model.textures.push_back(texture);
     }
-    addMesh(c, model, buffer, facts);
+    // Meshes of nodes first, in node order, then the character's own.
+    std::vector<bool> holds(c.nodes.size(), false);
+    for (const ExportPrimitive& p : c.primitives) {
+        if (p.node < -1 || (p.node >= 0 && static_cast<size_t>(p.node) >= c.nodes.size())) {
+            why = "a primitive names node " + std::to_string(p.node) + ", which there is not";
+            return false;
+        }
+        if (p.node >= 0) holds[static_cast<size_t>(p.node)] = true;
+    }
+    for (size_t i = 0; i < c.nodes.size(); ++i)
+        if (holds[i]) model.nodes[i].mesh = addMesh(c, static_cast<int32_t>(i), c.nodes[i].name, model, buffer, facts);
+    const int characterMesh = addMesh(c, -1, c.name, model, buffer, facts);
     addSkin(c, model, buffer);
     addAnimations(c, model, buffer);
 
     tinygltf::Scene scene;
     scene.name = c.name;
     if (!c.nodes.empty()) scene.nodes.push_back(0);
-    if (!model.meshes.empty()) {
+    if (characterMesh >= 0) {
         tinygltf::Node holder;
         holder.name = c.name + " mesh";
-        holder.mesh = 0;
+        holder.mesh = characterMesh;
         holder.skin = model.skins.empty() ? -1 : 0;
         model.nodes.push_back(holder);
         scene.nodes.push_back(static_cast<int>(model.nodes.size()) - 1);
@@ -377,4 +392,24 @@ bool writeGltfFiles(const ExportCharacter& character, const std::string& gltfPat
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return ok;
+}
+
+bool writeExportFiles(const ExportCharacter& character, const std::string& out, bool gltf, GltfFacts& facts,
+                      std::string& why) {
+    StagedFiles files;
+    if (gltf) {
+        if (!writeGltfFiles(character, out, files, facts, why)) return false;
+    } else {
+        std::vector<uint8_t> glb;
+        if (!writeGlb(character, glb, facts, why)) return false;
+        if (!files.stage(out, glb)) {
+            why = files.why();
+            return false;
+        }
+    }
+    if (!files.commit()) {
+        why = files.why();
+        return false;
+    }
+    return true;
 }

@@ -19,3 +19,7 @@ bool writeGlb(const ExportCharacter& character, std::vector<uint8_t>& out, GltfF
 // OUT.gltf, OUT.bin and OUT_<n>.png beside it, staged in files.
 bool writeGltfFiles(const ExportCharacter& character, const std::string& gltfPath, StagedFiles& files, GltfFacts& facts,
                     std::string& why);
+// The export's files written whole at their targets (OUT.glb, or OUT.gltf with its files when
+// gltf is set), or none of them; false with why.
+bool writeExportFiles(const ExportCharacter& character, const std::string& out, bool gltf, GltfFacts& facts,
+                      std::string& why);

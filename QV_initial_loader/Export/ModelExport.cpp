@@ -16,7 +16,6 @@
 #include "QV_initial_loader/Export/QV2Character.h"
 #include "QV_initial_loader/Export/QV3Character.h"
 #include "QV_initial_loader/Export/QV4Character.h"
-#include "QV_initial_loader/Export/StagedFiles.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/QV2_Model/QV2Model.h"
 #include "QV_initial_loader/QV3_Archive/ArcArchive.h"
@@ -42,15 +41,7 @@ std::string folderOf(const std::string& path) {
 int writeCharacter(const ModelRequest& request, const ExportCharacter& character, std::FILE* err) {
     GltfFacts facts;
     std::string why;
-    StagedFiles files;
-    if (request.gltf) {
-        if (!writeGltfFiles(character, request.out, files, facts, why)) return failure(err, request.out, why);
-    } else {
-        std::vector<uint8_t> glb;
-        if (!writeGlb(character, glb, facts, why) || !files.stage(request.out, glb))
-            return failure(err, request.out, why.empty() ? files.why() : why);
-    }
-    if (!files.commit()) return failure(err, request.out, files.why());
+    if (!writeExportFiles(character, request.out, request.gltf, facts, why)) return failure(err, request.out, why);
     int64_t frames = 0;
     for (const ExportAnimation& a : character.animations) frames += a.frames;
     std::fprintf(err,
