@@ -18,30 +18,44 @@ QV_PACKAGES=(
   xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
+  perl lintian dpkg-dev
   libtinygltf-dev nlohmann-json3-dev libstb-dev libassimp-dev nodejs
 )
 
+# Once every package was found installed, a stamp of the list spares later runs the query: it
+# holds until the list changes or the package database does (an install or a removal since).
+QV_PACKAGES_STAMP="$QV_ROOT/build-release/.packages-checked"
 qv_install_packages() {
+  local list="${QV_PACKAGES[*]}"
+  if [ -f "$QV_PACKAGES_STAMP" ] && [ "$QV_PACKAGES_STAMP" -nt /var/lib/dpkg/status ] &&
+    [ "$(cat "$QV_PACKAGES_STAMP")" = "$list" ]; then
+    return 0
+  fi
   local missing=()
   local pkg
+  # One query for the whole list: a package it does not know is missing too.
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${QV_PACKAGES[@]}" 2>/dev/null |
+    awk '$NF == "installed" && $(NF-1) == "ok" { sub(/:.*/, "", $1); print $1 }' || true)
   for pkg in "${QV_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    grep -qxF "$pkg" <<<"$installed" || missing+=("$pkg")
   done
   # Debian's npm, unless the installed nodejs brings an npm of its own (a nodejs from outside
   # Debian does, and refuses Debian's beside it).
   command -v npm >/dev/null 2>&1 || missing+=(npm)
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: installing ${missing[*]} through sudo" >&2
-    sudo=(sudo)
-  else
-    echo "setup: installing ${missing[*]}" >&2
+  if [ ${#missing[@]} -gt 0 ]; then
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "setup: installing ${missing[*]} through sudo" >&2
+      sudo=(sudo)
+    else
+      echo "setup: installing ${missing[*]}" >&2
+    fi
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   fi
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  mkdir -p "$(dirname "$QV_PACKAGES_STAMP")"
+  printf '%s' "$list" >"$QV_PACKAGES_STAMP"
 }
 
 # The Khronos glTF validator the exporter's tests run, from the npm registry into the project's
@@ -72,15 +86,38 @@ qv_build() {
   cmake --build "$QV_BUILD" -j "$(nproc)"
 }
 
+# qv_sources_unchanged_since <stamp>: true when no file or folder of the source tree (the build
+# trees, run/ and .git left out) and no installed package changed after the stamp was written.
+qv_sources_unchanged_since() {
+  [ -f "$1" ] && [ "$1" -nt /var/lib/dpkg/status ] || return 1
+  local newer
+  newer=$(find "$QV_ROOT" \( -path "$QV_ROOT/build*" -o -path "$QV_ROOT/run" -o -path "$QV_ROOT/.git" -o -name node_modules \) -prune \
+    -o -newer "$1" -print -quit)
+  [ -z "$newer" ]
+}
+
 # The optimised build without sanitizers; only the targets named (default: the viewer, the
 # exporter and the sample-data writer) are built: the benchmarks share the tests' support code.
+# The build system itself takes seconds to find nothing to do (with Make, a process per target to
+# check its dependencies), so a stamp per list of targets, written after each build of them,
+# spares that while nothing in the source tree changed since.
 qv_build_release() {
+  local targets=("$@")
+  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_export qv_sample_data)
+  local stamp
+  stamp="$QV_RELEASE_BUILD/.built-$(printf '%s ' "${targets[@]}" | md5sum | cut -c1-16)"
+  if [ -z "${QV_WERROR:-}" ] && [ -f "$QV_RELEASE_BUILD/CMakeCache.txt" ] && qv_sources_unchanged_since "$stamp"; then
+    return 0
+  fi
+  rm -f "$stamp" "$QV_RELEASE_BUILD"/.build-started-*
   if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ] || [ -n "${QV_WERROR:-}" ]; then
     cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF $(qv_werror_flag)
   fi
-  local targets=("$@")
-  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_export qv_sample_data)
+  # Written before the build starts: a file changed while it runs is newer, and the next run builds.
+  local started
+  started=$(mktemp "$QV_RELEASE_BUILD/.build-started-XXXXXX")
   cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" --target "${targets[@]}"
+  mv "$started" "$stamp"
 }
 
 # qv_start_xvfb [width x height, default 1024x768]: starts Xvfb with one 24-bit screen of that size

@@ -368,35 +368,31 @@ TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
 // A file cut after it was opened reads what is left, and says the data ended first.
 TEST(RecordReader, AFileCutAfterItsOpenReadsWhatIsLeft) {
     qvtest::ScopedTempCwd cwd;
-    qvtest::writeFile("cut.map", std::string(5000, 'x'));
-    RecordReader in;
-    ASSERT_TRUE(in.open("cut.map"));
-    ASSERT_EQ(truncate("cut.map", 1000), 0);
-    char buffer[20];
-    ASSERT_TRUE(in.seek(990));
-    EXPECT_EQ(in.readBytes(buffer, 20), 10);
-    EXPECT_EQ(in.lastCount(), 10);
-    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
-    EXPECT_EQ(in.tell(), 1000);
-    // The same read as asked.
-    qvtest::writeFile("cut.map", std::string(5000, 'x'));
-    ASSERT_TRUE(in.open("cut.map", RecordReader::FileReads::AsAsked));
-    ASSERT_EQ(truncate("cut.map", 1000), 0);
-    ASSERT_TRUE(in.seek(990));
-    EXPECT_EQ(in.readBytes(buffer, 20), 10);
-    EXPECT_EQ(in.lastCount(), 10);
-    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
-    EXPECT_EQ(in.tell(), 1000);
-    // The same held in pieces: what is left of the piece the read reaches.
-    qvtest::writeFile("cut.map", std::string(5000, 'x'));
-    ASSERT_TRUE(in.open("cut.map"));
-    ASSERT_TRUE(in.holdInPieces(4096));
-    ASSERT_EQ(truncate("cut.map", 1000), 0);
-    ASSERT_TRUE(in.seek(990));
-    EXPECT_EQ(in.readBytes(buffer, 20), 10);
-    EXPECT_EQ(in.lastCount(), 10);
-    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
-    EXPECT_EQ(in.tell(), 1000);
+    struct Way {
+        const char* name;
+        RecordReader::FileReads reads;
+        int64_t pieceBytes;  // 0: not held in pieces
+    };
+    // Held in pieces, what is left of the piece the read reaches.
+    const Way ways[] = {{"windowed", RecordReader::FileReads::Windowed, 0},
+                        {"as asked", RecordReader::FileReads::AsAsked, 0},
+                        {"in pieces", RecordReader::FileReads::Windowed, 4096}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        qvtest::writeFile("cut.map", std::string(5000, 'x'));
+        RecordReader in;
+        ASSERT_TRUE(in.open("cut.map", way.reads));
+        if (way.pieceBytes > 0) {
+            ASSERT_TRUE(in.holdInPieces(way.pieceBytes));
+        }
+        ASSERT_EQ(truncate("cut.map", 1000), 0);
+        char buffer[20];
+        ASSERT_TRUE(in.seek(990));
+        EXPECT_EQ(in.readBytes(buffer, 20), 10);
+        EXPECT_EQ(in.lastCount(), 10);
+        EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
+        EXPECT_EQ(in.tell(), 1000);
+    }
 }
 
 // A failed step reports its own count, never the previous read's.
