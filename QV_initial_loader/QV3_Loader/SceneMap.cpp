@@ -231,6 +231,8 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     allowance_ = allowance ? allowance : &own;
     // Without the archive of an action, the load's texture searches share one of their own.
     ArcArchive ownArchive(file, fileName.c_str());
+    // Held takes the pointer back before ownArchive ends.
+    // cppcheck-suppress danglingLifetime
     if (!archive_) archive_ = &ownArchive;
     struct Held {
         ArcArchive*& archive;
