@@ -238,8 +238,6 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
     allowance_ = allowance ? allowance : &own;
     // Without the archive of an action, the load's texture searches share one of their own.
     ArcArchive ownArchive(file, fileName.c_str());
-    // Held takes the pointer back before ownArchive ends.
-    // cppcheck-suppress danglingLifetime
     if (!archive_) archive_ = &ownArchive;
     struct Held {
         ArcArchive*& archive;
@@ -247,6 +245,8 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
         ~Held() {
             if (archive == own) archive = nullptr;
         }
+        // held takes the pointer back before ownArchive ends.
+        // cppcheck-suppress danglingLifetime
     } held{archive_, &ownArchive};
     allowance_->startScene(file.size());
     failedTextures_.clear();
