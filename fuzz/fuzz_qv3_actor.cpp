@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
+#include "QV_initial_loader/QV3_Archive/ArcIndex.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "fuzz/FuzzInput.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Archive/ArcIndex.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "fuzz/FuzzInput.h"

@@ -4,9 +4,9 @@
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RepeatedLines.h"
-#include "QV_initial_loader/QV3_Loader/ArcArchive.h"
-#include "QV_initial_loader/QV3_Loader/ArcIndex.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Archive/ArcArchive.h"
+#include "QV_initial_loader/QV3_Archive/ArcIndex.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 

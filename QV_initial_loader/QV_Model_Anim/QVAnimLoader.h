@@ -123,7 +123,7 @@ struct QV2AnimModelLink {
 };
 extern const QV2AnimModelLink qv2AnimModelLink;
 
-// The holder's side of the edition-3 actor's link (QV3_Loader/ActorAnimationLink.h): attaching
+// The holder's side of the edition-3 actor's link (QV3_Actor/ActorAnimationLink.h): attaching
 // the actor, letting an attached edition-2 model go first, and loading its first animation.
 void attachActorToAnimation(QV3_Actor& actor);
 int32_t loadActorFirstAnimation(ArcArchive& archive);

@@ -2,9 +2,9 @@
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
 #include "Kestrun/Log/LogMessage.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorPalette.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorPalette.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimSet.h"
 #include "benchmarks/reference/ArrayDraw.h"
 

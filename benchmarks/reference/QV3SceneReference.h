@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "benchmarks/reference/ArrayDraw.h"
 

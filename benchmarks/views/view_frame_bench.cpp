@@ -21,7 +21,7 @@
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/GlobalObjects/GlobalObjects.h"
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"

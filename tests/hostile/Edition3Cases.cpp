@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <limits>
 
-#include "QV_initial_loader/QV3_Loader/QV3ActorRecords.h"
-#include "QV_initial_loader/QV3_Loader/SceneRecords.h"
-#include "QV_initial_loader/QV3_Loader/TextureBatchRecords.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorRecords.h"
+#include "QV_initial_loader/QV3_Scene/SceneRecords.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatchRecords.h"
 #include "tests/hostile/HostileCase.h"
 #include "tests/hostile/HostileTrees.h"
 #include "tools/writers/QV3ActorFigureWriter.h"

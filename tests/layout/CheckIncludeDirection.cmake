@@ -3,13 +3,17 @@
 #   links one of theirs (the engine reads its host only through Kestrun/Host/HostGlobals.h);
 # - the folders of QV_initial_loader/ include and link only folders of a lower layer than their own
 #   (peers of one layer not each other), so the application stands on the editions, the editions
-#   on the viewer's lower layer, and nothing points back up.
+#   on the viewer's lower layer, and nothing points back up;
+# - inside an edition, a records or limits file (named *Records.h, *Limits.h, *Limits.cpp)
+#   includes only records and limits, and a dumps file (*Dumps.h, *Dumps.cpp) only records and
+#   its own header: the readers stand on them, never the other way round.
 # Each include is found as the compiler finds it, whatever its form: "..." in the including file's
 # directory, then the include paths; <...> in the include paths. An include this check cannot
 # follow (a macro, a comment that runs on past the line) fails it, so no form goes unread.
 # ROOT: the repository. TREE (optional): a tree with Kestrun/ and QV_initial_loader/ to check in
 # place of ROOT. INCLUDE_DIRS (optional): the include paths, ROOT (or TREE) by default.
 
+cmake_policy(SET CMP0057 NEW)
 if(NOT TREE)
   set(TREE "${ROOT}")
 endif()
@@ -52,7 +56,8 @@ function(read_includes source out)
 endfunction()
 
 # out: the folder of QV_initial_loader/ the include names, "-" for a file of no folder there, empty
-# when it names nothing of QV_initial_loader/ (the engine, the platform, the system, not found).
+# when it names nothing of QV_initial_loader/ (the engine, the platform, the system, not found);
+# out_file: the file it names there.
 function(included_folder source form name out)
   set(dirs "${INCLUDE_DIRS}")
   if(form STREQUAL "quote")
@@ -60,11 +65,13 @@ function(included_folder source form name out)
     list(PREPEND dirs "${own_dir}")
   endif()
   set(${out} "" PARENT_SCOPE)
+  set(${out}_file "" PARENT_SCOPE)
   foreach(dir IN LISTS dirs)
     if(EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
       get_filename_component(found "${dir}/${name}" REALPATH)
       string(FIND "${found}" "${layers_real}/" at)
       if(at EQUAL 0)
+        set(${out}_file "${found}" PARENT_SCOPE)
         string(LENGTH "${layers_real}/" skip)
         string(SUBSTRING "${found}" ${skip} -1 rest)
         if(rest MATCHES "^([^/]+)/")
@@ -85,6 +92,38 @@ function(sources_of dir out)
   set(${out} "${all}" PARENT_SCOPE)
 endfunction()
 
+# out: what a file of an edition is by its name: records, limits, dumps or reader (all else).
+function(file_role file out)
+  get_filename_component(name "${file}" NAME)
+  if(name MATCHES "Records\\.h$")
+    set(${out} records PARENT_SCOPE)
+  elseif(name MATCHES "Limits\\.(h|cpp)$")
+    set(${out} limits PARENT_SCOPE)
+  elseif(name MATCHES "Dumps\\.(h|cpp)$")
+    set(${out} dumps PARENT_SCOPE)
+  else()
+    set(${out} reader PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Whether a file of role `role` may include `included` (a file of QV_initial_loader/).
+function(role_may_include source role included out)
+  file_role("${included}" included_role)
+  set(${out} TRUE PARENT_SCOPE)
+  if(role MATCHES "^(records|limits)$" AND NOT included_role MATCHES "^(records|limits)$")
+    set(${out} FALSE PARENT_SCOPE)
+  elseif(role STREQUAL "dumps" AND NOT included_role STREQUAL "records")
+    get_filename_component(own "${source}" NAME_WE)
+    get_filename_component(other "${included}" NAME_WE)
+    get_filename_component(own_dir "${source}" DIRECTORY)
+    get_filename_component(other_dir "${included}" DIRECTORY)
+    get_filename_component(own_dir "${own_dir}" REALPATH)
+    if(NOT (own STREQUAL other AND own_dir STREQUAL other_dir))
+      set(${out} FALSE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
 # Appends to out the includes of the sources under dir that point up from folder: any of
 # QV_initial_loader/ when folder is empty (the engine), else any but its own and lower layers'.
 function(upward_includes dir folder out)
@@ -102,6 +141,14 @@ function(upward_includes dir folder out)
         continue()
       endif()
       included_folder("${source}" ${form} "${name}" target)
+      if(target AND folder AND folder IN_LIST role_checked_folders)
+        file_role("${source}" role)
+        role_may_include("${source}" ${role} "${target_file}" allowed)
+        if(NOT allowed)
+          file_role("${target_file}" included_role)
+          list(APPEND found "${source}: ${line} (${role} includes ${included_role})")
+        endif()
+      endif()
       if(NOT target OR target STREQUAL folder)
         continue()
       endif()
@@ -134,19 +181,28 @@ set(layer_ViewerGlobals 0)      # what the engine reads from its host
 set(layer_ViewerCore 1)         # the viewer's state, configuration, keys, text, file lists, hooks
 set(layer_QV2_Loader 2)
 set(layer_QV3_ArcDirectory 2)
-set(layer_QV3_Loader 2)
+set(layer_QV3_Archive 2)        # the edition-3 archive index every edition-3 reader opens
+set(layer_QV3_Textures 2)       # the edition-3 texture batches
 set(layer_QV4_Loader 2)
-set(layer_QV_Model_Anim 3)      # reads the edition-3 actor
-set(layer_QV2_Model 4)          # reads the animation holder, the edition-2 textures, the shared header
-set(layer_GlobalObjects 5)      # constructs every edition's shared objects
-set(layer_Viewer 6)             # the application
+set(layer_QV3_Scene 3)          # reads the archive and the texture batches
+set(layer_QV3_Actor 3)          # reads the archive and the texture batches
+set(layer_QV_Model_Anim 4)      # reads the edition-3 actor and the archive
+set(layer_QV2_Model 5)          # reads the animation holder, the edition-2 textures, the shared header
+set(layer_GlobalObjects 6)      # constructs every edition's shared objects
+set(layer_Viewer 7)             # the application
+
+# The editions whose records, limits and dumps are held to their roles.
+set(role_checked_folders QV3_Archive QV3_Textures QV3_Scene QV3_Actor)
 
 # The folder each library of QV_initial_loader/ is built in.
 set(folder_qv_viewer_globals ViewerGlobals)
 set(folder_qv_viewer_core ViewerCore)
 set(folder_qv_qv2_loader QV2_Loader)
 set(folder_qv_qv3_arc_directory QV3_ArcDirectory)
-set(folder_qv_qv3_loader QV3_Loader)
+set(folder_qv_qv3_archive QV3_Archive)
+set(folder_qv_qv3_textures QV3_Textures)
+set(folder_qv_qv3_scene QV3_Scene)
+set(folder_qv_qv3_actor QV3_Actor)
 set(folder_qv_qv4_loader QV4_Loader)
 set(folder_qv_model_anim QV_Model_Anim)
 set(folder_qv_qv2_model QV2_Model)

@@ -1,13 +1,17 @@
 # The layer check on a planted tree: an edition that includes an application header in every form
 # the compiler accepts, an engine source that includes the viewer, peers that include each other
-# and an edition library that links the application must each be named; the downward includes
-# and links beside them must not be.
+# and an edition library that links the application must each be named, as must records, limits
+# and dumps that include more than their role allows; the downward includes and links beside
+# them must not be.
 set(tree "${WORK}/planted")
 set(layers "${tree}/QV_initial_loader")
 file(REMOVE_RECURSE "${tree}")
 file(WRITE "${layers}/Viewer/Overlay.h" "#pragma once\n")
 file(WRITE "${layers}/ViewerCore/State.h" "#pragma once\n")
 file(WRITE "${layers}/QV4_Loader/Own.h" "#pragma once\n")
+file(WRITE "${layers}/QV3_Scene/Map.h" "#pragma once\n")
+file(WRITE "${layers}/QV3_Scene/SceneRecords.h" "#pragma once\n")
+file(WRITE "${layers}/QV3_Archive/ArcLimits.h" "#pragma once\n")
 file(WRITE "${tree}/Kestrun/Log/Log.h" "#pragma once\n")
 
 # Upward: the file's name and the include's text as the check shows it.
@@ -24,7 +28,11 @@ set(upward
   "QV4_Loader/Spread.cpp|#include /* a comment\n that runs on */ \"../Viewer/Overlay.h\""
   "QV4_Loader/deep/Deep.h|#include \"../../Viewer/Overlay.h\""
   "QV4_Loader/Parts.inc|#include \"../Viewer/Overlay.h\""
-  "QV3_Loader/Peer.cpp|#include \"../QV4_Loader/Own.h\""
+  "QV3_Archive/Peer.cpp|#include \"../QV4_Loader/Own.h\""
+  "QV3_Scene/BadRecords.h|#include \"Map.h\""
+  "QV3_Scene/BadLimits.h|#include \"SceneRecords.h\"\n#include \"QV_initial_loader/QV3_Scene/Map.h\""
+  "QV3_Scene/BadDumps.h|#include \"SceneRecords.h\"\n#include \"Map.h\""
+  "QV3_Scene/LimitDumps.cpp|#include \"BadLimits.h\""
   "Kestrun/Log/Up.cpp|#include \"../../QV_initial_loader/Viewer/Overlay.h\""
   "Kestrun/Log/Angle.h|#include <QV_initial_loader/ViewerCore/State.h>")
 # Downward, beside them, or not an include at all.
@@ -32,7 +40,11 @@ set(downward
   "QV4_Loader/Down.cpp|#include \"../ViewerCore/State.h\"\n#include <QV_initial_loader/ViewerCore/State.h>\n#include \"Own.h\"\n#include \"Overlay.h\"\n#include <vector>\n#include \"Kestrun/Log/Log.h\""
   "QV4_Loader/Quiet.cpp|// #include \"../Viewer/Overlay.h\"\nconst char* text = \"#include \\\"../Viewer/Overlay.h\\\"\"\n/* #include */ int x"
   "Viewer/App.cpp|#include \"../QV4_Loader/Own.h\"\n#include <QV_initial_loader/ViewerCore/State.h>"
-  "Kestrun/Log/Log.cpp|#include \"Log.h\"\n#include <Kestrun/Log/Log.h>")
+  "Kestrun/Log/Log.cpp|#include \"Log.h\"\n#include <Kestrun/Log/Log.h>"
+  "QV3_Scene/GoodDumps.h|#include \"SceneRecords.h\""
+  "QV3_Scene/GoodDumps.cpp|#include \"GoodDumps.h\"\n#include \"SceneRecords.h\"\n#include \"Kestrun/Log/Log.h\""
+  "QV3_Scene/GoodLimits.h|#include \"SceneRecords.h\"\n#include \"../QV3_Archive/ArcLimits.h\"\n#include <cstdint>"
+  "QV3_Scene/Map.cpp|#include \"Map.h\"\n#include \"BadDumps.h\"\n#include \"GoodLimits.h\"")
 foreach(entry IN LISTS upward downward)
   string(REGEX MATCH "^([^|]+)\\|(.*)$" parts "${entry}")
   set(file "${CMAKE_MATCH_1}")
@@ -78,14 +90,19 @@ foreach(entry IN LISTS upward)
 endforeach()
 foreach(expected "Relative.cpp: #include \"../Viewer/Overlay.h\" (layer 2 includes Viewer)"
                  "Macro.cpp: #include OVERLAY (an include this check cannot follow)"
-                 "qv_model_anim links qv_viewer_app")
+                 "qv_model_anim links qv_viewer_app"
+                 "BadRecords.h: #include \"Map.h\" (records includes reader)"
+                 "BadLimits.h: #include \"QV_initial_loader/QV3_Scene/Map.h\" (limits includes reader)"
+                 "BadDumps.h: #include \"Map.h\" (dumps includes reader)"
+                 "LimitDumps.cpp: #include \"BadLimits.h\" (dumps includes limits)")
   string(FIND "${output_folders}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the layer check did not name ${expected}:\n${output_folders}")
   endif()
 endforeach()
 foreach(output IN ITEMS "${output_engine}" "${output_folders}")
-  foreach(unexpected "Down.cpp" "Quiet.cpp" "App.cpp" "Log.cpp" "CMakeLists.txt: #" "qv_qv4_loader links")
+  foreach(unexpected "Down.cpp" "Quiet.cpp" "App.cpp" "Log.cpp" "CMakeLists.txt: #" "qv_qv4_loader links"
+                     "GoodDumps" "GoodLimits" "Map.cpp" "SceneRecords.h\"")
     string(FIND "${output}" "${unexpected}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "the layer check named a downward use or no include (${unexpected}):\n${output}")

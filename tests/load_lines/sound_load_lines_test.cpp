@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV2_Loader/QV2SceneSlots.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/TempDir.h"

@@ -13,9 +13,9 @@
 
 #include "Kestrun/Host/HostGlobals.h"
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorEarlyReader.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Kestrun/Host/HostGlobals.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ModelKeys.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 

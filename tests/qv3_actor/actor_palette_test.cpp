@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/QV3ActorPalette.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorPalette.h"
 #include "tests/support/TempDir.h"
 
 TEST(ActorPalette, AnEntryOutsideTheTableIsTheIdentityAndTheFirstMissOfADrawIsLogged) {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
-#include "QV_initial_loader/QV3_Loader/QV3ActorEarlyReader.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorEarlyReader.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tools/writers/QV3ActorFigureWriter.h"

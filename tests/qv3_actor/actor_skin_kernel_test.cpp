@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "QV_initial_loader/QV3_Loader/QV3ActorSkin.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorSkin.h"
 #include "tests/support/TempDir.h"
 
 namespace {

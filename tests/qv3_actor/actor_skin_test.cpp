@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Kestrun/Host/HostGlobals.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
 
 using namespace qv3actortest;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
-#include "QV_initial_loader/QV3_Loader/TexturePixels.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
+#include "QV_initial_loader/QV3_Textures/TexturePixels.h"
 
 namespace {
 struct Pixel16Case {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/QV3Dumps.h"
-#include "QV_initial_loader/QV3_Loader/QV3SceneHooks.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Actor/QV3ActorDumps.h"
+#include "QV_initial_loader/QV3_Scene/QV3SceneHooks.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "tests/qv3_scene/SceneFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"

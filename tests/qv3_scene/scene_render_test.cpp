@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Kestrun/Renderer/TexMgr.h"
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv3_scene/SceneFixture.h"

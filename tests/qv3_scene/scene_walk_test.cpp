@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "QV_initial_loader/QV3_Loader/SceneMap.h"
+#include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "tests/qv3_scene/SceneFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"

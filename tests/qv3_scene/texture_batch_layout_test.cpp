@@ -3,11 +3,13 @@
 // repairs of damaged sub headers; the TGA dump of a decoded texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "QV_initial_loader/QV3_Loader/TextureBatch.h"
+#include "QV_initial_loader/QV3_Textures/TextureBatch.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3TextureBatchWriter.h"
@@ -197,8 +199,8 @@ TEST(TextureBatchLayout, ADumpHoldsTheDecodedFourBytesAPixelWhateverTheStoredDep
 }
 
 // Asked for the upload's order, the decoder widens 16-bit pixels and makes the checkerboard in it
-// and says so; 32-bit pixels come as stored, and say that. Either way the upload gets the same
-// bytes: the stored order with red and blue exchanged.
+// and says so; 32-bit pixels come as stored, and say that. Either way, after the upload's exchange
+// of a texture that came as stored, the upload gets the channels written here by hand.
 TEST(TextureBatchLayout, PixelsAskedInTheUploadsOrderAreTheStoredOnesExchanged) {
     const uint8_t a[4] = {10, 20, 30, 40}, b[4] = {200, 100, 50, 255};
     struct Case {
@@ -206,11 +208,14 @@ TEST(TextureBatchLayout, PixelsAskedInTheUploadsOrderAreTheStoredOnesExchanged) 
         QV3TexImage image;
         bool readPixels;
         PixelOrder comesAs;
+        int square;
+        std::vector<uint8_t> evenRgba, oddRgba;   // red, green, blue, alpha of the two squares
     } cases[] = {
         {"16-bit", qv3CheckerTexture16(40, 36, 3, qv3Pixel16(248, 8, 120, true), qv3Pixel16(16, 200, 40, false)), true,
-         PixelOrder::Upload},
-        {"32-bit", qv3CheckerTexture32(40, 36, 3, a, b), true, PixelOrder::Stored},
-        {"no stored pixels", qv3CheckerTexture32(70, 66, 3, a, b), false, PixelOrder::Upload},
+         PixelOrder::Upload, 3, {248, 8, 120, 255}, {16, 200, 40, 0}},
+        {"32-bit", qv3CheckerTexture32(40, 36, 3, a, b), true, PixelOrder::Stored, 3, {30, 20, 10, 40}, {50, 100, 200, 255}},
+        {"no stored pixels", qv3CheckerTexture32(70, 66, 3, a, b), false, PixelOrder::Upload, 32, {0, 0, 0, 255},
+         {255, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,14 +224,113 @@ TEST(TextureBatchLayout, PixelsAskedInTheUploadsOrderAreTheStoredOnesExchanged) 
         qv3_tex_sub_header sub{};
         int64_t pixelPos = 0;
         ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
-        TexPixels stored, upload;
+        std::vector<uint8_t> expected;
+        for (int y = 0; y < sub.height; ++y)
+            for (int x = 0; x < sub.width; ++x) {
+                const std::vector<uint8_t>& p = ((x / c.square) + (y / c.square)) % 2 ? c.oddRgba : c.evenRgba;
+                expected.insert(expected.end(), p.begin(), p.end());
+            }
+        TexPixels upload;
         PixelOrder order = PixelOrder::Upload;
-        ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, c.readPixels, stored));
         ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, c.readPixels, upload, &order));
         EXPECT_EQ(order, c.comesAs);
-        const int64_t pixels = static_cast<int64_t>(sub.width) * sub.height;
-        swapRedBlue(stored.data(), pixels);
-        if (order == PixelOrder::Stored) swapRedBlue(upload.data(), pixels);
-        EXPECT_EQ(std::vector<uint8_t>(upload.begin(), upload.end()), std::vector<uint8_t>(stored.begin(), stored.end()));
+        if (order == PixelOrder::Stored) swapRedBlue(upload.data(), static_cast<int64_t>(sub.width) * sub.height);
+        EXPECT_EQ(std::vector<uint8_t>(upload.begin(), upload.end()), expected);
     }
+}
+
+namespace {
+
+// The scene decoder's pixels as the format describes them, byte by byte: the buffer filled (the
+// checkerboard in blue, green, red, alpha, or the stored bytes with zero behind them), then, for
+// every depth but 32, its first width x height 16-bit values widened.
+std::vector<uint8_t> describedPixels(int width, int height, int bpp, bool placeholder, const std::vector<uint8_t>& stored) {
+    const size_t n = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> buffer(4 * n, 0);
+    if (placeholder) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = &buffer[4 * (static_cast<size_t>(y) * width + x)];
+                p[2] = ((y / 32) + (x / 32)) % 2 ? 255 : 0;
+                p[3] = 255;
+            }
+    } else {
+        std::copy(stored.begin(), stored.end(), buffer.begin());
+    }
+    if (bpp == 32) return buffer;
+    std::vector<uint8_t> out(4 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned v = buffer[2 * i] | buffer[2 * i + 1] << 8;
+        out[4 * i] = static_cast<uint8_t>((v & 31) << 3);
+        out[4 * i + 1] = static_cast<uint8_t>(((v >> 5) & 31) << 3);
+        out[4 * i + 2] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
+        out[4 * i + 3] = v & 0x8000 ? 255 : 0;
+    }
+    return out;
+}
+
+// Empty when equal; else how many bytes differ and the first of them.
+std::string differingBytes(const TexPixels& got, const std::vector<uint8_t>& expected) {
+    if (got.size() != expected.size()) return "size " + std::to_string(got.size()) + " of " + std::to_string(expected.size());
+    size_t differ = 0, first = 0;
+    for (size_t i = got.size(); i-- > 0;)
+        if (got[i] != expected[i]) {
+            ++differ;
+            first = i;
+        }
+    if (differ == 0) return "";
+    return std::to_string(differ) + " of " + std::to_string(expected.size()) + " bytes differ, first at " +
+           std::to_string(first) + ": " + std::to_string(got[first]) + " for " + std::to_string(expected[first]);
+}
+
+std::vector<uint8_t> redFirst(std::vector<uint8_t> bgra) {
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    return bgra;
+}
+
+} // namespace
+
+// Every depth the scene decoder meets, stored pixels and the placeholder of a texture with none,
+// at sides around the checkerboard's squares and the widening's blocks: what the load uploads
+// (asked for the upload's order) and what a reload with the dump writes and then uploads (asked for
+// the stored order) are the described pixels.
+TEST(TextureBatchLayout, EveryDepthStoredOrPlaceholderDecodesAsDescribedOnBothPaths) {
+    qvtest::ScopedTempCwd cwd;
+    uint32_t seed = 12345;
+    for (int bpp : {8, 16, 20, 24, 32})
+        for (bool placeholder : {false, true})
+            for (int side : {1, 31, 32, 33, 64, 513})
+                for (const auto& [w, h] : {std::pair{side, side}, std::pair{side, 3}, std::pair{3, side}}) {
+                    SCOPED_TRACE(testing::Message() << bpp << "-bit " << w << " x " << h
+                                                    << (placeholder ? " placeholder" : " stored"));
+                    QV3TexImage image;
+                    image.width = static_cast<uint16_t>(w);
+                    image.height = static_cast<uint16_t>(h);
+                    image.bpp = static_cast<uint8_t>(bpp);
+                    image.pixels.resize(static_cast<size_t>(w) * h * bpp / 8);
+                    for (uint8_t& byte : image.pixels) {
+                        seed = seed * 1103515245u + 12345u;
+                        byte = static_cast<uint8_t>(seed >> 16);
+                    }
+                    Batch batch(qv3TexBatchBytes({image}));
+                    qv3_tex_sub_header sub{};
+                    int64_t pixelPos = 0;
+                    ASSERT_TRUE(readTexSegment(batch.in, 0, 0, sub, pixelPos));
+                    const std::vector<uint8_t> described = describedPixels(w, h, bpp, placeholder, image.pixels);
+                    const int64_t pixels = static_cast<int64_t>(w) * h;
+
+                    TexPixels load;
+                    PixelOrder loadOrder = PixelOrder::Upload;
+                    ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, !placeholder,
+                                                load, &loadOrder));
+                    if (loadOrder == PixelOrder::Stored) swapRedBlue(load.data(), pixels);
+                    EXPECT_EQ(differingBytes(load, redFirst(described)), "") << "load";
+
+                    TexPixels dumped;
+                    PixelOrder dumpOrder = PixelOrder::Stored;
+                    ASSERT_TRUE(decodeTexPixels(batch.in, sub, pixelPos, sub.bpp, TexConversion::Scene, !placeholder,
+                                                dumped, &dumpOrder));
+                    EXPECT_EQ(dumpOrder, PixelOrder::Stored);
+                    EXPECT_EQ(differingBytes(dumped, described), "") << "dump";
+                }
 }

@@ -14,7 +14,7 @@
 #include "Kestrun/Camera/Camera.h"
 #include "QV_initial_loader/Viewer/DataRelease.h"
 #include "QV_initial_loader/Viewer/Overlay.h"
-#include "QV_initial_loader/QV3_Loader/QV3ModelKeys.h"
+#include "QV_initial_loader/QV3_Actor/QV3ModelKeys.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/KeyThrottle.h"

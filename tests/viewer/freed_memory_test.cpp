@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
-#include "QV_initial_loader/QV3_Loader/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/Viewer/FreedMemory.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
