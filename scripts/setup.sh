@@ -18,6 +18,7 @@ QV_PACKAGES=(
   xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
+  cppcheck python3
 )
 
 qv_install_packages() {
