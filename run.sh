@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 qv_install_packages
-qv_build_release qv_viewer qv_sample_data qv_keys qv_screen_fit
+qv_build_release qv_viewer qv_export qv_sample_data qv_keys qv_screen_fit
 
 source "$QV_ROOT/scripts/tour.sh"
 RUN_DIR="$QV_ROOT/run"

@@ -4,13 +4,14 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 qv_install_packages
+qv_install_gltf_validator
 qv_build
 # Static analysis of the project's own sources, on the build's compile commands.
 "$QV_ROOT/scripts/cppcheck.sh" "$QV_BUILD"
 # The optimised build beside it: the hostile-file test runs both viewers, the load and release
 # cycles run once more there, and the freed-memory test (which counts the C library's page
 # faults) decides there.
-qv_build_release qv_viewer qv_sample_data load_release_cycle_tests viewer_freed_memory_tests
+qv_build_release qv_viewer qv_export qv_sample_data load_release_cycle_tests viewer_freed_memory_tests
 
 qv_start_xvfb
 trap qv_stop_xvfb EXIT

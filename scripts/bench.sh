@@ -20,7 +20,7 @@ else
   # after each image, competing with the timed work that follows: they sleep at once instead.
   export OMP_WAIT_POLICY=passive
   benches=(platform_bench qv2_map_bench qv2_model_bench qv3_scene_bench model_anim_bench qv4_load_bench
-           qv4_draw_bench empty_frame_bench startup_bench view_frame_bench shift_step_bench)
+           qv4_draw_bench empty_frame_bench startup_bench view_frame_bench shift_step_bench export_bench)
   qv_build_release "${benches[@]}" >/dev/null
 
   qv_start_xvfb
@@ -108,6 +108,11 @@ view_frame_bench	^edition-2 model frame / minimal frame$	1.1
 view_frame_bench	^edition-3 model frame / minimal frame$	1.1
 view_frame_bench	^edition-3 level frame / minimal frame$	1.1
 view_frame_bench	^edition 4 frame / minimal frame$	1.1
+export_bench	^export \(1x, .* / the same load, writing as many bytes$	1.5
+export_bench	^export \(4x, .* / the same load, writing as many bytes$	1.5
+export_bench	^export \(16x, .* / the same load, writing as many bytes$	1.5
+export_bench	^the character export, time per byte at 16x / at 1x$
+export_bench	^the character export, time per byte at 16x / at 1x against its reference's$	1.3
 EOF
 )"
 # The lines of the SHIFT steps: each view's first load and its repeated loads.

@@ -18,6 +18,7 @@ QV_PACKAGES=(
   xvfb x11-utils
   khronos-api libglm-dev imagemagick
   clang libclang-rt-14-dev libsquish-dev
+  libtinygltf-dev nlohmann-json3-dev libstb-dev libassimp-dev nodejs
   cppcheck python3
 )
 
@@ -29,6 +30,9 @@ qv_install_packages() {
       missing+=("$pkg")
     fi
   done
+  # Debian's npm, unless the installed nodejs brings an npm of its own (a nodejs from outside
+  # Debian does, and refuses Debian's beside it).
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -39,6 +43,19 @@ qv_install_packages() {
   fi
   "${sudo[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# The Khronos glTF validator the exporter's tests run, from the npm registry into the project's
+# own tools/gltf_validator/node_modules, at the versions and checksums its package-lock.json names.
+# Once installed it is left alone until the lock file changes; a reinstall takes the packages from
+# npm's own cache when they are there (the lock names each one's address, so no registry lookup).
+QV_GLTF_VALIDATOR="$QV_ROOT/tools/gltf_validator"
+qv_install_gltf_validator() {
+  local stamp="$QV_GLTF_VALIDATOR/node_modules/.package-lock.json"
+  if [ -f "$stamp" ] && [ "$stamp" -nt "$QV_GLTF_VALIDATOR/package-lock.json" ]; then
+    return 0
+  fi
+  (cd "$QV_GLTF_VALIDATOR" && npm ci --prefer-offline --no-audit --no-fund)
 }
 
 # QV_WERROR=ON in the environment (CI sets it) makes a compiler warning in the project's own code
@@ -56,14 +73,14 @@ qv_build() {
   cmake --build "$QV_BUILD" -j "$(nproc)"
 }
 
-# The optimised build without sanitizers; only the targets named (default: the viewer and the
-# sample-data writer) are built: the benchmarks share the tests' support code.
+# The optimised build without sanitizers; only the targets named (default: the viewer, the
+# exporter and the sample-data writer) are built: the benchmarks share the tests' support code.
 qv_build_release() {
   if [ ! -f "$QV_RELEASE_BUILD/CMakeCache.txt" ] || [ -n "${QV_WERROR:-}" ]; then
     cmake -S "$QV_ROOT" -B "$QV_RELEASE_BUILD" -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF $(qv_werror_flag)
   fi
   local targets=("$@")
-  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_sample_data)
+  [ ${#targets[@]} -eq 0 ] && targets=(qv_viewer qv_export qv_sample_data)
   cmake --build "$QV_RELEASE_BUILD" -j "$(nproc)" --target "${targets[@]}"
 }
 

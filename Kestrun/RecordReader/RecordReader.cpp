@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -14,12 +15,17 @@
 namespace {
 const uint8_t kEmpty = 0;
 
+std::atomic<int64_t> g_readCalls{0};
+std::atomic<int64_t> g_readBytes{0};
+
 // Reads up to want bytes of fd from at into into, through interruptions; the bytes read, fewer
 // when the file ends first or fails (*error then set to its errno).
 int64_t preadFully(int fd, uint8_t* into, int64_t want, int64_t at, int* error) {
     int64_t filled = 0;
     while (filled < want) {
         const ssize_t n = pread(fd, into + filled, static_cast<size_t>(want - filled), static_cast<off_t>(at + filled));
+        g_readCalls.fetch_add(1, std::memory_order_relaxed);
+        if (n > 0) g_readBytes.fetch_add(n, std::memory_order_relaxed);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n < 0) *error = errno;
@@ -210,7 +216,14 @@ private:
 
 RecordReader::~RecordReader() { close(); }
 
-bool RecordReader::open(const char* path) {
+RecordReader::FileReadCounts RecordReader::fileReadCounts() {
+    FileReadCounts counts;
+    counts.calls = g_readCalls.load(std::memory_order_relaxed);
+    counts.bytes = g_readBytes.load(std::memory_order_relaxed);
+    return counts;
+}
+
+bool RecordReader::open(const char* path, FileReads reads) {
     close();
     lastCount_ = 0;
     lastError_ = 0;
@@ -218,6 +231,7 @@ bool RecordReader::open(const char* path) {
     const int fd = openRegularFile(path, &size, &lastError_);
     if (fd < 0) return false;
     fd_ = fd;
+    fileReads_ = reads;
     size_ = size;
     position_ = 0;
     return true;
@@ -261,6 +275,7 @@ void RecordReader::releaseUnsharedPieces() {
 void RecordReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    fileReads_ = FileReads::Windowed;
     window_.clear();
     window_.shrink_to_fit();
     windowStart_ = 0;
@@ -353,7 +368,7 @@ const uint8_t* RecordReader::view(int64_t bytes) {
     if (pieces_) return bytes == 0 || readPieces(position_, bytes) ? pieces_->bytes() + position_ : nullptr;
     const int64_t held = windowStart_ + static_cast<int64_t>(window_.size()) - position_;
     if (position_ < windowStart_ || held < bytes) {
-        if (!fillWindow(position_) || static_cast<int64_t>(window_.size()) < bytes) {
+        if (!fillWindow(position_, bytes) || static_cast<int64_t>(window_.size()) < bytes) {
             lastCount_ = static_cast<int64_t>(window_.size()) < bytes ? static_cast<int64_t>(window_.size()) : bytes;
             if (lastError_ == 0) lastError_ = EIO;
             return nullptr;
@@ -372,10 +387,11 @@ std::shared_ptr<const uint8_t> RecordReader::share(int64_t bytes) {
     return std::shared_ptr<const uint8_t>(bytesHere, HeldPieces::Holder{pieces_, position_, bytes});
 }
 
-bool RecordReader::fillWindow(int64_t at) {
-    window_.resize(static_cast<size_t>(kWindowSize));
+bool RecordReader::fillWindow(int64_t at, int64_t bytes) {
+    const int64_t want = fileReads_ == FileReads::AsAsked ? bytes : kWindowSize;
+    window_.resize(static_cast<size_t>(want));
     windowStart_ = at;
-    const int64_t filled = preadFully(fd_, window_.data(), kWindowSize, at, &lastError_);
+    const int64_t filled = preadFully(fd_, window_.data(), want, at, &lastError_);
     window_.resize(static_cast<size_t>(filled));
     return filled > 0;
 }
@@ -393,8 +409,8 @@ bool RecordReader::readFromFile(uint8_t* dest, int64_t bytes) {
             continue;
         }
         // A large read goes straight to its destination; a small one refills the window there.
-        if (bytes - done < kWindowSize) {
-            if (!fillWindow(at)) break;
+        if (fileReads_ == FileReads::Windowed && bytes - done < kWindowSize) {
+            if (!fillWindow(at, bytes - done)) break;
             continue;
         }
         const int64_t want = bytes - done;

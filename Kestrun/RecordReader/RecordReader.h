@@ -48,10 +48,14 @@ public:
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
 
-    // A regular file, read through a window of its bytes: a walk that seeks back and forth within
-    // the window reads nothing again, and a sparse or huge file costs only what is really read.
-    // False with lastError() set when it cannot be opened or is no regular file.
-    bool open(const char* path);
+    // How a file is read. Windowed: through a window of its bytes, so a walk that seeks back and
+    // forth within the window reads nothing again. AsAsked: each read takes from the file exactly
+    // the bytes asked for, in one system call, for a walk that reads headers and seeks over the
+    // large parts between them (a window would read those parts too).
+    enum class FileReads { Windowed, AsAsked };
+    // A regular file; a sparse or huge file costs only what is really read. False with lastError()
+    // set when it cannot be opened or is no regular file.
+    bool open(const char* path, FileReads reads = FileReads::Windowed);
     // The caller's bytes, which must outlive the reader (tests and fuzz targets read this way).
     bool openMemory(const void* data, size_t size);
     // An open file from now on held in memory piece by piece: each piece of pieceBytes is read the
@@ -137,11 +141,21 @@ public:
     // The window of a file reader.
     static constexpr int64_t kWindowSize = 64 * 1024;
 
+    // What the file readers of this process asked of the system so far: read calls (a call that
+    // found the end counts too) and the bytes they delivered. For tests and benchmarks that hold
+    // a walk to the bytes it needs.
+    struct FileReadCounts {
+        int64_t calls = 0;
+        int64_t bytes = 0;
+    };
+    static FileReadCounts fileReadCounts();
+
 private:
     // Copies from the file through the window; false when the file gave less (it shrank, or failed).
     bool readFromFile(uint8_t* dest, int64_t bytes);
-    // Fills the window with the file's bytes from at; false when none arrived.
-    bool fillWindow(int64_t at);
+    // Fills the window with the file's bytes from at (at least bytes of them, a whole window when
+    // windowed); false when none arrived.
+    bool fillWindow(int64_t at, int64_t bytes);
     // Reads every piece [at, at + bytes) touches that was not read yet; false when the file gave
     // less, lastCount_ then the bytes from at that did arrive.
     bool readPieces(int64_t at, int64_t bytes);
@@ -150,6 +164,7 @@ private:
     class HeldPieces;
 
     int fd_ = -1;
+    FileReads fileReads_ = FileReads::Windowed;
     std::vector<uint8_t> window_;   // bytes [windowStart_, windowStart_ + window_.size()) of the file
     int64_t windowStart_ = 0;
     std::shared_ptr<HeldPieces> pieces_;

@@ -84,21 +84,23 @@ int walkTexSection(RecordReader& in, const char* path, int64_t size, const std::
             in.close();
             return 0;
         }
-        std::vector<qv2_tex_header> headers;
-        headers.reserve(static_cast<size_t>(batch.numTexHeaders));
-        for (int32_t i = 0; i < batch.numTexHeaders; ++i) {
-            qv2_tex_header header{};
-            if (!in.read(header)) {
-                QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) off: %ld  read: %ld - ERROR: Couldn't read qv2_tex_header #%d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
-                              path, static_cast<long>(in.tell()), static_cast<long>(count), i + 1,
-                              batch.numTexHeaders, static_cast<int>(in.lastCount()), static_cast<int>(sizeof header),
-                              in.lastErrorText());
-                in.close();
-                return 0;
-            }
-            count += sizeof header;
-            if (o_debug) dumpQV2TexHeader(header, static_cast<long>(in.tell()));
-            headers.push_back(header);
+        // The headers in one read: a reader that reads as asked makes one system call of them.
+        std::vector<qv2_tex_header> headers(static_cast<size_t>(batch.numTexHeaders));
+        const int64_t headersAt = in.tell();
+        const int64_t headerBytes = batch.numTexHeaders * kHeaderBytes;
+        const int64_t got = in.readBytes(headers.data(), headerBytes);
+        const int64_t whole = got / kHeaderBytes;
+        count += whole * kHeaderBytes;
+        if (o_debug)
+            for (int64_t i = 0; i < whole; ++i)
+                dumpQV2TexHeader(headers[static_cast<size_t>(i)], static_cast<long>(headersAt + (i + 1) * kHeaderBytes));
+        if (got < headerBytes) {
+            QV2_LOG_ERROR("qv2_tex_index::LoadFileInfoAux( %s ) off: %ld  read: %ld - ERROR: Couldn't read qv2_tex_header #%d of %d (%d of %d bytes read)  -  Exiting\n\t\tREASON: %s",
+                          path, static_cast<long>(in.tell()), static_cast<long>(count), static_cast<int>(whole + 1),
+                          batch.numTexHeaders, static_cast<int>(got - whole * kHeaderBytes),
+                          static_cast<int>(kHeaderBytes), in.lastErrorText());
+            in.close();
+            return 0;
         }
         qv2_tex_data record;
         record.numIDs = batch.numTexHeaders - 1;

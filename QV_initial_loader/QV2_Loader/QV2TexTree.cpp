@@ -28,7 +28,8 @@ bool openIndexedFile(RecordReader& in, const char* path, const char* operation, 
     if (o_debug)
         logMessage(1, "qv2_tex_index::%s( %s ) ----------------------------- Start -----------------------------",
                    operation, path);
-    if (in.open(path)) return true;
+    // Headers only: the pixels between them are not read.
+    if (in.open(path, RecordReader::FileReads::AsAsked)) return true;
     QV2_LOG_ERROR("qv2_tex_index::%s - ERROR: Couldn't open %s file '%s'  -  Exiting", operation, kind, path);
     return false;
 }
@@ -38,7 +39,7 @@ bool openIndexedFile(RecordReader& in, const char* path, const char* operation, 
 void qv2_tex_index::BuildTexList(const char* dir) {
     if (!dir) return;
     VisitedDirectories visited;
-    firstVisit(dir, visited);
+    enterOnce(dir, visited);
     BuildTexListAux(dir, visited);
 }
 
@@ -55,7 +56,7 @@ void qv2_tex_index::BuildTexListAux(const char* dir, VisitedDirectories& visited
         const std::string path = prefix + entry.cFileName;
         int added = -1;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            if (entry.cFileName[0] == '.' || !firstVisit(path, visited)) continue;
+            if (entry.cFileName[0] == '.' || !enterOnce(path, visited)) continue;
             if (o_debug)
                 logMessage(1, "qv2_tex_index::BuildTexList( %s ) - Switching to directory '%s'", dir, path.c_str());
             BuildTexListAux(path.c_str(), visited);

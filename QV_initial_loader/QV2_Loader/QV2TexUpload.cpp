@@ -125,7 +125,7 @@ GLuint qv2_tex_index::loadTexture(qv2_tex_data& record) {
         logMessage(1, "About to open file %s", file);
     }
     RecordReader in;
-    if (!in.open(file)) {
+    if (!in.open(file, RecordReader::FileReads::AsAsked)) {
         QV2_LOG_ERROR("qv2_tex_index::LoadTex - ERROR: Couldn't open map file '%s' for tex: %s -  Exiting\n\tREASON: %s",
                       file, name, in.lastErrorText());
         return 0;

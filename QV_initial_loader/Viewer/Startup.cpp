@@ -1,5 +1,7 @@
 #include "QV_initial_loader/Viewer/Startup.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Kestrun/Log/LogFiles.h"
@@ -98,12 +100,27 @@ int runMessageLoop() {
 
 } // namespace
 
+bool announceRootSearch(int edition, const char* key, const char* dataDir, FILE* out) {
+    if (dataDir[0] != '\0') return false;
+    std::fprintf(out, "searching / for edition-%d data: set %s in default.cfg\n", edition, key);
+    std::fflush(out);
+    return true;
+}
+
 void buildStartupLists() {
+    announceRootSearch(3, "o_qv3_data_dir", o_qv3_data_dir, stderr);
     numQV3SceneFiles = GetDirectoryFilelist(o_qv3_data_dir, "bg*.arc", &qv3SceneFiles);
+
+    // A walk of the whole file system takes minutes: the terminal sees it is still going.
+    WalkProgress progress{"searching / for edition-2 data", std::chrono::seconds(5), stderr};
+    if (announceRootSearch(2, "o_qv2_data_dir", o_qv2_data_dir, stderr)) setWalkProgress(&progress);
     numQV2SceneDirs = GetQV2DirectoryFilelist(o_qv2_data_dir, ".map", &qv2SceneDirs, false);
     numQV2ModelDirs = GetQV2DirectoryFilelist(o_qv2_data_dir, ".mdl", &qv2ModelDirs, false);
     numQV2AnimFiles = GetQV2DirectoryFilelist(o_qv2_data_dir, ".anm", &qv2AnimFiles, true);
+    setWalkProgress(nullptr);
+
     numQV3ModelFiles = GetDirectoryFilelist(o_qv3_data_dir, "chr*.arc", &qv3ModelFiles);
+    announceRootSearch(4, "o_qv4_data_dir", o_qv4_data_dir, stderr);
     numQV4Files = GetDirectoryFilelist(o_qv4_data_dir, "*.bin", &qv4Files);
 }
 

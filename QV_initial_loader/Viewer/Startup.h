@@ -2,8 +2,16 @@
 // Program start: the window class, initialisation, the data-file lists, the start mode, the font,
 // the first frame and the message loop. WinMain itself is declared by the platform layer.
 
-// Lists the data files of every edition into the six start-up lists.
+#include <cstdio>
+
+// Lists the data files of every edition into the six start-up lists. An edition whose data
+// directory is unset is searched from "/", which the terminal is told, with the edition-2 walk's
+// progress every few seconds.
 void buildStartupLists();
+
+// When dataDir is unset (empty), writes "searching / for edition-<edition> data: set <key> in
+// default.cfg" to out and answers true.
+bool announceRootSearch(int edition, const char* key, const char* dataDir, FILE* out);
 
 // Test mode's start: debug traces on, the quaternion self-test into "Test.txt", the fixed test
 // actor with its first animation.

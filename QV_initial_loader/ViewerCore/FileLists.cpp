@@ -5,6 +5,7 @@
 
 #include "Kestrun/Log/LogMessage.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "platform/KernelTrees.h"
 #include "platform/win32.h"
 
 bool endsWithSeparator(const char* path) {
@@ -89,12 +90,33 @@ LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list) {
     return static_cast<LONG>(paths.size());
 }
 
-bool firstVisit(const std::string& dir, VisitedDirectories& visited) {
+bool enterOnce(const std::string& dir, VisitedDirectories& visited) {
+    if (qvplatform::leadsIntoKernelTree(dir.c_str())) return false;
     qvplatform::FileIdentity identity;
     // What cannot be identified cannot be enumerated either; the walk reports that itself.
     if (!qvplatform::identifyFile(dir.c_str(), identity)) return true;
     return visited.insert(identity).second;
 }
+
+namespace {
+
+WalkProgress* g_walkProgress = nullptr;
+
+void countWalkedDirectory() {
+    WalkProgress* progress = g_walkProgress;
+    if (progress == nullptr) return;
+    ++progress->directories;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progress->lastLine < progress->interval) return;
+    progress->lastLine = now;
+    std::fprintf(progress->out, "%s: %lld directories walked\n", progress->what.c_str(),
+                 static_cast<long long>(progress->directories));
+    std::fflush(progress->out);
+}
+
+} // namespace
+
+void setWalkProgress(WalkProgress* progress) { g_walkProgress = progress; }
 
 namespace {
 
@@ -111,8 +133,9 @@ void walkEntries(const std::string& pattern, auto visit) {
 template <typename Walk>
 void walkInto(const char* walker, const char* dir, const std::string& child, VisitedDirectories& visited,
               Walk walk) {
-    if (child.size() > kMaxListedPath || !firstVisit(child, visited)) return;
+    if (child.size() > kMaxListedPath || !enterOnce(child, visited)) return;
     if (o_debug) logMessage(1, "%s( %s ) - Switching to directory '%s'", walker, dir, child.c_str());
+    countWalkedDirectory();
     walk(child.c_str());
 }
 
@@ -163,13 +186,13 @@ void listFilesOutsideDemo(const char* dir, const char* extension, std::vector<st
 
 void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
     VisitedDirectories visited;
-    firstVisit(dir, visited);
+    enterOnce(dir, visited);
     listDirectoriesHolding(dir, extension, collector, visited);
 }
 
 void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector) {
     VisitedDirectories visited;
-    firstVisit(dir, visited);
+    enterOnce(dir, visited);
     listFilesOutsideDemo(dir, extension, collector, visited);
 }
 

@@ -2,6 +2,9 @@
 // The data files and data directories of every edition, found under the configured data
 // directories. A list is a heap array of heap path strings with a separate count; it is empty when
 // its array is null.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,8 +16,10 @@
 // walk, or to a directory reached before, is not walked again and no walk can loop.
 using VisitedDirectories = std::set<qvplatform::FileIdentity>;
 
-// Records dir as walked; false when it was walked before.
-bool firstVisit(const std::string& dir, VisitedDirectories& visited);
+// Records dir as walked; false when it was walked before, or when it is, or is a link into, one of
+// the kernel's trees (/proc, /sys, /dev, /run: other programs' files, never game data), which no
+// walk enters.
+bool enterOnce(const std::string& dir, VisitedDirectories& visited);
 
 // Every path the lists hand out fits a 512-byte buffer; longer ones are left out.
 constexpr size_t kMaxListedPath = 511;
@@ -30,7 +35,8 @@ LONG GetDirectoryFilelist(const char* dir, const char* pattern, char*** list);
 LONG GetQV2DirectoryFilelist(const char* dataDir, const char* extension, char*** list, bool wantFiles);
 
 // The recursive walks behind GetQV2DirectoryFilelist; they append to collector. Links to
-// directories are walked like directories; each directory is walked once, however it is reached.
+// directories are walked like directories; each directory is walked once, however it is reached,
+// and none in the kernel's trees (enterOnce).
 void GetQV2DirectoryListAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 void GetQV2DirectoryFilelistAux(const char* dir, const char* extension, std::vector<std::string>& collector);
 
@@ -42,3 +48,16 @@ std::string joinDataPath(const char* dir, const char* name);
 
 // True when path ends with the directory separator '/'.
 bool endsWithSeparator(const char* path);
+
+// While set, the walks of GetQV2DirectoryFilelist count every directory they enter and write
+// "<what>: <n> directories walked" to out once an interval has passed since the last such line
+// (or since the progress was set).
+struct WalkProgress {
+    std::string what;
+    std::chrono::steady_clock::duration interval;
+    FILE* out;
+    int64_t directories = 0;
+    std::chrono::steady_clock::time_point lastLine = std::chrono::steady_clock::now();
+};
+// nullptr ends the reports; the progress stays the caller's.
+void setWalkProgress(WalkProgress* progress);

@@ -130,6 +130,16 @@ bool readTextLine(FILE* file, char* line) {
     return length > 0;
 }
 
+// Editors on Windows start a UTF-8 file with a byte-order mark; it is no part of the first key.
+void skipByteOrderMark(FILE* file) {
+    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+    unsigned char start[3] = {};
+    if (std::fread(start, 1, sizeof start, file) == sizeof start && std::memcmp(start, kMark, sizeof kMark) == 0) {
+        return;
+    }
+    std::fseek(file, 0, SEEK_SET);
+}
+
 // Decimal integer as the C library reads one; no digits read as 0, out-of-range values saturate.
 int32_t parseInteger(const char* text) {
     long value = std::strtol(text, nullptr, 10);
@@ -280,6 +290,7 @@ bool ReadConfig(float& zdist) {
         offerGenericConfig(openError);
         return false;
     }
+    skipByteOrderMark(file);
     char line[kLinePieceLimit + 1];
     while (readTextLine(file, line)) applyLine(line, zdist);
     // A file that opens but cannot be read to its end (a directory, a device error) is no

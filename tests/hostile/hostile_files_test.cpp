@@ -56,9 +56,15 @@ std::string optimisedViewerIsStale(const fs::path& program) {
         return "it was configured from " + (home.empty() ? std::string("an unknown tree") : home) + ", not " + QV_SOURCE_DIR;
     const fs::file_time_type built = fs::last_write_time(program, error);
     if (error) return "its time cannot be read";
+    // The exporter's folder is no part of the viewer: a change there leaves the viewer as it was.
+    const fs::path exporter = fs::path(QV_SOURCE_DIR) / "QV_initial_loader" / "Export";
     for (const char* folder : {"platform", "Kestrun", "QV_initial_loader", "cmake"}) {
         for (fs::recursive_directory_iterator it(fs::path(QV_SOURCE_DIR) / folder, error), end; !error && it != end;
              it.increment(error)) {
+            if (it->path() == exporter) {
+                it.disable_recursion_pending();
+                continue;
+            }
             if (it->is_regular_file(error) && it->last_write_time(error) > built)
                 return it->path().string() + " changed after it was built";
         }

@@ -189,6 +189,7 @@ set(layer_QV_Model_Anim 4)      # reads the edition-3 actor and the archive
 set(layer_QV2_Model 5)          # reads the animation holder, the edition-2 textures, the shared header
 set(layer_GlobalObjects 6)      # constructs every edition's shared objects
 set(layer_Viewer 7)             # the application
+set(layer_Export 7)             # the exporter, beside the application and never on it
 
 # The folder each library of QV_initial_loader/ is built in.
 set(folder_qv_viewer_globals ViewerGlobals)
@@ -207,6 +208,8 @@ set(folder_qv_editions GlobalObjects)
 set(folder_qv_readers GlobalObjects)
 set(folder_qv_viewer_app Viewer)
 set(folder_qv_viewer Viewer)
+set(folder_qv_export_lib Export)
+set(folder_qv_export Export)
 
 set(LAYERS_ROOT "${TREE}/QV_initial_loader")
 set(offenders "")

@@ -7,7 +7,13 @@
 #include "tests/log/ModuleLoggers.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdio>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -129,6 +135,58 @@ TEST_F(LogWriterTest, UnopenableFileLosesTheMessageOnly) {
     EXPECT_EQ(readFile("Test.txt"), "still written\n");
 }
 
+// A run that cannot keep its logs says so once on stderr, naming the directory and the file.
+TEST_F(LogWriterTest, UnwritableLogsGetOneStderrLinePerRun) {
+    resetUnwritableLogReport();
+    fs::create_directory("Error.txt");
+    testing::internal::CaptureStderr();
+    logMessage(1, "lost");
+    logMessage(1, "lost again");
+    logAsQV3Loader(1, "lost by another module");
+    logMessage(3, "still written");
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, std::string(program_invocation_short_name) + ": cannot write its logs in " +
+                          fs::current_path().string() + " (Error.txt: Is a directory); this run keeps no log there\n");
+    EXPECT_EQ(readFile("Test.txt"), "still written\n");
+    resetUnwritableLogReport();
+}
+
+// The look before the first message: an existing file as it is, a missing one through the directory;
+// it creates, empties and blocks on nothing.
+TEST_F(LogWriterTest, LookBeforeTheRunFindsEachLogThatCannotBeWritten) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reported;  // the file and reason the line names, or null for none
+    };
+    const Case cases[] = {
+        {"none there yet", [] {}, nullptr},
+        {"earlier runs' files", [] { writeFile("Error.txt", "earlier\n"); writeFile("Data.txt", "data\n"); }, nullptr},
+        {"a directory named like a log", [] { fs::create_directory("Test.txt"); }, "(Test.txt: Is a directory)"},
+        {"a FIFO with no reader", [] { ASSERT_EQ(mkfifo("Data.txt", 0644), 0); }, "(Data.txt: No such device or address)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::ScopedTempCwd dir;
+        c.arrange();
+        const std::string errorBefore = readFile("Error.txt");
+        resetUnwritableLogReport();
+        testing::internal::CaptureStderr();
+        const bool writable = checkLogFilesWritable();
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(writable, c.reported == nullptr);
+        if (c.reported) {
+            EXPECT_NE(output.find(c.reported), std::string::npos) << output;
+            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        } else {
+            EXPECT_EQ(output, "");
+        }
+        EXPECT_EQ(readFile("Error.txt"), errorBefore);
+        EXPECT_EQ(fs::exists("Error.txt"), !errorBefore.empty());
+        resetUnwritableLogReport();
+    }
+}
+
 // Each level counts its own messages, whatever the sink and whether its file opened.
 TEST_F(LogWriterTest, MessagesAreCountedPerLevel) {
     int64_t before[5];
@@ -188,6 +246,35 @@ TEST_F(LogWriterTest, EachMessageIsOneWrite) {
     if (outcome == FailingWritesOutcome::Unsupported) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_EQ(outcome, FailingWritesOutcome::Ran);
     EXPECT_EQ(readFile("Error.txt"), "first\n\nLOG ERROR: Only wrote 0/6 bytes\n\nthird\n");
+}
+
+// A program that must not write into its working directory: the files go into the folder named,
+// and the error lines (not the traces) reach the echo stream too, one line each, whatever the sink.
+TEST_F(LogWriterTest, TheFolderNamedAndTheErrorEcho) {
+    fs::create_directory("logs");
+    std::FILE* echo = std::tmpfile();
+    ASSERT_NE(echo, nullptr);
+    setLogDirectory("logs");
+    setLogErrorEcho(echo);
+    logMessage(1, "\n\nfirst ERROR %d\n", 1);
+    logMessage(3, "not echoed - ERROR");
+    setLogSink(LogSink::FormatOnly);
+    logMessage(1, "a trace, not echoed");
+    logMessage(1, "second - ERROR: %s", "why");
+    logMessage(1, "\n");
+    setLogSink(LogSink::Files);
+    setLogErrorEcho(nullptr);
+    setLogDirectory("");
+    logMessage(1, "here");
+
+    EXPECT_EQ(readFile("logs/Error.txt"), "\n\nfirst ERROR 1\n\n");
+    EXPECT_EQ(readFile("logs/Test.txt"), "not echoed - ERROR\n");
+    EXPECT_EQ(readFile("Error.txt"), "here\n");
+    std::rewind(echo);
+    char text[256] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, echo);
+    std::fclose(echo);
+    EXPECT_EQ(std::string(text, n), "first ERROR 1\nsecond - ERROR: why\n");
 }
 
 } // namespace

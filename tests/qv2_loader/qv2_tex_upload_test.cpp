@@ -95,6 +95,32 @@ TEST_F(Qv2TexUpload, KeysMatchByValueAndUploadOnlyOnce) {
     EXPECT_EQ(index.CountTexInMem(true), 1);
 }
 
+// A first use reads its image and nothing else, in one call, whatever its size: not a window
+// past the end of a small file, nor the next batch's headers.
+TEST_F(Qv2TexUpload, AFirstUseReadsExactlyItsPixelsInOneRead) {
+    struct Case {
+        int32_t key;
+        uint8_t format;
+        uint16_t side;
+        int64_t imageBytes;
+    };
+    const Case cases[] = {{1, 1, 8, 32}, {2, 5, 64, 4096}, {3, 5, 256, 65536}, {4, 1, 512, 131072}};
+    std::vector<QV2TexBatch> batches;
+    for (const Case& c : cases) batches.push_back(solidBatch(c.key, c.format, kGreen, c.side));
+    indexMap(batches);
+    for (const Case& c : cases) {
+        const RecordReader::FileReadCounts before = RecordReader::fileReadCounts();
+        const GLuint texture = index.GetTex(std::to_string(c.key), false);
+        const RecordReader::FileReadCounts after = RecordReader::fileReadCounts();
+        ASSERT_NE(texture, 0u) << c.key;
+        EXPECT_EQ(after.calls - before.calls, 1) << c.key;
+        EXPECT_EQ(after.bytes - before.bytes, c.imageBytes) << c.key;
+        const std::vector<uint8_t> texels = readBack(texture, c.side, c.side);
+        EXPECT_EQ(texels[1], 255) << c.key;
+        EXPECT_EQ(texels[texels.size() - 3], 255) << c.key;
+    }
+}
+
 TEST_F(Qv2TexUpload, AlphaTestFollowsTheFormat) {
     indexMap({solidBatch(1, 1, kGreen), solidBatch(3, 3, kHalfBlue), solidBatch(7, 7, kGreen)});
     glDisable(GL_ALPHA_TEST);

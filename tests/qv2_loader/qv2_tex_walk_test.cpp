@@ -185,6 +185,73 @@ TEST_F(Qv2TexWalk, AFileKeepsItsPathOnceAndItsRecordsInProportionToTheHeadersRea
                 static_cast<long>(cases[0].held), static_cast<long>(cases[1].held));
 }
 
+// Bytes the process has read so far, as the kernel counts them: a check on the reader's own
+// counters from outside the reader. -1 where the system keeps no such count.
+int64_t kernelBytesRead() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    long long rchar = -1;
+    if (std::fscanf(io, "rchar: %lld", &rchar) != 1) rchar = -1;
+    std::fclose(io);
+    return rchar;
+}
+
+// Indexing a tree reads the headers and seeks over the pixels: a reader that filled a window at
+// every header read most of each file. Maps of 16 KiB images and a model, several headers a batch.
+TEST_F(Qv2TexWalk, IndexingATreeReadsOnlyItsHeadersInAFewCallsAFile) {
+    const uint16_t side = 128;   // DXT5: 16 KiB of pixels a batch
+    int64_t headerBytes = 0, batchCount = 0;
+    int32_t key = 1;
+    auto batchesOf = [&](int count) {
+        std::vector<QV2TexBatch> batches;
+        for (int i = 0; i < count; ++i) {
+            QV2TexBatch batch;
+            batch.texSetID = key++;
+            batch.width = batch.height = side;
+            batch.compFormat = 5;
+            batch.pixels.assign(static_cast<size_t>(side) * side, 0x5a);
+            batch.extraTexIDs.assign(static_cast<size_t>(i % 3), 900 + i);
+            headerBytes += static_cast<int64_t>(kQV2TexBatchHeaderBytes + (1 + batch.extraTexIDs.size()) * kQV2TexHeaderBytes);
+            batches.push_back(batch);
+        }
+        batchCount += count;
+        headerBytes += static_cast<int64_t>(kQV2TexBaseHeaderBytes);
+        return batches;
+    };
+    for (int map = 0; map < 3; ++map) {
+        writeBytes("tree/level" + std::to_string(map) + ".map", texOnlyMapBytes(batchesOf(6 + map)));
+        headerBytes += static_cast<int64_t>(kQV2MapFileHeaderBytes);
+    }
+    ByteWriter model;
+    model.zeros(64);
+    model.patchI32(12, 4096);
+    model.padTo(4096);
+    model.bytes(qv2TexSectionBytes(batchesOf(5)));
+    writeBytes("tree/sub/hero.mdl", model.data());
+    headerBytes += 64;
+    const int64_t files = 4;
+
+    const int64_t kernelBefore = kernelBytesRead();
+    const RecordReader::FileReadCounts before = RecordReader::fileReadCounts();
+    index.BuildTexList("tree");
+    const RecordReader::FileReadCounts after = RecordReader::fileReadCounts();
+    const int64_t kernelAfter = kernelBytesRead();
+
+    ASSERT_EQ(static_cast<int64_t>(index.records().size()), batchCount);
+    const int64_t bytes = after.bytes - before.bytes, calls = after.calls - before.calls;
+    EXPECT_GE(bytes, headerBytes);
+    EXPECT_LE(bytes, 2 * headerBytes);
+    // Two reads a file before its batches, and two a batch: its header, then its texture headers.
+    EXPECT_LE(calls, 2 * files + 2 * batchCount);
+    if (kernelBefore >= 0) {
+        // The second look at the count reads its own few hundred bytes.
+        EXPECT_LE(kernelAfter - kernelBefore, 2 * headerBytes + 512);
+    }
+    std::printf("indexing %ld batches of 16 KiB images in %ld files: %ld bytes in %ld reads for %ld header bytes\n",
+                static_cast<long>(batchCount), static_cast<long>(files), static_cast<long>(bytes),
+                static_cast<long>(calls), static_cast<long>(headerBytes));
+}
+
 // A file's allowance at its bound and one byte past it, with the refusal's line:
 // tests/limits/readme_limits_test.cpp, TheTextureIndexHoldsOfAFileEightBytesAHeaderByteAnd8KiB.
 

@@ -130,25 +130,35 @@ TEST(RecordReader, FilesReadLikeMemoryAndDirectoriesAreRefused) {
     EXPECT_STREQ(in.lastErrorText(), "Is a directory");
 }
 
-// Reads through the file's window give the file's bytes wherever they fall: across the window's
-// edge, back before it, and in one large read that bypasses it.
-TEST(RecordReader, WindowedReadsGiveTheFilesBytesAnywhere) {
+// Reads of a file give its bytes wherever they fall: across the window's edge, back before it,
+// and in one large read that bypasses it. A reader that reads as asked takes from the file the
+// bytes of each read alone, in one call.
+TEST(RecordReader, FileReadsGiveTheFilesBytesAnywhere) {
     qvtest::ScopedTempCwd cwd;
     const std::string bytes = writePatternedFile("walk.map", 200000);
-    RecordReader in;
-    ASSERT_TRUE(in.open("walk.map"));
-    struct Step {
-        int64_t at, count;
-    };
-    const Step steps[] = {{65530, 12}, {10, 7}, {30, 5}, {20, 3}, {65540, 12}, {131070, 4},
-                          {1000, 100000}, {65536, 1}, {199990, 10}, {0, 200000}};
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.at);
-        std::string got(static_cast<size_t>(step.count), '\0');
-        ASSERT_TRUE(in.seek(step.at));
-        ASSERT_TRUE(in.readExact(got.data(), step.count));
-        EXPECT_EQ(got, bytes.substr(static_cast<size_t>(step.at), static_cast<size_t>(step.count)));
-        EXPECT_EQ(in.tell(), step.at + step.count);
+    for (RecordReader::FileReads reads : {RecordReader::FileReads::Windowed, RecordReader::FileReads::AsAsked}) {
+        const bool asAsked = reads == RecordReader::FileReads::AsAsked;
+        RecordReader in;
+        ASSERT_TRUE(in.open("walk.map", reads));
+        struct Step {
+            int64_t at, count;
+        };
+        const Step steps[] = {{65530, 12}, {10, 7}, {30, 5}, {20, 3}, {65540, 12}, {131070, 4},
+                              {1000, 100000}, {65536, 1}, {199990, 10}, {0, 200000}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << (asAsked ? "as asked " : "windowed ") << step.at);
+            std::string got(static_cast<size_t>(step.count), '\0');
+            ASSERT_TRUE(in.seek(step.at));
+            const RecordReader::FileReadCounts before = RecordReader::fileReadCounts();
+            ASSERT_TRUE(in.readExact(got.data(), step.count));
+            const RecordReader::FileReadCounts after = RecordReader::fileReadCounts();
+            EXPECT_EQ(got, bytes.substr(static_cast<size_t>(step.at), static_cast<size_t>(step.count)));
+            EXPECT_EQ(in.tell(), step.at + step.count);
+            if (asAsked) {
+                EXPECT_EQ(after.calls - before.calls, 1);
+                EXPECT_EQ(after.bytes - before.bytes, step.count);
+            }
+        }
     }
 }
 
@@ -316,6 +326,9 @@ TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
         {"window", 70000, RecordReader::kWindowSize, true},
         {"window", 299000, 1000, true},
         {"window", 70000, RecordReader::kWindowSize + 1, false},
+        {"asked", 70000, 20, true},
+        {"asked", 299000, 1000, true},
+        {"asked", 70000, RecordReader::kWindowSize + 1, false},
         {"pieces", 70000, 200000, true},
         {"memory", 299000, 1001, false},
         {"pieces", 299000, 1001, false},
@@ -326,7 +339,8 @@ TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
         if (std::string(c.source) == "memory") {
             ASSERT_TRUE(in.openMemory(bytes.data(), bytes.size()));
         } else {
-            ASSERT_TRUE(in.open("view.map"));
+            ASSERT_TRUE(in.open("view.map", std::string(c.source) == "asked" ? RecordReader::FileReads::AsAsked
+                                                                              : RecordReader::FileReads::Windowed));
             if (std::string(c.source) == "pieces") {
                 ASSERT_TRUE(in.holdInPieces(65536));
             }
@@ -334,8 +348,15 @@ TEST(RecordReader, AViewIsTheBytesAtThePositionOverEverySource) {
             ASSERT_TRUE(in.readExact(first.data(), 10));   // a window or piece elsewhere first
         }
         ASSERT_TRUE(in.seek(c.at));
+        const RecordReader::FileReadCounts before = RecordReader::fileReadCounts();
         const uint8_t* view = in.view(c.count);
+        const RecordReader::FileReadCounts after = RecordReader::fileReadCounts();
         EXPECT_EQ(view != nullptr, c.given);
+        // A view read as asked takes its own bytes in one call, not a window of them.
+        if (std::string(c.source) == "asked" && c.given) {
+            EXPECT_EQ(after.calls - before.calls, 1);
+            EXPECT_EQ(after.bytes - before.bytes, c.count);
+        }
         if (view) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(view), static_cast<size_t>(c.count)),
                       bytes.substr(static_cast<size_t>(c.at), static_cast<size_t>(c.count)));
@@ -352,6 +373,15 @@ TEST(RecordReader, AFileCutAfterItsOpenReadsWhatIsLeft) {
     ASSERT_TRUE(in.open("cut.map"));
     ASSERT_EQ(truncate("cut.map", 1000), 0);
     char buffer[20];
+    ASSERT_TRUE(in.seek(990));
+    EXPECT_EQ(in.readBytes(buffer, 20), 10);
+    EXPECT_EQ(in.lastCount(), 10);
+    EXPECT_STREQ(in.lastErrorText(), "the data end before the record does");
+    EXPECT_EQ(in.tell(), 1000);
+    // The same read as asked.
+    qvtest::writeFile("cut.map", std::string(5000, 'x'));
+    ASSERT_TRUE(in.open("cut.map", RecordReader::FileReads::AsAsked));
+    ASSERT_EQ(truncate("cut.map", 1000), 0);
     ASSERT_TRUE(in.seek(990));
     EXPECT_EQ(in.readBytes(buffer, 20), 10);
     EXPECT_EQ(in.lastCount(), 10);

@@ -28,6 +28,8 @@ for case in "${cases[@]}"; do
   IFS='|' read -r screen window fullscreen <<<"$case"
   qv_start_xvfb "$screen"
   lines=$("$fit")
+  # A rate the display does not report is said to be unknown, never "0 Hz".
+  ! grep -q " 0 Hz" <<<"$lines" || problem "$screen: a rate of 0 Hz written: $lines"
   qv_sample_config "$dir/data" "$lines" >"$dir/default.cfg"
   rm -f "$dir/Error.txt"
   grep -qx "d_fullscreen $fullscreen" "$dir/default.cfg" || problem "$screen: not d_fullscreen $fullscreen: $lines"

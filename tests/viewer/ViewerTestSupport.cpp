@@ -103,12 +103,22 @@ PrivateXServer::PrivateXServer(const std::string& screen) {
 
 PrivateXServer::~PrivateXServer() = default;
 
+const char* viewerProgram() { return QV_VIEWER_PROGRAM; }
+
 ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText)
     : ViewerProcess(dir, stdinText, QV_VIEWER_PROGRAM) {}
 
 ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText,
                              const std::string& program)
+    : ViewerProcess(dir, stdinText, program, {}) {}
+
+ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText,
+                             const std::string& program, const std::vector<std::string>& arguments)
     : dir_(dir) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const std::string input = (dir / "stdin.txt").string();
     qvtest::writeFile(input, stdinText);
     pid_ = fork();
@@ -116,9 +126,11 @@ ViewerProcess::ViewerProcess(const std::filesystem::path& dir, const std::string
         if (chdir(dir.c_str()) != 0) _exit(126);
         int in = open("stdin.txt", O_RDONLY);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
+        dup2(out, 1);
         dup2(err, 2);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }
@@ -177,6 +189,7 @@ ViewerExit ViewerProcess::wait(std::chrono::minutes guard) {
     }
     ViewerExit result = end_;
     result.errorOutput = qvtest::readFile(dir_ / "stderr.txt");
+    result.output = qvtest::readFile(dir_ / "stdout.txt");
     return result;
 }
 

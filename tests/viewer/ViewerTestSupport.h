@@ -46,6 +46,7 @@ struct ViewerExit {
     int code = -1;
     int signal = 0;       // the signal that ended it on its own (SIGABRT, SIGSEGV, ...)
     std::string errorOutput;
+    std::string output;  // its stdout
 };
 
 // The first report in stderr of a sanitizer, the C++ runtime or the C library stopping the
@@ -56,12 +57,18 @@ const char* faultReportIn(const std::string& errorOutput);
 // report; else what went wrong, with its stderr.
 testing::AssertionResult endedWith(const ViewerExit& end, int code);
 
+// The sanitizer build's viewer program.
+const char* viewerProgram();
+
 // The viewer program, started in dir with stdinText as its whole standard input.
 class ViewerProcess {
 public:
     ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText);
     // Another build of the viewer (the optimised one).
     ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText, const std::string& program);
+    // With arguments after the program's name.
+    ViewerProcess(const std::filesystem::path& dir, const std::string& stdinText, const std::string& program,
+                  const std::vector<std::string>& arguments);
     ~ViewerProcess();
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;

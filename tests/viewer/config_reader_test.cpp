@@ -178,6 +178,56 @@ TEST_F(ConfigReader, LinesSetTheirSettings) {
     }
 }
 
+// A file saved by a Windows editor starts with the UTF-8 byte-order mark; only that one mark, at the
+// very start, is skipped, and every line ignored is still logged as it stands.
+TEST_F(ConfigReader, ByteOrderMarkAtTheStartIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::vector<ReaderCase> cases = {
+        {"mark, LF line ends", mark + "o_qv2_data_dir /q2/\nd_refresh 75\n",
+         [](const ReadResult& r) {
+             EXPECT_STREQ(o_qv2_data_dir, "/q2/");
+             EXPECT_EQ(d_refresh, 75);
+             EXPECT_EQ(r.errors, "");
+         }},
+        {"mark, CRLF line ends", mark + "d_dispmode 1\r\no_qv4_data_dir /q4/\r\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(d_dispmode, 1);
+             EXPECT_STREQ(o_qv4_data_dir, "/q4/");
+             EXPECT_EQ(r.errors, "");
+         }},
+        {"mark before a comment", mark + "# settings\r\no_num_scenes 4\r\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(o_num_scenes, 4);
+             EXPECT_EQ(r.errors, "");
+         }},
+        {"mark alone", mark, [](const ReadResult& r) { EXPECT_EQ(r.errors, ""); }},
+        {"unknown first key logged without the mark", mark + "d_nothing 1\n",
+         [](const ReadResult& r) {
+             EXPECT_TRUE(contains(r.errors, "Config command 'd_nothing' not recognized\n\t...Ignored"));
+             EXPECT_FALSE(contains(r.errors, "\xEF"));
+         }},
+        {"a mark on a later line is part of its key", "d_refresh 50\n" + mark + "d_stencil 4\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(d_refresh, 50);
+             EXPECT_EQ(d_stencil, 8);
+             EXPECT_TRUE(contains(r.errors, "Config command '\xEF\xBB\xBF" "d_stencil' not recognized"));
+         }},
+        {"part of a mark is kept", "\xEF\xBB" "d_refresh 50\n",
+         [](const ReadResult& r) {
+             EXPECT_EQ(d_refresh, 60);
+             EXPECT_TRUE(contains(r.errors, "Config command '\xEF\xBB" "d_refresh' not recognized"));
+         }},
+        {"file shorter than a mark is read from its start", "o",
+         [](const ReadResult& r) { EXPECT_TRUE(contains(r.errors, kInvalid + ":\n[o]")); }},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadResult result = readConfigText(c.text);
+        ASSERT_TRUE(result.opened);
+        c.check(result);
+    }
+}
+
 TEST_F(ConfigReader, DirectoryWrittenWithBackslashesListsPathsThatOpen) {
     qvtest::ScopedTempCwd cwd;
     std::filesystem::create_directory(cwd.path() / "q3");

@@ -2,12 +2,15 @@
 // order of the walk, joining entries to their directory, and freeing the lists.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "QV_initial_loader/Viewer/Startup.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +137,38 @@ TEST(QV2DirectoryWalk, FollowsLinksToDirectoriesOnceWithoutLooping) {
     EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/a_alias/r.anm", data + "/out.map/o.anm", data + "/zz.anm"}));
 }
 
+// Other programs' files are reached through the kernel's trees: /proc/<pid>/cwd is every process's
+// working directory. The walk enters none of them, by whatever link, so it opens no file there:
+// the only directory it enters is the one real one, and the test's own working directory, which
+// /proc/self/cwd names and which holds a map, is never listed.
+TEST(QV2DirectoryWalk, EntersNoKernelTreeByAnyLink) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(cwd.path() / "elsewhere/other.map");
+    touch(cwd.path() / "elsewhere/other.anm");
+    touch(data + "/real/r.map");
+    touch(data + "/real/r.anm");
+    fs::create_directory_symlink("/proc/self/cwd", data + "/cwd_link");
+    fs::create_directory_symlink("/proc", data + "/proc_link");
+    fs::create_directory_symlink("/proc/self/root", data + "/root_of_a_process");
+    fs::create_directory_symlink("/sys", data + "/sys_link");
+    fs::create_directory_symlink("/dev", data + "/dev_link");
+    fs::create_directory_symlink("/run", data + "/run_link");
+    fs::create_directory_symlink("chain_two", data + "/chain_one");
+    fs::create_directory_symlink("real/../cwd_link", data + "/chain_two");
+    fs::create_directory_symlink("../../../../../../../../../../proc/self/cwd", data + "/real/up_and_in");
+
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    WalkProgress progress{"walking", std::chrono::steady_clock::duration::zero(), out};
+    setWalkProgress(&progress);
+    EXPECT_EQ(walk(data, ".map", false), (Paths{data + "/real/"}));
+    EXPECT_EQ(walk(data, ".anm", true), (Paths{data + "/real/r.anm"}));
+    setWalkProgress(nullptr);
+    EXPECT_EQ(progress.directories, 2);  // real/, once per walk
+    std::fclose(out);
+}
+
 TEST(QV2DirectoryWalk, LeavesOutPathsTooLongForTheLoaders) {
     qvtest::ScopedTempCwd cwd;
     const std::string data = (cwd.path() / "data").string();
@@ -150,6 +185,72 @@ TEST(QV2DirectoryWalk, EmptyTreeGivesNoList) {
     char** list = nullptr;
     EXPECT_EQ(GetQV2DirectoryFilelist((cwd.path() / "data/").c_str(), ".map", &list, false), 0);
     EXPECT_EQ(list, nullptr);
+}
+
+std::string readStream(FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+    return text;
+}
+
+// With no interval, every directory entered gets its line: the count is that of the walk, links
+// walked once included, and across the three walks of the start.
+TEST(QV2DirectoryWalk, ProgressCountsEveryDirectoryEntered) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(data + "/a/b/x.map");
+    touch(data + "/c/y.anm");
+    fs::create_directory_symlink(data + "/a", data + "/link");
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    WalkProgress progress{"walking", std::chrono::steady_clock::duration::zero(), out};
+    setWalkProgress(&progress);
+    walk(data, ".map", false);
+    walk(data, ".anm", true);
+    setWalkProgress(nullptr);
+    walk(data, ".map", false);
+    EXPECT_EQ(progress.directories, 6);
+    EXPECT_EQ(readStream(out), "walking: 1 directories walked\nwalking: 2 directories walked\n"
+                               "walking: 3 directories walked\nwalking: 4 directories walked\n"
+                               "walking: 5 directories walked\nwalking: 6 directories walked\n");
+    std::fclose(out);
+}
+
+TEST(QV2DirectoryWalk, ProgressWaitsForItsInterval) {
+    qvtest::ScopedTempCwd cwd;
+    const std::string data = (cwd.path() / "data").string();
+    touch(data + "/a/b/x.map");
+    FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    WalkProgress progress{"walking", std::chrono::hours(1), out};
+    setWalkProgress(&progress);
+    walk(data, ".map", false);
+    setWalkProgress(nullptr);
+    EXPECT_EQ(progress.directories, 2);
+    EXPECT_EQ(readStream(out), "");
+    std::fclose(out);
+}
+
+TEST(RootSearch, AnUnsetDataDirectoryIsAnnounced) {
+    struct Case {
+        const char* dataDir;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "searching / for edition-2 data: set o_qv2_data_dir in default.cfg\n"},
+        {"/", ""},
+        {"/games/q2/", ""},
+        {" ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.dataDir + "]");
+        FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(announceRootSearch(2, "o_qv2_data_dir", c.dataDir, out), c.line[0] != '\0');
+        EXPECT_EQ(readStream(out), c.line);
+        std::fclose(out);
+    }
 }
 
 TEST(FreeFilelist, EmptyListAndSecondCallDoNothing) {

@@ -98,6 +98,44 @@ TEST_F(ViewerStartup, NoDataAtAllCannotContinue) {
     EXPECT_TRUE(contains(log("Error.txt"), kShutdownTrace));
 }
 
+// What the logs alone would keep from the user reaches the terminal too: a search from "/" for an
+// edition whose data directory is unset, and logs that cannot be written; the logs keep their lines.
+TEST_F(ViewerStartup, TerminalHearsOfRootSearchesAndOfLogsNotKept) {
+    const std::string searchEdition3 = "searching / for edition-3 data: set o_qv3_data_dir in default.cfg\n";
+    const std::string searchEdition4 = "searching / for edition-4 data: set o_qv4_data_dir in default.cfg\n";
+    {
+        SCOPED_TRACE("editions 3 and 4 unset");
+        const fs::path dir = makeRunDir("");
+        qvtest::writeFile(dir / "default.cfg", "d_dispmode 2\nd_fullscreen 1\nd_refresh 60\nd_colordepth 32\n"
+                                               "o_qv2_data_dir " + (dir / "data").string() + "/\n");
+        ViewerProcess viewer(dir, "");
+        ViewerExit end = viewer.wait();
+        EXPECT_TRUE(endedWith(end, 1));
+        EXPECT_EQ(qvtest::occurrences(end.errorOutput, searchEdition3), 1u) << end.errorOutput;
+        EXPECT_EQ(qvtest::occurrences(end.errorOutput, searchEdition4), 1u) << end.errorOutput;
+        EXPECT_FALSE(contains(end.errorOutput, "edition-2")) << end.errorOutput;
+        EXPECT_FALSE(contains(end.errorOutput, "cannot write its logs")) << end.errorOutput;
+        EXPECT_TRUE(contains(log("Error.txt"), "Unable to find any files that match the search path [/bg*.arc]"));
+        fs::remove(dir / "Error.txt");
+    }
+    {
+        SCOPED_TRACE("Error.txt cannot be opened");
+        const fs::path dir = makeRunDir("o_debug 1\n");
+        fs::remove(dir / "Error.txt");
+        fs::create_directory(dir / "Error.txt");
+        ViewerProcess viewer(dir, "");
+        ViewerExit end = viewer.wait();
+        EXPECT_TRUE(endedWith(end, 1));
+        EXPECT_EQ(qvtest::occurrences(end.errorOutput, "cannot write its logs in "), 1u) << end.errorOutput;
+        EXPECT_TRUE(contains(end.errorOutput, "qv_viewer: cannot write its logs in " + fs::canonical(dir).string() +
+                                                  " (Error.txt: Is a directory); this run keeps no log there\n"))
+            << end.errorOutput;
+        EXPECT_TRUE(contains(end.errorOutput, "No QV2 or QV3 or QV4 Data Files Found - Cannot Continue"));
+        EXPECT_FALSE(contains(end.errorOutput, "searching /")) << end.errorOutput;
+        fs::remove(dir / "Error.txt");
+    }
+}
+
 TEST_F(ViewerStartup, TestModeRunsFramesUntilAKeyEndsIt) {
     qvtest::FakeInput input;
     ASSERT_TRUE(input.ok());

@@ -15,6 +15,7 @@ FuzzSeedList qv3ArcDirectoryFuzzSeeds();
 FuzzSeedList qv2MapFuzzSeeds();
 FuzzSeedList qv2TexSectionFuzzSeeds();
 FuzzSeedList qv2ModelFuzzSeeds();
+FuzzSeedList exportCharacterFuzzSeeds();
 
 namespace {
 
@@ -35,6 +36,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_qv2_map", qv2MapFuzzSeeds},
     {"fuzz_qv2_tex_section", qv2TexSectionFuzzSeeds},
     {"fuzz_qv2_model", qv2ModelFuzzSeeds},
+    {"fuzz_export_character", exportCharacterFuzzSeeds},
 };
 
 } // namespace

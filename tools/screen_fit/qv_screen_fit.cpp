@@ -23,8 +23,15 @@ int main() {
     for (int row = 0; row < kDisplayModeCount; ++row) {
         const DisplayMode& size = DisplayModeTable[row];
         if (size.width == width && size.height == height) {
-            std::printf("# The screen's mode in use, %ux%u at %lu Hz\n", width, height,
-                        static_cast<unsigned long>(current.dmDisplayFrequency));
+            if (current.dmDisplayFrequency != 0) {
+                std::printf("# The screen's mode in use, %ux%u at %lu Hz\n", width, height,
+                            static_cast<unsigned long>(current.dmDisplayFrequency));
+            } else {
+                // The viewer takes a mode whose rate is not reported as matching any d_refresh.
+                std::printf("# The screen's mode in use, %ux%u (the display reports no refresh rate: any "
+                            "d_refresh matches)\n",
+                            width, height);
+            }
             std::printf("d_dispmode %d\nd_fullscreen 1\nd_refresh %lu\nd_colordepth %lu\n", row,
                         static_cast<unsigned long>(current.dmDisplayFrequency ? current.dmDisplayFrequency : 60),
                         static_cast<unsigned long>(current.dmBitsPerPel));
