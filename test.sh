@@ -6,6 +6,8 @@ source "$(dirname "$0")/scripts/setup.sh"
 qv_install_packages
 qv_install_gltf_validator
 qv_build
+# Static analysis of the project's own sources, on the build's compile commands.
+"$QV_ROOT/scripts/cppcheck.sh" "$QV_BUILD"
 # The optimised build beside it: the hostile-file test runs both viewers, the load and release
 # cycles run once more there, and the freed-memory test (which counts the C library's page
 # faults) decides there.

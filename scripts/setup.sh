@@ -20,6 +20,7 @@ QV_PACKAGES=(
   clang libclang-rt-14-dev libsquish-dev
   perl lintian dpkg-dev
   libtinygltf-dev nlohmann-json3-dev libstb-dev libassimp-dev nodejs
+  cppcheck python3
 )
 
 # Once every package was found installed, a stamp of the list spares later runs the query: it

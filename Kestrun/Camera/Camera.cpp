@@ -26,7 +26,7 @@ float clampSpeed(float value, float lo, float hi) {
 
 Camera::Camera() : spare0(0), spare1(0), speedLow(1.0f), speedHigh(1.0f), spare2(0) {}
 
-void Camera::createCamView(float viewAng, float aspectRat, float nearPlane, float farPlane) {
+void Camera::createCamView(float viewAng, float aspectRat, float nearPlane, float newFarPlane) {
     if (!(viewAng >= kSmallestProjectionValue) || !(aspectRat >= kSmallestProjectionValue)) {
         // "%f" of a huge value runs to dozens of digits: the line is cut at the buffer's end.
         char line[128];
@@ -38,7 +38,7 @@ void Camera::createCamView(float viewAng, float aspectRat, float nearPlane, floa
         viewAng = 75.0f;
         aspectRat = 1.0f;
     }
-    this->farPlane = farPlane;
+    farPlane = newFarPlane;
     tanHalfFov = toFloat(std::tan(static_cast<double>(viewAng * 0.5f * kDegreesToRadians)));
 
     glMatrixMode(GL_PROJECTION);

@@ -56,17 +56,19 @@ enum class MatrixDigits { Three, Full };
 // Sixteen floats in storage order, four to a line; index >= 0 labels an element of an array.
 static inline void dumpMatrix(const char* label, const float m[16], MatrixDigits digits = MatrixDigits::Three,
                               long index = -1) {
-    const char* three = "%s: \n\t[[ %.3f\t%.3f\t%.3f\t%.3f ]\n\t [ %.3f\t%.3f\t%.3f\t%.3f ]\n"
-                        "\t [ %.3f\t%.3f\t%.3f\t%.3f ]\n\t [ %.3f\t%.3f\t%.3f\t%.3f ]]";
-    const char* full = "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n"
-                       "\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]";
     char head[512];
     if (index >= 0) std::snprintf(head, sizeof head, "\t%s[%ld]", label, index);
     else std::snprintf(head, sizeof head, "\t%s", label);
     double d[16];
     for (int i = 0; i < 16; ++i) d[i] = m[i];
-    logMessage(1, digits == MatrixDigits::Three ? three : full, head, d[0], d[1], d[2], d[3], d[4], d[5],
-               d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
+    // Both formats written out here, so the compiler checks each against the arguments.
+    logMessage(1,
+               digits == MatrixDigits::Three
+                   ? "%s: \n\t[[ %.3f\t%.3f\t%.3f\t%.3f ]\n\t [ %.3f\t%.3f\t%.3f\t%.3f ]\n"
+                     "\t [ %.3f\t%.3f\t%.3f\t%.3f ]\n\t [ %.3f\t%.3f\t%.3f\t%.3f ]]"
+                   : "%s: \n\t[[ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]\n"
+                     "\t [ %f\t%f\t%f\t%f ]\n\t [ %f\t%f\t%f\t%f ]]",
+               head, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
 }
 
 // A missing text prints as empty brackets.

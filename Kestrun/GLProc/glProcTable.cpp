@@ -3,6 +3,7 @@
 
 #include "Kestrun/GLProc/glProcLog.h"
 #include "Kestrun/GLProc/glProcResolver.h"
+#include "Kestrun/Log/FormatText.h"
 
 #include "platform/win32.h"
 
@@ -27,17 +28,6 @@ const char* const kEntryNames[glProcSlotCount] = {
 #include "Kestrun/GLProc/glProcEntries.inc"
 #undef QV_GLPROC_ENTRY
 };
-
-// The whole text, however long the name or version; the failure path may allocate.
-template <typename... Args>
-std::string formatText(const char* format, Args... args) {
-    int length = std::snprintf(nullptr, 0, format, args...);
-    if (length <= 0) return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
 
 } // namespace
 

@@ -15,3 +15,8 @@
     logMessageWithState(logWriterState(LogModule::QV_LOG_MODULE), level, format, args);
     va_end(args);
 }
+
+// The same for a wrapper that takes its own arguments and hands them on.
+[[gnu::format(printf, 2, 0)]] static inline void logMessageList(int level, const char* format, va_list args) {
+    logMessageWithState(logWriterState(LogModule::QV_LOG_MODULE), level, format, args);
+}

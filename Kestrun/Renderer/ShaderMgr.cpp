@@ -1,6 +1,7 @@
 #include "Kestrun/Renderer/ShaderMgr.h"
 
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/ShaderObj/ArbProgramSource.h"
 
@@ -14,18 +15,30 @@ std::string fileNameKey(const std::string& path) {
 void logError(const std::string& text) { logMessage(1, "%s", text.c_str()); }
 
 const ArbProgramMessages kVertexMessages = {
-    "ShaderMgr::CreateVertexShader()::Couldn't get data about file %s.\n",
-    "ShaderMgr::CreateVertexShader()::Couldn't open %s\n",
-    "ShaderMgr::CreateVertexShader() - Didn't read enough bytes from %s: (%d / %d read)\n",
-    "ShaderMgr::CreateVertexShader()->'%s' Error at pos %d: %s\n",
+    [](const char* path) {
+        return formatText("ShaderMgr::CreateVertexShader()::Couldn't get data about file %s.\n", path);
+    },
+    [](const char* path) { return formatText("ShaderMgr::CreateVertexShader()::Couldn't open %s\n", path); },
+    [](const char* path, int bytesRead, int fileSize) {
+        return formatText("ShaderMgr::CreateVertexShader() - Didn't read enough bytes from %s: (%d / %d read)\n", path, bytesRead, fileSize);
+    },
+    [](const char* path, int errorPosition, const char* errorText) {
+        return formatText("ShaderMgr::CreateVertexShader()->'%s' Error at pos %d: %s\n", path, errorPosition, errorText);
+    },
     logError,
 };
 
 const ArbProgramMessages kFragmentMessages = {
-    "ShaderMgr::CreateFragmentShader()::Couldn't get data about file %s.\n",
-    "ShaderMgr::CreateFragmentShader()::Couldn't open %s\n",
-    "ShaderMgr::CreateFragmentShader() - Didn't read enough bytes from %s: (%d / %d read)\n",
-    "ShaderMgr::CreateFragmentShader()->'%s' Error at pos %d: %s\n",
+    [](const char* path) {
+        return formatText("ShaderMgr::CreateFragmentShader()::Couldn't get data about file %s.\n", path);
+    },
+    [](const char* path) { return formatText("ShaderMgr::CreateFragmentShader()::Couldn't open %s\n", path); },
+    [](const char* path, int bytesRead, int fileSize) {
+        return formatText("ShaderMgr::CreateFragmentShader() - Didn't read enough bytes from %s: (%d / %d read)\n", path, bytesRead, fileSize);
+    },
+    [](const char* path, int errorPosition, const char* errorText) {
+        return formatText("ShaderMgr::CreateFragmentShader()->'%s' Error at pos %d: %s\n", path, errorPosition, errorText);
+    },
     logError,
 };
 

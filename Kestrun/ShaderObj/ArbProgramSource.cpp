@@ -63,13 +63,12 @@ GLuint loadArbProgramOrExit(const char* path, GLenum target, GLuint* id, const A
         endProcessAfterFatalError();
     };
     ArbProgramFile file = readArbProgramFile(path);
-    if (file.status == ArbProgramFile::Status::NoFileStatus) fail(formatText(messages.noFileStatus, path));
-    if (file.status == ArbProgramFile::Status::NotOpened) fail(formatText(messages.notOpened, path));
+    if (file.status == ArbProgramFile::Status::NoFileStatus) fail(messages.noFileStatus(path));
+    if (file.status == ArbProgramFile::Status::NotOpened) fail(messages.notOpened(path));
     if (static_cast<long>(file.text.size()) != file.fileSize)
-        messages.logError(formatText(messages.shortRead, path, static_cast<int>(file.text.size()),
-                                     static_cast<int>(file.fileSize)));
+        messages.logError(messages.shortRead(path, static_cast<int>(file.text.size()), static_cast<int>(file.fileSize)));
     GLint position = loadArbProgramText(target, id, file.text);
-    if (position != -1) fail(formatText(messages.rejected, path, position, arbProgramErrorText()));
+    if (position != -1) fail(messages.rejected(path, position, arbProgramErrorText()));
     glEnable(target);
     return *id;
 }

@@ -26,10 +26,11 @@ const char* arbProgramErrorText();
 // The four messages of one loader (printf formats over the path, then the counts or the error
 // position and text) and the writer of its module's level-1 log.
 struct ArbProgramMessages {
-    const char* noFileStatus;  // path
-    const char* notOpened;     // path
-    const char* shortRead;     // path, bytes read, file size
-    const char* rejected;      // path, error position, error text
+    // Each caller's own texts, formatted where their formats are written, so the compiler checks them.
+    std::string (*noFileStatus)(const char* path);
+    std::string (*notOpened)(const char* path);
+    std::string (*shortRead)(const char* path, int bytesRead, int fileSize);
+    std::string (*rejected)(const char* path, int errorPosition, const char* errorText);
     void (*logError)(const std::string& text);
 };
 

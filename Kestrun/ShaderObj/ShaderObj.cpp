@@ -2,6 +2,7 @@
 
 #include "Kestrun/Diagnostics/ExtensionSupport.h"
 #include "Kestrun/GLProc/glProcTable.h"
+#include "Kestrun/Log/FormatText.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/ShaderObj/ArbProgramSource.h"
 
@@ -12,10 +13,14 @@ GLint maxTextureUnits = -1;
 void logError(const std::string& text) { logMessage(1, "%s", text.c_str()); }
 
 const ArbProgramMessages kMessages = {
-    "ShaderObj::Couldn't get data about file %s.\n",
-    "ShaderObj::Couldn't open %s\n",
-    "ShaderObj::Didn't read enough bytes from %s: (%d / %d read)\n",
-    "ShaderObj::LoadProgram ->'%s' Error at pos %d: %s\n",
+    [](const char* path) { return formatText("ShaderObj::Couldn't get data about file %s.\n", path); },
+    [](const char* path) { return formatText("ShaderObj::Couldn't open %s\n", path); },
+    [](const char* path, int bytesRead, int fileSize) {
+        return formatText("ShaderObj::Didn't read enough bytes from %s: (%d / %d read)\n", path, bytesRead, fileSize);
+    },
+    [](const char* path, int errorPosition, const char* errorText) {
+        return formatText("ShaderObj::LoadProgram ->'%s' Error at pos %d: %s\n", path, errorPosition, errorText);
+    },
     logError,
 };
 

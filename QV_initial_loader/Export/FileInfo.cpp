@@ -216,8 +216,9 @@ int infoQV3Actor(const InfoRequest& request, std::FILE* out, std::FILE* err) {
     holder.m_pcActor = &actor;
     int32_t animations = 0, previous = 0;
     std::vector<int32_t> frames;
-    for (bool first = true; holder.LoadAnimIn(archive, -1, previous) > 0 && (first || holder.m_lAnimIndex > previous);
-         first = false) {
+    for (bool firstAnimation = true;
+         holder.LoadAnimIn(archive, -1, previous) > 0 && (firstAnimation || holder.m_lAnimIndex > previous);
+         firstAnimation = false) {
         frames.push_back(holder.m_lNumFrames);
         previous = holder.m_lAnimIndex;
         ++animations;

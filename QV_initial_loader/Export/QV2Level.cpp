@@ -60,7 +60,7 @@ std::string qv2GroupNodeName(int32_t group) {
 // The viewer's draw walk with GL calls that keep the state they set and turn each draw into
 // triangles of the primitive being walked.
 struct QV2DrawRecorder {
-    explicit QV2DrawRecorder(QV2LevelBuilder& builder) : builder(builder) {}
+    explicit QV2DrawRecorder(QV2LevelBuilder& levelBuilder) : builder(levelBuilder) {}
 
     struct Target {
         ExportPrimitive primitive;

@@ -1,17 +1,25 @@
 #include "QV_initial_loader/QV2_Loader/QV2Dumps.h"
 
+#include <cstdarg>
+
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 
 namespace {
 
-void heading(const char* format, int size) { logMessage(1, format, size); }
+// A record's banner, its size as an int.
+[[gnu::format(printf, 1, 2)]] void heading(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logMessageList(1, format, args);
+    va_end(args);
+}
 
 } // namespace
 
 void dumpQV2MapFileHeader(const qv2_map_file_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]==---=#=---==[ M A P   M A I N   F I L E   H E A D E R (size: %d)]==---=#=---==[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]==---=#=---==[ M A P   M A I N   F I L E   H E A D E R (size: %d)]==---=#=---==[", static_cast<int>(sizeof h));
     dumpTag("mapFileID", h.mapFileID);
     dumpLong("mapFileSize", h.mapFileSize);
     dumpLong("q1", h.q1);
@@ -23,8 +31,8 @@ void dumpQV2MapFileHeader(const qv2_map_file_header& h, long positionAfter) {
 }
 
 void dumpQV2MapBaseHeader(const qv2_map_base_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]=---==--=[ M A P   B A S E   H E A D E R (size: %d)]=--==---=[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]=---==--=[ M A P   B A S E   H E A D E R (size: %d)]=--==---=[", static_cast<int>(sizeof h));
     dumpLong("mainSceneID", h.mainSceneID);
     dumpLong("sizeAllPrimData", h.sizeAllPrimData);
     dumpLong("f1", h.f1);
@@ -32,8 +40,8 @@ void dumpQV2MapBaseHeader(const qv2_map_base_header& h, long positionAfter) {
 }
 
 void dumpQV2MapOffsetUnknown(const qv2_map_offset_unknown& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]==---==[ Map  Offset  Unknown  (size: %d)]==---==[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]==---==[ Map  Offset  Unknown  (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpLong("mainSceneMarker", h.mainSceneMarker);
     dumpLong("numMapOffsetPrims", h.numMapOffsetPrims);
     dumpLong("offsetUnknownData", h.offsetUnknownData);
@@ -41,8 +49,8 @@ void dumpQV2MapOffsetUnknown(const qv2_map_offset_unknown& h, long positionAfter
 }
 
 void dumpQV2MapUnknownData(const qv2_map_unknown_data& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]==---==[ Map  Unknown  Data  (size: %d)]==---==[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]==---==[ Map  Unknown  Data  (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpShort("q1", h.q1);
     dumpShort("id", h.id);
     dumpChar("q2", h.q2);
@@ -54,8 +62,8 @@ void dumpQV2MapUnknownData(const qv2_map_unknown_data& h, long positionAfter) {
 }
 
 void dumpQV2MapOffsetPrims(const qv2_map_offset_prims& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]==---==[ Map  Offset  Prims  (size: %d)]==---==[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]==---==[ Map  Offset  Prims  (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpLong("f1", h.f1);
     dumpLong("sizeAllPrims", h.sizeAllPrims);
     dumpLong("offsetMainPrim", h.offsetMainPrim);
@@ -64,8 +72,8 @@ void dumpQV2MapOffsetPrims(const qv2_map_offset_prims& h, long positionAfter) {
 }
 
 void dumpQV2TexBaseHeader(const qv2_tex_base_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]=---==--=[ M A P   T E X   B A S E   H E A D E R (size: %d)]=--==---=[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]=---==--=[ M A P   T E X   B A S E   H E A D E R (size: %d)]=--==---=[", static_cast<int>(sizeof h));
     dumpTag("h->texStructMarker", h.texStructMarker);
     dumpLong("h->f1", h.f1);
     dumpLong("h->f2", h.f2);
@@ -73,8 +81,8 @@ void dumpQV2TexBaseHeader(const qv2_tex_base_header& h, long positionAfter) {
 }
 
 void dumpQV2TexBatchHeader(const qv2_tex_batch_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]=---==--=[ M A P   T E X   B A T C H   H E A D E R (size: %d)]=--==---=[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]=---==--=[ M A P   T E X   B A T C H   H E A D E R (size: %d)]=--==---=[", static_cast<int>(sizeof h));
     dumpLong("h->texSetID", h.texSetID);
     dumpShort("h->q1", h.q1);
     dumpShort("h->q2", h.q2);
@@ -89,8 +97,8 @@ void dumpQV2TexBatchHeader(const qv2_tex_batch_header& h, long positionAfter) {
 }
 
 void dumpQV2TexHeader(const qv2_tex_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]==---==[ Map  Tex  Header  (size: %d)]==---==[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]==---==[ Map  Tex  Header  (size: %d)]==---==[", static_cast<int>(sizeof h));
     dumpLong("h->texID", h.texID);
     dumpLong("h->f1", h.f1);
     dumpShort("h->width", h.width);
@@ -105,8 +113,8 @@ void dumpQV2TexHeader(const qv2_tex_header& h, long positionAfter) {
 }
 
 void dumpQV2PrimBaseHeader(const qv2_map_prim_base_header& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]=---==--=[ M A P   P R I M   B A S E   H E A D E R (size: %d)]=--==---=[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]=---==--=[ M A P   P R I M   B A S E   H E A D E R (size: %d)]=--==---=[", static_cast<int>(sizeof h));
     dumpFloat4("minExtent", h.minExtent);
     dumpFloat4("maxExtent", h.maxExtent);
     dumpLong("headerSize", h.headerSize);
@@ -115,8 +123,8 @@ void dumpQV2PrimBaseHeader(const qv2_map_prim_base_header& h, long positionAfter
 }
 
 void dumpQV2StaticRange(const qv2_map_prim_static_ranges& h, long positionAfter) {
-    dumpFileOffset(positionAfter, sizeof h);
-    heading("\n]=--=--=[ M A P   P R I M   S T A T I C   R A N G E S (size: %d)]=--=--=[", sizeof h);
+    dumpFileOffset(positionAfter, static_cast<int>(sizeof h));
+    heading("\n]=--=--=[ M A P   P R I M   S T A T I C   R A N G E S (size: %d)]=--=--=[", static_cast<int>(sizeof h));
     dumpLong("texNum", h.texNum);
     dumpLong("vertexSet", h.vertexSet);
     dumpShort("primType", h.primType);
@@ -133,7 +141,7 @@ void dumpQV2VariableRange(const qv2_map_tri_header& h, const qv2_map_tri_ranges*
     dumpLong("vertexSet", h.vertexSet);
     dumpLong("numTriRanges", h.numTriRanges);
     for (int32_t i = 0; tri && i < h.numTriRanges; ++i) {
-        heading("\n]---[ Map Tristrip  Range  (size: %d)]==---==[", sizeof tri[i]);
+        heading("\n]---[ Map Tristrip  Range  (size: %d)]==---==[", static_cast<int>(sizeof tri[i]));
         dumpShort("numIndicies", tri[i].numIndicies);
         dumpChar("q1_mtr", tri[i].q1_mtr);
         dumpChar("primType", tri[i].primType);
@@ -144,12 +152,12 @@ void dumpQV2VariableRange(const qv2_map_tri_header& h, const qv2_map_tri_ranges*
 
 void dumpQV2VertexSizes(const qv2_vertex_size_header& h, const qv2_vertex_size_data* entries, long positionAfter) {
     dumpFileOffset(positionAfter, sizeof(qv2_vertex_size_data));
-    heading("\n]==---==[ Map  Vertex  Size  (size: %d)]==---==[", sizeof(qv2_vertex_size_data));
-    heading("\n  ]---[ Map  Vertex  Size  Header(size: %d)]----[", sizeof h);
+    heading("\n]==---==[ Map  Vertex  Size  (size: %d)]==---==[", static_cast<int>(sizeof(qv2_vertex_size_data)));
+    heading("\n  ]---[ Map  Vertex  Size  Header(size: %d)]----[", static_cast<int>(sizeof h));
     dumpLong("sizeVertexData", h.sizeVertexData);
     dumpLong("numVertexSizes", h.numVertexSizes);
     for (int32_t i = 0; entries && i < h.numVertexSizes; ++i) {
-        heading("\n  ]---[ Map  Vertex  Size  data(size: %d)]----[", sizeof entries[i]);
+        heading("\n  ]---[ Map  Vertex  Size  data(size: %d)]----[", static_cast<int>(sizeof entries[i]));
         dumpLong("offsetToVerts", entries[i].offsetToVerts);
         dumpLong("sizeVertex", entries[i].sizeVertex);
         dumpLong("sizeVertexData", entries[i].sizeVertexData);

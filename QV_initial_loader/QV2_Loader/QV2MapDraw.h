@@ -5,6 +5,7 @@
 // (the renderer with GL, the target with a policy that checks every draw against the arrays).
 #include <GL/gl.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,12 @@ namespace qv2draw {
 struct FirstDrawLines {
     RepeatedLines lines{kQV2FirstDrawLines};
 
-    template <class... Args>
-    void line(const char* format, Args... args) {
-        if (lines.allow()) logMessage(1, format, args...);
+    [[gnu::format(printf, 2, 3)]] void line(const char* format, ...) {
+        if (!lines.allow()) return;
+        va_list args;
+        va_start(args, format);
+        logMessageList(1, format, args);
+        va_end(args);
     }
     void close(const char* who) const {
         if (lines.held() == 0) return;  // the prefix is formatted only for a line that is written

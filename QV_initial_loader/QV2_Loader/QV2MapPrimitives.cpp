@@ -149,7 +149,7 @@ int64_t QV2_MapPrimitiveStatic::loadRanges(RecordReader& in, long off, LoadAllow
         return -1;
     }
     for (int32_t i = 0; o_debug && i < m_lNumTexRanges; ++i)
-        dumpQV2StaticRange(m_pTexRanges[i], off + 48 + 16 * (i + 1));
+        dumpQV2StaticRange(m_pTexRanges[i], off + 48 + 16 * (static_cast<int64_t>(i) + 1));
     return 4 + 16 * static_cast<int64_t>(m_lNumTexRanges);
 }
 

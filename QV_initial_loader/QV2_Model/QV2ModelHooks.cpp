@@ -1,6 +1,7 @@
 // Edition-2 model view: the first loadable model of a directory, the keys that step through
 // files and directories, its animation found by the model's base name, and the test-mode reload
 // of the fixed test animation.
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -25,8 +26,12 @@ namespace {
 // More failed files than this in a row give a directory up.
 constexpr int kModelAttemptLimit = 50;
 
-void trace(const char* format, const char* dir) {
-    if (o_debug) logMessage(1, format, dir);
+[[gnu::format(printf, 1, 2)]] void trace(const char* format, ...) {
+    if (!o_debug) return;
+    va_list args;
+    va_start(args, format);
+    logMessageList(1, format, args);
+    va_end(args);
 }
 
 void resetCamera() { viewCam.eye = Vector3(0.0f, 0.0f, 0.0f); }

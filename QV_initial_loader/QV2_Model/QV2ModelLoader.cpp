@@ -241,6 +241,7 @@ qv2_model& qv2_model::operator=(const qv2_model& other) {
     m_largeSet = other.m_largeSet;
     m_bLoaded = other.m_bLoaded;
     m_bFirstRender = other.m_bFirstRender;
+    m_bDrawFailed = other.m_bDrawFailed;
     m_pcBoneMat = other.m_pcBoneMat;
     // The binding is copied as it is; the holder does not learn of the copy.
     m_bAnimLoaded = other.m_bAnimLoaded;

@@ -24,9 +24,10 @@ const char* const kSource = "QV2_Model";
 
 void traceMatrix(const char* label, const Matrix4& m) { dumpMatrix(label, m.m); }
 
-void traceJoints(const char* heading, const char* label, const Matrix4* matrices, int32_t count) {
+// title: the heading after the joint's number, with its underline.
+void traceJoints(const char* title, const char* label, const Matrix4* matrices, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        logMessage(1, heading, static_cast<int>(i));
+        logMessage(1, " %2d. %s", static_cast<int>(i), title);
         traceMatrix(label, matrices[i]);
     }
 }
@@ -170,16 +171,16 @@ void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool rend
         }
     }
     if (renderTrace) {
-        traceJoints(" %2d. Joint Position Matrix\n--------------------------", "l_pcForwardMat[ k ]", forward.data(), n);
+        traceJoints("Joint Position Matrix\n--------------------------", "l_pcForwardMat[ k ]", forward.data(), n);
         logMessage(1, "###############################################################");
-        traceJoints(" %2d. Animation Matrix\n--------------------------", "m_pcAnimMat[ k ]", model.m_pcAnimMat, n);
+        traceJoints("Animation Matrix\n--------------------------", "m_pcAnimMat[ k ]", model.m_pcAnimMat, n);
         logMessage(1, "###############################################################");
     }
     std::vector<Matrix4> dispFinal(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i)
         dispFinal[static_cast<size_t>(i)] = mat4Multiply(forward[static_cast<size_t>(i)], model.m_pcAnimMat[i]);
     if (renderTrace)
-        traceJoints(" %2d. Anim & Joint Matrix\n--------------------------", "m_pcDispFinal[ k ]", dispFinal.data(), n);
+        traceJoints("Anim & Joint Matrix\n--------------------------", "m_pcDispFinal[ k ]", dispFinal.data(), n);
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t parent = dyn.hierarchy[static_cast<size_t>(i)];
         pose.joints[static_cast<size_t>(i)] = parent == kQV4RootJoint
@@ -187,7 +188,7 @@ void composeQV2Pose(const qv2_model& model, QV2Pose& pose, bool trace, bool rend
                                                   : mat4Multiply(pose.joints[parent], dispFinal[static_cast<size_t>(i)]);
     }
     if (renderTrace) {
-        traceJoints(" %2d. Final Animation Matrix\n---------------------------", "l_pcAnimMat[ k ]", pose.joints.data(), n);
+        traceJoints("Final Animation Matrix\n---------------------------", "l_pcAnimMat[ k ]", pose.joints.data(), n);
         logMessage(1, "Finished data computations...");
         logMessage(1, "Deleted extra maticies");
     }

@@ -20,12 +20,6 @@ constexpr int64_t kMinModelSize = 0x10000;   // getMinModel: strictly above
 constexpr int64_t kMaxModelSize = 0x100000;  // getMaxModel: strictly above
 
 constexpr const char* kLoad = "QV3_Actor::loadModel";
-constexpr const char* kMainPrimitiveBanner =
-    "---------------------------------------------\n QV3_Actor::loadModel - Loading Primitive %d\n"
-    "---------------------------------------------";
-constexpr const char* kAltPrimitiveBanner =
-    "---------------------------------------------\n QV3_Actor::loadModel - Loading Alt Primitive %d\n"
-    "---------------------------------------------";
 
 void logMatrices(const char* label, const std::vector<Matrix4>& set) {
     for (int64_t k = 0; k < static_cast<int64_t>(set.size()); ++k) {
@@ -283,10 +277,10 @@ int QV3_Actor::loadModelBody(RecordReader& file, const char* path, int32_t numbe
     skipOpaqueSections(file, d, h);
 
     if (!claimPrimitives(file)) return 0;
-    const int64_t mainEnd = loadPrimitiveList(file, d + h.offsetVertHead, 0, h.numVertexArrays, kMainPrimitiveBanner);
+    const int64_t mainEnd = loadPrimitiveList(file, d + h.offsetVertHead, 0, h.numVertexArrays, "Primitive");
     if (mainEnd < 0) return 0;
     countLeftoverHeaders(file, mainEnd, m + baseHeader.texOffset);
-    return loadPrimitiveList(file, d + h.offsetAltVertHead, h.numVertexArrays, numPrimitives, kAltPrimitiveBanner) < 0 ? 0 : 1;
+    return loadPrimitiveList(file, d + h.offsetAltVertHead, h.numVertexArrays, numPrimitives, "Alt Primitive") < 0 ? 0 : 1;
 }
 
 void QV3_Actor::dumpHeaders(HeaderDumps dumps) const {
@@ -399,11 +393,14 @@ bool QV3_Actor::claimPrimitives(const RecordReader& file) {
     return true;
 }
 
-int64_t QV3_Actor::loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* banner) {
+int64_t QV3_Actor::loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* kind) {
     int64_t p = start;
     for (int32_t k = from; k < to; ++k) {
         if (o_debug) {
-            logMessage(1, banner, static_cast<int>(k));
+            logMessage(1,
+                       "---------------------------------------------\n QV3_Actor::loadModel - Loading %s %d\n"
+                       "---------------------------------------------",
+                       kind, static_cast<int>(k));
             logMessage(2, "Primitive %ld", static_cast<long>(k));
         }
         model_primitive& prim = primitives[static_cast<size_t>(k)];

@@ -132,7 +132,8 @@ private:
     bool claimPrimitives(const RecordReader& file);
     // Primitives from..to-1, each behind the one before; where the last ended, or -1 after the
     // failed one's line (the array is then empty).
-    int64_t loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* banner);
+    // kind: "Primitive" or "Alt Primitive", for the debug banner.
+    int64_t loadPrimitiveList(RecordReader& file, int64_t start, int32_t from, int32_t to, const char* kind);
     // The primitive headers between the main list's end and the texture batch: counted and logged.
     void countLeftoverHeaders(RecordReader& file, int64_t from, int64_t batch);
     bool foldSequence(std::vector<int16_t>& values, int32_t count, int set);

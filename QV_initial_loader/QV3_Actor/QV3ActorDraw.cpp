@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kestrun/Diagnostics/DebugDraw.h"
+#include "Kestrun/Diagnostics/DumpFile.h"
 #include "Kestrun/Diagnostics/GLErrorCheck.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/Renderer/TexMgr.h"
@@ -40,7 +41,9 @@ std::string actorMeshFileName(const std::string& fileName, int32_t modelOffset, 
 namespace {
 
 void writeMeshFile(const QV3_Actor& actor, const model_primitive& prim, int32_t i, const std::vector<Vector4>& positions) {
-    std::FILE* out = std::fopen(actorMeshFileName(actor.fileName, actor.modelOffset, i).c_str(), "w");
+    const std::string name = actorMeshFileName(actor.fileName, actor.modelOffset, i);
+    int error = 0;
+    std::FILE* out = openDumpFile(name.c_str(), &error);
     if (!out) return;
     std::fprintf(out, "num_verts %ld\nnum_index %ld\nvert_size %ld\n", static_cast<long>(prim.numVerts()),
                  static_cast<long>(prim.numIndex()) - 2, static_cast<long>(prim.vertSize));
@@ -57,7 +60,7 @@ void writeMeshFile(const QV3_Actor& actor, const model_primitive& prim, int32_t 
                      static_cast<long>(prim.indices[k + 1]), static_cast<long>(prim.indices[k + 2]),
                      static_cast<long>(prim.texture) - 1, static_cast<long>(prim.texModify));
     }
-    std::fclose(out);
+    closeDumpFile(out, name.c_str(), 1, "QV3_Actor::draw");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kestrun/Diagnostics/DumpFile.h"
 #include "Kestrun/Diagnostics/RecordDump.h"
 #include "Kestrun/Log/LogMessage.h"
 
@@ -16,7 +17,8 @@ float floatAt(const uint8_t* p, int at) {
 } // namespace
 
 bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSize, int32_t count) {
-    std::FILE* out = std::fopen(path, "w+");
+    int error = 0;
+    std::FILE* out = openDumpFile(path, &error);
     if (!out) return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
     for (int32_t i = 0; bytes && i < count && (vertexSize == 48 || vertexSize == 32); ++i) {
@@ -35,15 +37,16 @@ bool dumpModelVertices(const char* path, const void* vertices, int32_t vertexSiz
                          floatAt(v, 28));
         }
     }
-    return std::fclose(out) == 0;
+    return closeDumpFile(out, path, 1, "dumpModelVertices( )");
 }
 
 bool dumpVec4Array(const char* path, const Vector4* vectors, int32_t count) {
-    std::FILE* out = std::fopen(path, "w+");
+    int error = 0;
+    std::FILE* out = openDumpFile(path, &error);
     if (!out) return false;
     for (int32_t i = 0; vectors && i < count; ++i)
         std::fprintf(out, "%d: ( %.5f\t%.5f\t%.5f\t%.5f)\n", i, vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w);
-    return std::fclose(out) == 0;
+    return closeDumpFile(out, path, 1, "dumpVec4Array( )");
 }
 
 void dumpModelBaseHeader(const model_base_header& h) {
@@ -61,30 +64,58 @@ void dumpModelBaseHeader(const model_base_header& h) {
 
 void dumpModelDataHeader(const qv3_model_data_header& h) {
     logMessage(1, "\n]==---==[ M O D E L   D A T A   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
-    const int32_t* first = &h.modelDataMarker;
-    static const char* const kFirst[] = {"h->modelDataMarker", "h->always3_1", "h->offsetMatSet1", "h->numMatSet1",
-                                         "h->offsetMatSeq1", "h->numMatSet2", "h->offsetMatSeq2", "h->offsetMatSet2",
-                                         "h->numVertexArrays", "h->offsetVertHead", "h->numAltVertArrays",
-                                         "h->offsetAltVertHead", "h->numTex", "h->offsetTexIndex", "h->totalModelTex",
-                                         "h->offsetTexSeq"};
-    for (int i = 0; i < 16; ++i) dumpLong(kFirst[i], first[i]);
+    dumpLong("h->modelDataMarker", h.modelDataMarker);
+    dumpLong("h->always3_1", h.always3_1);
+    dumpLong("h->offsetMatSet1", h.offsetMatSet1);
+    dumpLong("h->numMatSet1", h.numMatSet1);
+    dumpLong("h->offsetMatSeq1", h.offsetMatSeq1);
+    dumpLong("h->numMatSet2", h.numMatSet2);
+    dumpLong("h->offsetMatSeq2", h.offsetMatSeq2);
+    dumpLong("h->offsetMatSet2", h.offsetMatSet2);
+    dumpLong("h->numVertexArrays", h.numVertexArrays);
+    dumpLong("h->offsetVertHead", h.offsetVertHead);
+    dumpLong("h->numAltVertArrays", h.numAltVertArrays);
+    dumpLong("h->offsetAltVertHead", h.offsetAltVertHead);
+    dumpLong("h->numTex", h.numTex);
+    dumpLong("h->offsetTexIndex", h.offsetTexIndex);
+    dumpLong("h->totalModelTex", h.totalModelTex);
+    dumpLong("h->offsetTexSeq", h.offsetTexSeq);
     dumpLongArray("h->qa4", h.qa4, 2);
-    const int32_t* second = &h.offsetQ5;
-    static const char* const kSecond[] = {"h->offsetQ5", "h->q6", "h->offsetQ7", "h->q8", "h->offsetQ9",
-                                          "h->offsetQ10", "h->offsetQ11", "h->always1_1"};
-    for (int i = 0; i < 8; ++i) dumpLong(kSecond[i], second[i]);
+    dumpLong("h->offsetQ5", h.offsetQ5);
+    dumpLong("h->q6", h.q6);
+    dumpLong("h->offsetQ7", h.offsetQ7);
+    dumpLong("h->q8", h.q8);
+    dumpLong("h->offsetQ9", h.offsetQ9);
+    dumpLong("h->offsetQ10", h.offsetQ10);
+    dumpLong("h->offsetQ11", h.offsetQ11);
+    dumpLong("h->always1_1", h.always1_1);
     dumpLongArray("h->fa2", h.fa2, 6);
 }
 
 void dumpModelVertexHeader(const model_vertex_header& h) {
     logMessage(1, "\n]==---==[ M O D E L   V E R T E X   H E A D E R (size: %d)]==---==[", static_cast<int>(sizeof h));
-    static const char* const kNames[] = {"h->vertSegmentSize", "h->f1", "h->vertHeaderSize", "h->q1", "h->numIndex",
-                                         "h->numAltSeq", "h->altOffsetSeq1", "h->numSeq1", "h->offsetSeq1",
-                                         "h->numSeq2", "h->offsetSeq2", "h->q2", "h->q3", "h->always1_1",
-                                         "h->offsetTexIndex", "h->offsetVertConst", "h->altHeaderSize", "h->numVerts",
-                                         "h->vertSectionSize", "h->altNumIndex", "h->numFloatSets", "h->always1_2"};
-    const int32_t* values = &h.vertSegmentSize;
-    for (int i = 0; i < 22; ++i) dumpLong(kNames[i], values[i]);
+    dumpLong("h->vertSegmentSize", h.vertSegmentSize);
+    dumpLong("h->f1", h.f1);
+    dumpLong("h->vertHeaderSize", h.vertHeaderSize);
+    dumpLong("h->q1", h.q1);
+    dumpLong("h->numIndex", h.numIndex);
+    dumpLong("h->numAltSeq", h.numAltSeq);
+    dumpLong("h->altOffsetSeq1", h.altOffsetSeq1);
+    dumpLong("h->numSeq1", h.numSeq1);
+    dumpLong("h->offsetSeq1", h.offsetSeq1);
+    dumpLong("h->numSeq2", h.numSeq2);
+    dumpLong("h->offsetSeq2", h.offsetSeq2);
+    dumpLong("h->q2", h.q2);
+    dumpLong("h->q3", h.q3);
+    dumpLong("h->always1_1", h.always1_1);
+    dumpLong("h->offsetTexIndex", h.offsetTexIndex);
+    dumpLong("h->offsetVertConst", h.offsetVertConst);
+    dumpLong("h->altHeaderSize", h.altHeaderSize);
+    dumpLong("h->numVerts", h.numVerts);
+    dumpLong("h->vertSectionSize", h.vertSectionSize);
+    dumpLong("h->altNumIndex", h.altNumIndex);
+    dumpLong("h->numFloatSets", h.numFloatSets);
+    dumpLong("h->always1_2", h.always1_2);
     dumpLongArray("h->fa3", h.fa3, 2);
     dumpFloatArray("h->floatSet0", h.floatSet0, 4);
     dumpFloatArray("h->floatSet1", h.floatSet1, 4);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Kestrun/Diagnostics/DumpFile.h"
 #include "Kestrun/Diagnostics/LimitLines.h"
 #include "Kestrun/Log/LogMessage.h"
 #include "Kestrun/RecordReader/RecordReader.h"
@@ -124,28 +125,30 @@ int QV3_Loader::LoadModel(const char* path, int32_t number) {
 
 // The early reader's indices and vertices as read, to four files in the working directory.
 void QV3_Loader::dumpToFiles() {
-    auto open = [](const char* name, const char* mode) {
+    auto open = [](const char* name) {
         logMessage(3, "Writing %s", name);
-        std::FILE* f = std::fopen(name, mode);
-        if (!f) logMessage(3, "ERROR: Unable to open '%s' - %s", name, std::strerror(errno));
+        int error = 0;
+        std::FILE* f = openDumpFile(name, &error);
+        if (!f) logMessage(3, "ERROR: Unable to open '%s' - %s", name, openErrorText(error));
         return f;
     };
-    if (std::FILE* f = open("wpnIndexBinary.mdl", "wb+")) {
+    auto close = [](std::FILE* f, const char* name) { closeDumpFile(f, name, 3, "QV3_Loader::dumpToFiles( )"); };
+    if (std::FILE* f = open("wpnIndexBinary.mdl")) {
         for (uint32_t i : indices) {
             const uint16_t low = static_cast<uint16_t>(i);
             std::fwrite(&low, 2, 1, f);
         }
-        std::fclose(f);
+        close(f, "wpnIndexBinary.mdl");
     }
-    if (std::FILE* f = open("wpnIndexAscii.mdl", "w+")) {
+    if (std::FILE* f = open("wpnIndexAscii.mdl")) {
         for (size_t k = 0; k < indices.size(); ++k) std::fprintf(f, "%d:  %d\n", static_cast<int>(k), static_cast<int>(indices[k]));
-        std::fclose(f);
+        close(f, "wpnIndexAscii.mdl");
     }
-    if (std::FILE* f = open("wpnVertexBinary.mdl", "wb+")) {
+    if (std::FILE* f = open("wpnVertexBinary.mdl")) {
         if (!vertices.empty()) std::fwrite(vertices.data(), sizeof(qv3_model_vertex), vertices.size(), f);
-        std::fclose(f);
+        close(f, "wpnVertexBinary.mdl");
     }
-    if (std::FILE* f = open("wpnVertexAscii.mdl", "w+")) {
+    if (std::FILE* f = open("wpnVertexAscii.mdl")) {
         const int64_t stride =
             header.numVerts > 0 ? (static_cast<int64_t>(header.vertSectionSize) - 192) / header.numVerts : 0;
         if (stride == 48) {
@@ -159,7 +162,7 @@ void QV3_Loader::dumpToFiles() {
         } else {
             logMessage(3, "---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (%ld) ]===---", static_cast<long>(stride));
         }
-        std::fclose(f);
+        close(f, "wpnVertexAscii.mdl");
     }
     logMessage(3, "Done...");
 }

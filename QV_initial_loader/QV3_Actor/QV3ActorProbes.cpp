@@ -25,7 +25,7 @@ struct TrialField {
     int count;
 };
 struct TrialLayout {
-    const char* heading;
+    const char* title;   // spaced capitals
     int size;
     std::vector<TrialField> fields;
     int checkStart;  // first lDat value
@@ -33,20 +33,20 @@ struct TrialLayout {
 };
 
 const TrialLayout kBase = {
-    "\n]==---==[ B A S E   A N I M   H E A D E R (size: %d)]==---==[", 76,
+    "B A S E   A N I M   H E A D E R", 76,
     {{"h->baseAnimMarker", 0, Kind::Long, 1}, {"h->vals1", 4, Kind::Floats, 3}, {"h->sa1", 16, Kind::Bytes, 6},
      {"h->vals2", 22, Kind::Floats, 3}, {"h->sa2", 34, Kind::Bytes, 30}, {"h->fa1", 64, Kind::Bytes, 6},
      {"h->sa3", 70, Kind::Bytes, 6}},
     34, 10};
 const TrialLayout kFirstAlt = {
-    "\n]==---==[ F I R S T   A L T   A N I M   H E A D E R (size: %d)]==---==[", 52,
+    "F I R S T   A L T   A N I M   H E A D E R", 52,
     {{"h->altAnimMarker", 0, Kind::Long, 1}, {"h->fa1", 4, Kind::Bytes, 4}, {"h->sa1", 8, Kind::Bytes, 2},
      {"h->fa2", 10, Kind::Bytes, 4}, {"h->sa2", 14, Kind::Bytes, 2}, {"h->ma1", 16, Kind::Bytes, 6},
      {"h->sa3", 22, Kind::Bytes, 6}, {"h->fa3", 28, Kind::Bytes, 4}, {"h->sa4", 32, Kind::Bytes, 2},
      {"h->fa4", 34, Kind::Bytes, 4}, {"h->sa5", 38, Kind::Bytes, 14}},
     4, 11};
 const TrialLayout kSecondAlt = {
-    "\n]==---==[ S E C O N D   A L T   A N I M   H E A D E R (size: %d)]==---==[", 62,
+    "S E C O N D   A L T   A N I M   H E A D E R", 62,
     {{"h->altAnimMarker", 0, Kind::Long, 1}, {"h->sa1", 4, Kind::Bytes, 6}, {"h->fa1", 10, Kind::Bytes, 4},
      {"h->sa2", 14, Kind::Bytes, 2}, {"h->fa2", 16, Kind::Bytes, 4}, {"h->sa3", 20, Kind::Bytes, 2},
      {"h->fa3", 22, Kind::Bytes, 4}, {"h->sa4", 26, Kind::Bytes, 2}, {"h->fa4", 28, Kind::Bytes, 4},
@@ -63,7 +63,7 @@ bool wordAt(const std::vector<uint8_t>& buffer, int64_t at, uint32_t& out) {
 
 void dumpTrial(const TrialLayout& layout, const std::vector<uint8_t>& buffer, int64_t at) {
     const uint8_t* p = buffer.data() + at;
-    logMessage(1, layout.heading, layout.size);
+    logMessage(1, "\n]==---==[ %s (size: %d)]==---==[", layout.title, layout.size);
     for (const TrialField& f : layout.fields) {
         if (f.kind == Kind::Long) {
             int32_t v;

@@ -17,9 +17,9 @@ bool terminated(const std::vector<char>& name) { return std::memchr(name.data(),
 
 // The texts of one record kind's failed reads.
 struct RecordTexts {
-    const char* headLine;   // (count read, 8, reason)
-    const char* nameLine;   // (count read, name bytes, reason)
     const char* owner;      // "qv3_arc_filename::Load( )" ...
+    const char* headPart;   // "filename data" ...: what "Unable to load arc ..." names
+    const char* namePart;   // "filename string" ...
 };
 
 // Reads an 8-byte head whose second short is the record size, then the name behind it, which
@@ -32,7 +32,8 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
     name.clear();
     const int64_t got = delivered(stream.readBytes(&head, kHeadBytes));
     if (got != kHeadBytes) {
-        logMessage(1, texts.headLine, static_cast<long>(got), static_cast<long>(kHeadBytes), stream.lastErrorText());
+        logMessage(1, "%s - ERROR: Unable to load arc %s (%ld of %ld bytes read) - REASON: %s", texts.owner, texts.headPart,
+                   static_cast<long>(got), static_cast<long>(kHeadBytes), stream.lastErrorText());
         return -got;
     }
     if (head.recordSize < kHeadBytes + 1) {
@@ -45,7 +46,8 @@ int64_t loadHeadAndName(GzRecordReader& stream, Head& head, std::vector<char>& n
     const int64_t nameGot = delivered(stream.readBytes(name.data(), bytes));
     if (nameGot != bytes || !terminated(name)) {
         if (nameGot != bytes)
-            logMessage(1, texts.nameLine, static_cast<long>(nameGot), static_cast<long>(bytes), stream.lastErrorText());
+            logMessage(1, "%s - ERROR: Unable to load arc %s (%ld of %ld bytes read) - REASON: %s", texts.owner, texts.namePart,
+                       static_cast<long>(nameGot), static_cast<long>(bytes), stream.lastErrorText());
         else
             logMessage(1, "%s - ERROR: The name of %ld bytes is not terminated", texts.owner, static_cast<long>(bytes));
         name.clear();
@@ -61,10 +63,7 @@ int qv3_arc_filename::Load(GzRecordReader* stream, ArcDirectoryAllowance& allowa
     struct {
         int16_t first, recordSize, valueA, valueB;
     } head{};
-    const RecordTexts texts = {
-        "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename data (%ld of %ld bytes read) - REASON: %s",
-        "qv3_arc_filename::Load( ) - ERROR: Unable to load arc filename string (%ld of %ld bytes read) - REASON: %s",
-        "qv3_arc_filename::Load( )"};
+    const RecordTexts texts = {"qv3_arc_filename::Load( )", "filename data", "filename string"};
     const int64_t result = loadHeadAndName(*stream, head, name, allowance.nameBytes, texts);
     if (result <= 0) return static_cast<int>(result);
     first = head.first;
@@ -80,10 +79,7 @@ int qv3_arc_section_header::Load(GzRecordReader* stream, ArcDirectoryAllowance& 
         int16_t first, recordSize;
         int32_t numFiles;
     } head{};
-    const RecordTexts texts = {
-        "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section header (%ld of %ld bytes read) - REASON: %s",
-        "qv3_arc_section_header::Load( ) - ERROR: Unable to load arc section name (%ld of %ld bytes read) - REASON: %s",
-        "qv3_arc_section_header::Load( )"};
+    const RecordTexts texts = {"qv3_arc_section_header::Load( )", "section header", "section name"};
     const int64_t result = loadHeadAndName(*stream, head, name, allowance.nameBytes, texts);
     if (result <= 0) return static_cast<int>(result);
     int total = static_cast<int>(result);
@@ -100,13 +96,13 @@ int qv3_arc_section_header::Load(GzRecordReader* stream, ArcDirectoryAllowance& 
     // Entries are added as they are read, so a count the stream cannot back costs nothing.
     for (int32_t i = 0; i < numFiles; ++i) {
         files.emplace_back();
-        const int result = files.back().Load(stream, allowance);
-        if (result <= 0) {
+        const int entryResult = files.back().Load(stream, allowance);
+        if (entryResult <= 0) {
             logMessage(1, "qv3_arc_section_header::Load( ) - ERROR: Unable to load complete filename %ld of %ld - %ld bytes read",
-                       static_cast<long>(i), static_cast<long>(numFiles), static_cast<long>(-result));
-            return result - total;
+                       static_cast<long>(i), static_cast<long>(numFiles), static_cast<long>(-entryResult));
+            return entryResult - total;
         }
-        total += result;
+        total += entryResult;
     }
     return total;
 }

@@ -46,7 +46,7 @@ public:
 class qv3_arcfile {
 public:
     qv3_arcfile() = default;
-    explicit qv3_arcfile(const char* path) { Load(path); }
+    explicit qv3_arcfile(const char* filePath) { Load(filePath); }
 
     // 16 after a whole read; 0 without a path or when it cannot be opened; negative after a
     // failed read (the bytes consumed until then).

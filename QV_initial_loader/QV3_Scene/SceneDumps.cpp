@@ -22,12 +22,14 @@ void dumpTransformFields(const qv3_scene_transform_header& h) {
     }
 }
 
-void dumpSegmentHead(const char* title, const int32_t* head, const char* nextName, const char* sizeName) {
-    logMessage(1, title, 48);
-    dumpLong(nextName, head[0]);
-    dumpLong(sizeName, head[1]);
-    dumpLong("h->segmentSize", head[2]);
-    dumpLong("h->f1", head[3]);
+// The first four longs every scene segment header opens with.
+template <typename Header>
+void dumpSegmentHead(const char* spacedTitle, const char* nextName, int32_t next, const Header& h) {
+    logMessage(1, "]==---==[ %s (size: %d)]==---==[", spacedTitle, 48);
+    dumpLong(nextName, next);
+    dumpLong("h->headerSize", h.headerSize);
+    dumpLong("h->segmentSize", h.segmentSize);
+    dumpLong("h->f1", h.f1);
 }
 } // namespace
 
@@ -72,8 +74,7 @@ void dumpSceneTransSet(const qv3_scene_trans_set& set) {
 }
 
 void dumpSceneTexHeader(const qv3_scene_tex_header& h) {
-    dumpSegmentHead("]==---==[ T E X   H E A D E R (size: %d)]==---==[", &h.nextTexHeader, "h->nextTexHeader",
-                    "h->headerSize");
+    dumpSegmentHead("T E X   H E A D E R", "h->nextTexHeader", h.nextTexHeader, h);
     dumpLong("h->texNumLoc", h.texNumLoc);
     dumpLong("h->texNum", h.texNum);
     dumpLong("h->texRenderModifier", h.texRenderModifier);
@@ -81,16 +82,14 @@ void dumpSceneTexHeader(const qv3_scene_tex_header& h) {
 }
 
 void dumpSceneRenderHeader(const qv3_scene_render_header& h) {
-    dumpSegmentHead("]==---==[ R E N D E R   H E A D E R (size: %d)]==---==[", &h.nextRenderHeader,
-                    "h->nextRenderHeader", "h->headerSize");
+    dumpSegmentHead("R E N D E R   H E A D E R", "h->nextRenderHeader", h.nextRenderHeader, h);
     dumpLong("h->renderFlag1", h.renderFlag1);
     dumpLong("h->renderFlag2", h.renderFlag2);
     dumpLongArray("h->fa2", h.fa2, 6);
 }
 
 void dumpSceneShaderHeader(const qv3_scene_shader_header& h) {
-    dumpSegmentHead("]==---==[ S H A D E R   H E A D E R (size: %d)]==---==[", &h.nextShaderHeader,
-                    "h->nextShaderHeader", "h->headerSize");
+    dumpSegmentHead("S H A D E R   H E A D E R", "h->nextShaderHeader", h.nextShaderHeader, h);
     dumpLong("h->shaderNum", h.shaderNum);
     dumpLongArray("h->fa2", h.fa2, 3);
     dumpFloat("h->q1", h.q1);

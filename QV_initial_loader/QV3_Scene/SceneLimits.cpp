@@ -2,9 +2,9 @@
 
 #include "Kestrun/Log/LogMessage.h"
 
-bool SceneLoadAllowance::take(LoadAllowance& bound, int64_t n, const char* line) {
+bool SceneLoadAllowance::take(LoadAllowance& bound, int64_t n, void (*report)(long total)) {
     if (bound.take(n)) return true;
-    if (bound.refusals() == 1 && *line) logMessage(1, line, static_cast<long>(bound.total()));
+    if (bound.refusals() == 1 && report) report(static_cast<long>(bound.total()));
     return false;
 }
 
@@ -20,21 +20,28 @@ void SceneLoadAllowance::startScene(int64_t archiveBytes) {
 
 bool SceneLoadAllowance::takeVertexBytes(int64_t n) {
     if (n > sceneVertexBytes_.left())
-        return take(sceneVertexBytes_, n,
-                    "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive "
-                    "is loaded");
-    if (!take(vertexBytes_, n, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
-                               "primitive is loaded"))
+        return take(sceneVertexBytes_, n, [](long total) {
+            logMessage(1, "SceneMap::loadScene ERROR: The vertices of this scene would pass %ld bytes - no further primitive "
+                          "is loaded", total);
+        });
+    if (!take(vertexBytes_, n, [](long total) {
+            logMessage(1, "SceneMap::loadScene ERROR: The vertices of this load would pass %ld bytes - no further "
+                          "primitive is loaded", total);
+        }))
         return false;
-    return take(sceneVertexBytes_, n, "");
+    return take(sceneVertexBytes_, n, nullptr);
 }
 
 bool SceneLoadAllowance::takeTextureBytes(int64_t n) {
-    return take(textureBytes_, n, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
-                                  "no further texture is decoded");
+    return take(textureBytes_, n, [](long total) {
+        logMessage(1, "SceneMap::loadTex:ERROR: The decoded textures of this load would pass %ld bytes - "
+                      "no further texture is decoded", total);
+    });
 }
 
 bool SceneLoadAllowance::takeSearchReads(int64_t n) {
-    return take(searchReads_, n, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
-                                 "no further texture is searched");
+    return take(searchReads_, n, [](long total) {
+        logMessage(1, "SceneMap::loadTex:ERROR: The texture searches of this load would pass %ld reads - "
+                      "no further texture is searched", total);
+    });
 }

@@ -43,8 +43,8 @@ public:
     bool searchesRefused() const { return searchReads_.refused(); }
 
 private:
-    // Takes n from bound; the first refusal writes line (its %ld: the bound's total) unless empty.
-    static bool take(LoadAllowance& bound, int64_t n, const char* line);
+    // Takes n from bound; report (null: none) logs the first refusal, with the bound's total.
+    static bool take(LoadAllowance& bound, int64_t n, void (*report)(long total));
     int64_t textureFixed_;
     bool started_ = false;
     LoadAllowance vertexBytes_, sceneVertexBytes_, textureBytes_, searchReads_;

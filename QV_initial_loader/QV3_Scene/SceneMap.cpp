@@ -201,6 +201,8 @@ int SceneMap::loadScene(RecordReader& file, int32_t offset, int64_t itemSize, Sc
         ~Held() {
             if (archive == own) archive = nullptr;
         }
+        // held takes the pointer back before ownArchive ends.
+        // cppcheck-suppress danglingLifetime
     } held{archive_, &ownArchive};
     allowance_->startScene(file.size());
     failedTextures_.clear();

@@ -21,8 +21,9 @@ const Matrix4 kIdentity;
 
 bool evalDumps() { return o_anim_debug && firstFrameEval; }
 
-void dumpJointMatrix(const char* heading, int32_t k, const char* label, const Matrix4& m) {
-    logMessage(1, heading, static_cast<int>(k));
+// title: the heading after the joint's number, with its underline.
+void dumpJointMatrix(const char* title, int32_t k, const char* label, const Matrix4& m) {
+    logMessage(1, " %2d. %s", static_cast<int>(k), title);
     char text[64];
     std::snprintf(text, sizeof text, "%s[ %d ]", label, static_cast<int>(k));
     dumpMatrix(text, m.m);
@@ -121,7 +122,7 @@ void QV_Anim_Loader::setFrame(int32_t f) {
     auto animMatrix = [&](int32_t k) -> const Matrix4& { return k < frame.m_lNumSet1 ? *frame.getMatrix(k) : kIdentity; };
     if (evalDumps()) {
         for (int32_t k = 0; k < frame.m_lNumSet1 && k < n; ++k)
-            dumpJointMatrix(" %2d. Base Animation Matrix\n--------------------------", k, "l_pcAnimMat", animMatrix(k));
+            dumpJointMatrix("Base Animation Matrix\n--------------------------", k, "l_pcAnimMat", animMatrix(k));
     }
     // Identities first: a parent numbered above its child contributes the identity.
     m_pcDispMat.assign(count, Matrix4());
@@ -135,11 +136,11 @@ void QV_Anim_Loader::setFrame(int32_t f) {
             const size_t i = static_cast<size_t>(k);
             const int32_t p = cache.parents[i];
             Matrix4 forward = cache.forward[i];
-            if (evalDumps()) dumpJointMatrix(" %2d. Joint Position Matrix\n--------------------------", k, "l_pcForwardMat", forward);
+            if (evalDumps()) dumpJointMatrix("Joint Position Matrix\n--------------------------", k, "l_pcForwardMat", forward);
             keepTranslationOnly(forward);
             m_pcLocalMat[i] = mat4Multiply(forward, animMatrix(k));
             m_pcDispMat[i] = p < 0 ? m_pcLocalMat[i] : mat4Multiply(m_pcDispMat[static_cast<size_t>(p)], m_pcLocalMat[i]);
-            if (evalDumps()) dumpJointMatrix(" %2d. Final Animation Matrix\n---------------------------", k, "m_pcDispMat", m_pcDispMat[i]);
+            if (evalDumps()) dumpJointMatrix("Final Animation Matrix\n---------------------------", k, "m_pcDispMat", m_pcDispMat[i]);
         }
     } else {
         logMessage(1, "Got In TestMode 5");

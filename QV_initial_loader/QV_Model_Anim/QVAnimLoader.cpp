@@ -109,11 +109,13 @@ int32_t QV_Anim_Loader::loadAnimFrames(RecordReader& file, const uint8_t* parent
         }
         frames.push_back(std::move(buffer));   // the next read fills it anew
         if ((o_debug || o_anim_debug) && logged) {
-            const char* text = "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read";
             const long args[4] = {static_cast<long>(k), static_cast<long>(frames.size()),
                                   static_cast<long>(file.tell() - start), static_cast<long>(recordBytes)};
-            if (o_debug) logMessage(1, text, args[0], args[1], args[2], args[3]);
-            if (o_anim_debug) logMessage(3, text, args[0], args[1], args[2], args[3]);
+            for (int level : {1, 3}) {
+                if (level == 1 ? !o_debug : !o_anim_debug) continue;
+                logMessage(level, "QV_Anim_Loader::LoadAnim( ) - Read %ld matricies for %ld anim frame.  %ld of %ld bytes read",
+                           args[0], args[1], args[2], args[3]);
+            }
         }
     }
     if (frames.empty()) {

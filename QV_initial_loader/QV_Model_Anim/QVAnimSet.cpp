@@ -176,13 +176,13 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
     FrameLists lists;
     // Sized for the first block, then at the second for every joint a frame can cover: a frame
     // that ends after one block (most do) allocates what it keeps, a longer one grows once.
-    const size_t covered = static_cast<size_t>(std::min<int64_t>(numJoints, kAnimMaxJoints + 1));
+    const size_t coveredJoints = static_cast<size_t>(std::min<int64_t>(numJoints, kAnimMaxJoints + 1));
     auto reserveFor = [&lists](size_t joints) {
         lists.set1.reserve(joints);
         lists.poses.reserve(joints);
         lists.flags.reserve((joints + 7) / 8);
     };
-    reserveFor(std::min<size_t>(covered, 8));
+    reserveFor(std::min<size_t>(coveredJoints, 8));
     int64_t flagsAt = frameStart;
     bool lastBlock = false;
     for (int64_t base = 0; base < numJoints && !lastBlock; base += 8) {
@@ -197,7 +197,7 @@ int32_t QV_AnimSet::LoadAnimSet(RecordReader& file, const uint8_t* parents, int3
                        static_cast<int>(lists.flags.size()), flags, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
         }
         if (flags < 0x10000) lastBlock = true;
-        if (base == 8) reserveFor(covered);
+        if (base == 8) reserveFor(coveredJoints);
         lists.flags.push_back(flags);
 
         for (int p = 0; p < 8; ++p) {

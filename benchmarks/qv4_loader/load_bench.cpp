@@ -75,13 +75,13 @@ int main() {
     fs::current_path(dir / "logged");
     for (int scale : kLoadScales) {
         const std::string scaled = (dir / "scaled.bin").string();
-        const size_t primitives = static_cast<size_t>(10 * scale);
-        if (!writeFileBytes(scaled, qv4ModelFileBytes(benchModel(static_cast<int>(primitives)))))
+        const size_t scaledPrimitives = static_cast<size_t>(10 * scale);
+        if (!writeFileBytes(scaled, qv4ModelFileBytes(benchModel(static_cast<int>(scaledPrimitives)))))
             qvbench::fail("%s could not be written", scaled.c_str());
         qvbench::Best first;
-        qvbench::timeRound(first, [&] { loadModel(scaled, primitives); });
+        qvbench::timeRound(first, [&] { loadModel(scaled, scaledPrimitives); });
         const std::vector<qvbench::Best> sides = qvbench::bestOfRounds(scale == 64 ? 3 : 7, {
-            [&] { loadModel(scaled, primitives); },
+            [&] { loadModel(scaled, scaledPrimitives); },
             [&] { readFileOnce(scaled.c_str()); }});
         if (scale <= 16) growth.push_back({scale, static_cast<double>(fs::file_size(scaled)), sides[0].seconds, sides[1].seconds});
         // Not a ratio: the reference writes none of the load's lines.

@@ -33,7 +33,7 @@ inline long minorFaults() {
 }
 
 // Ends the benchmark with exit code 1: "<program>: <message>" on stderr.
-[[noreturn]] inline void fail(const char* format, ...) {
+[[noreturn, gnu::format(printf, 1, 2)]] inline void fail(const char* format, ...) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: ", program_invocation_short_name);
     va_list args;

@@ -169,8 +169,8 @@ std::vector<Param> everyCaseInBothBuilds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, ::testing::ValuesIn(everyCaseInBothBuilds()),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                             return std::string(info.param.c.name) + "_" + info.param.build->name;
+                         [](const ::testing::TestParamInfo<Param>& testInfo) {
+                             return std::string(testInfo.param.c.name) + "_" + testInfo.param.build->name;
                          });
 
 } // namespace

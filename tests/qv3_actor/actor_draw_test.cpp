@@ -20,6 +20,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 
@@ -301,6 +302,23 @@ TEST_F(ActorDraw, MeshFileHoldsTheSkinnedStrip) {
               "  3: ( 0.7000\t0.2000\t0.0000\t1.0000 )\t( 0.5000\t0.5000 )\n"
               "  0: (    0    1    2 ) " + column + "  0\n"
               "  1: (    1    2    3 ) " + column + "  0\n");
+}
+
+TEST_F(ActorDraw, MeshFileCutShortIsReportedOnce) {
+    qvtest::ScopedTempCwd cwd;
+    actorWith(quad(255), 1, 0.5f);
+    actor_.modelOffset = 4096;
+    actor_.fileName = "C:\\data\\chr.arc";
+    o_dumpmeshdata = true;
+    {
+        qvtest::ScopedFileSizeLimit limit(200);
+        ASSERT_TRUE(limit.ok());
+        actor_.draw(-1);
+    }
+    EXPECT_EQ(qvtest::occurrences(errorLog(), "QV3_Actor::draw - ERROR: Unable to write 'qv3_model_chr.arc_4096_0.txt' - File too large"),
+              1u)
+        << errorLog();
+    EXPECT_EQ(qvtest::readFile("qv3_model_chr.arc_4096_0.txt").size(), 200u);
 }
 
 // The traces of a load, its animation and a frame of each draw, with the trace switches on.

@@ -7,6 +7,7 @@
 #include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV3_Actor/QV3ActorEarlyReader.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 
 using namespace qv3actortest;
@@ -171,6 +172,37 @@ TEST(EarlyReader, VertexDumpOfAnImpossibleStride) {
     reader.dumpToFiles();
     EXPECT_NE(testLog().find("---===[ U N S U P P O R T E D   V E R T E X   S T R I D E (-2147483840) ]===---"),
               std::string::npos);
+}
+
+// Each of the four dump files that a full disk cuts short is named once, in the dump's own log;
+// written whole, none is.
+TEST(EarlyReader, DumpsCutShortAreReportedOncePerFile) {
+    const char* const files[] = {"wpnIndexBinary.mdl", "wpnIndexAscii.mdl", "wpnVertexBinary.mdl", "wpnVertexAscii.mdl"};
+    QV3_Loader reader;
+    reader.header.numVerts = 200;
+    reader.header.vertSectionSize = 192 + 48 * 200;
+    reader.vertices.resize(200);
+    reader.indices.assign(3000, 7);
+    {
+        qvtest::ScopedTempCwd cwd;
+        reader.dumpToFiles();
+        EXPECT_EQ(qvtest::occurrences(testLog(), "Unable to write"), 0u);
+        for (const char* file : files) EXPECT_GE(qvtest::readFile(file).size(), 6000u) << file;
+    }
+    qvtest::ScopedTempCwd cwd;
+    {
+        qvtest::ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        reader.dumpToFiles();
+    }
+    const std::string log = testLog();
+    for (const char* file : files) {
+        EXPECT_EQ(qvtest::occurrences(log, std::string("QV3_Loader::dumpToFiles( ) - ERROR: Unable to write '") + file +
+                                               "' - File too large"),
+                  1u)
+            << log;
+    }
+    EXPECT_NE(log.find("Done..."), std::string::npos);
 }
 
 // Records the index calls large but whose bytes are not there: a few lines, then their count.

@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedDirectory{"negative record size", 1, "Record size -100 leaves no room for a name"},
         DamagedDirectory{"unterminated name", 1, "is not terminated"},
         DamagedDirectory{"truncated stream", 1, "ERROR: Didn't load"}),
-    [](const ::testing::TestParamInfo<DamagedDirectory>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<DamagedDirectory>& testInfo) {
+        std::string name = testInfo.param.what;
         for (char& ch : name) if (ch == ' ') ch = '_';
         return name;
     });

@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         // count x 16 would wrap in 32 bits; a short file gets the line of a cut table, whatever the count.
         DamagedIndex{"count beyond the bound in a short file", -1, 4, 0x10000001,
                      "ERROR: Unable to read arc index records (read 180 of 4294967312 bytes, 11 of 268435457 records)"}),
-    [](const ::testing::TestParamInfo<DamagedIndex>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<DamagedIndex>& testInfo) {
+        std::string name = testInfo.param.what;
         for (char& ch : name) if (ch == ' ') ch = '_';
         return name;
     });

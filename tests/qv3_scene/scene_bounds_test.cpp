@@ -12,6 +12,7 @@
 #include "QV_initial_loader/QV3_Scene/SceneLimits.h"
 #include "QV_initial_loader/QV3_Scene/SceneMap.h"
 #include "tests/qv3_scene/SceneFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 
@@ -380,4 +381,16 @@ TEST(SceneTextDumps, ModelVerticesAndVectorsOneLineEach) {
     EXPECT_EQ(qvtest::readFile("vec.txt"),
               "0: ( 1.00000\t2.00000\t3.00000\t4.00000)\n1: ( 0.50000\t-0.25000\t0.00000\t1.00000)\n");
     EXPECT_FALSE(dumpVec4Array("no/such/dir/vec.txt", vectors, 2));
+    EXPECT_EQ(errorLog().find("Unable to write"), std::string::npos);
+    // Cut short by a full disk: false, and the file named once.
+    const std::vector<uint8_t> manyVertices(64 * 32, 0);
+    const std::vector<Vector4> manyVectors(64, Vector4{1, 2, 3, 4});
+    {
+        qvtest::ScopedFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(dumpModelVertices("v32.txt", manyVertices.data(), 32, 64));
+        EXPECT_FALSE(dumpVec4Array("vec.txt", manyVectors.data(), 64));
+    }
+    EXPECT_EQ(qvtest::occurrences(errorLog(), "dumpModelVertices( ) - ERROR: Unable to write 'v32.txt' - File too large"), 1u);
+    EXPECT_EQ(qvtest::occurrences(errorLog(), "dumpVec4Array( ) - ERROR: Unable to write 'vec.txt' - File too large"), 1u);
 }

@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "ERROR: Only read 100 of 208 bytes while trying to read scene headers"},
         DamagedScene{"transform count beyond the item", 28, 0x7FFFFF00, 1, 3,
                      "Couldn't load transform scene header #"}),
-    [](const ::testing::TestParamInfo<DamagedScene>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<DamagedScene>& testInfo) {
+        std::string name = testInfo.param.what;
         for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });

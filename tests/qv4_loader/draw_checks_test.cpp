@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A slot no set reads does not stop any set.
         PaletteCase{"UnreadSlotOutside", [](QV4ModelFile& f) { f.prims[0].seq1[3] = 5; }, {{0, 0}, {0, 1}}},
         PaletteCase{"UnreadBoneOutside", [](QV4ModelFile& f) { f.prims[0].seq2[1] = 9; }, {{0, 0}, {0, 1}}}),
-    [](const ::testing::TestParamInfo<PaletteCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<PaletteCase>& testInfo) { return std::string(testInfo.param.what); });
 
 namespace {
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectorCase{"HugeWeightMinusZero", 3e38f, -0.0f, true},
                       SelectorCase{"SlotSevenOfOneWeighted", 34.0f + 3 * 7, 0.25f, false},
                       SelectorCase{"NaNWeighted", std::nanf(""), 1.0f, false}),
-    [](const ::testing::TestParamInfo<SelectorCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<SelectorCase>& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(QV4DrawChecks, ABoneSlotIsItsJointsMatrixTimesTheBonesOnTheRight) {
     qvtest::ScopedTempCwd cwd;

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"SectionPastTheEnd", qv4OneBoxModel,
                  [](std::vector<uint8_t>& b, const QV4FileLayout&) { patchI32(b, 8, 1 << 30); }, false,
                  "Couldn't read section type for section 1 of 2"}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<WalkCase>& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(QV4ModelFile, ThePrimitiveBoundKeepsThePrimitivesReadSoFar) {
     qvtest::ScopedTempCwd cwd;
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Read failed on image data for tex 1 of 1", 1, false},
         TexDamageCase{"FewerT2Offsets", [](auto& b, const auto& l) { patchI16(b, l.textureSection + 2, 0); },
                       "0 T2 offsets for 1 textures - reading 0", 0, false}),
-    [](const ::testing::TestParamInfo<TexDamageCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<TexDamageCase>& testInfo) { return std::string(testInfo.param.what); });
 
 struct DamageCase {
     const char* what;
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"SkeletonPastTheEnd",
                    [](auto& b, const auto& l) { patchI32(b, l.modelSection + 12, 1 << 20); },
                    "Could not load model dynamic header"}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<DamageCase>& testInfo) { return std::string(testInfo.param.what); });
 
 struct SparseCase {
     const char* what;
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                        patchI32(b, l.setHeaders[0] + 84, 1 << 30);
                    },
                    "Could not read vertex data - ERROR: 2147483647 records of 64 bytes"}),
-    [](const ::testing::TestParamInfo<SparseCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<SparseCase>& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(QV4Textures, SaveTextureWritesOnlyWhatThePixelsHold) {
     qvtest::ScopedTempCwd cwd;

@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"assembly count huge", 0, 1 << 27, "Could not read build data", true},
         DamageCase{"extents", f::offsetExtents, 1 << 30, "Could not read extents", false},
         DamageCase{"q7 long", f::offset_q7_mh, -1000, "Could not read q7_mh offset", false}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) {
-        std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<DamageCase>& testInfo) {
+        std::string n = testInfo.param.what;
         for (char& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;

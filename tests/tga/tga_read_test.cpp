@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertCase{"rgbaRleId", 4, "-compress RLE -set comment a-longer-image-id"},
                       ConvertCase{"rgbBottomLeft", 3, "-orient BottomLeft"},
                       ConvertCase{"rgbaRleBottomLeft", 4, "-orient BottomLeft -compress RLE"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 struct RleCase {
     const char* what;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A run that starts in the first row and ends in the second, then a raw packet.
         RleCase{"acrossRows", 2, 2, 32, std::string("\x82\x01\x02\x03\x04\x00\x05\x06\x07\x08", 10),
                 std::string("\x03\x02\x01\x04\x03\x02\x01\x04\x03\x02\x01\x04\x07\x06\x05\x08", 16)}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(TgaRead, SkipsTheImageIdAndColourMapBeforeThePixels) {
     qvtest::ScopedTempCwd cwd;
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"rleCutOff", tgaFile(header(10, 4, 4, 24), std::string("\x83\x01\x02\x03\x81", 5) + std::string(16, '\0')), 0, "File is truncated"},
         RefusedCase{"rleRunPastTheEnd", tgaFile(header(10, 2, 2, 24), std::string("\x82\x01\x02\x03\x85\x04\x05\x06", 8) + std::string(4, '\0')), 0, "Run-length packet runs past the end of the image"},
         RefusedCase{"rleRawPastTheEnd", tgaFile(header(10, 1, 1, 32), std::string("\x01", 1) + std::string(8, 'p')), 0, "Run-length packet runs past the end of the image"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(TgaRead, MissingFileIsLoggedOnlyWhenTracing) {
     qvtest::ScopedTempCwd cwd;
