@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV3_Actor/QV3Actor.h"
+#include "QV_initial_loader/QV3_Actor/QV3ModelKeys.h"
 #include "tests/qv3_actor/ActorTestArchive.h"
 #include "tools/writers/QV3ActorFigureWriter.h"
 
