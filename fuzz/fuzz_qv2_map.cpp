@@ -3,13 +3,9 @@
 // the vertex bytes shared with its buffer), then two frames of the draw's walk without GL (the
 // first with its traces), every draw checked against the primitive's arrays. The first byte
 // chooses the trace switch and the two group switches.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2MapDraw.h"
@@ -17,27 +13,6 @@
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "fuzz/FuzzInput.h"
-
-namespace {
-
-// The input's file bytes in a file of this process's own, removed at its end.
-const std::string& mapPath() {
-    static const std::string path = [] {
-        std::string p = "/tmp/fuzz_qv2_map." + std::to_string(getpid()) + ".map";
-        std::atexit([] { std::remove(mapPath().c_str()); });
-        return p;
-    }();
-    return path;
-}
-
-bool writeMapFile(const uint8_t* bytes, size_t size) {
-    std::FILE* f = std::fopen(mapPath().c_str(), "wb");
-    if (!f) return false;
-    const bool whole = std::fwrite(bytes, 1, size, f) == size;
-    return std::fclose(f) == 0 && whole;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
@@ -47,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv2_tex_index index;
     index.LoadFileInfoFrom(input.file(), "fuzz.map");
     QV2_MapLoader loader;
-    if (!writeMapFile(input.bytes(), input.fileSize())) std::abort();   // no verdict without the load
-    if (loader.LoadMap(mapPath().c_str()) != 0) {
+    static const FuzzScratchFile map("map.map");
+    if (!map.write(input.bytes(), input.fileSize())) std::abort();   // no verdict without the load
+    if (loader.LoadMap(map.path()) != 0) {
         qv2draw::CheckedDraws draws;
         qv2draw::drawMap(loader, draws);
         qv2draw::drawMap(loader, draws);

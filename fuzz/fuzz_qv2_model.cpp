@@ -4,13 +4,8 @@
 // animation, its frames attached to the model and the draw of every one of them. Input: one
 // byte of options (trace, render trace, animation trace, skeleton overlay, the inverse test
 // toggle), four bytes of the model's length, the model, then the animation file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV2_Loader/QV2TexIndex.h"
@@ -20,28 +15,6 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "fuzz/FuzzInput.h"
-
-namespace {
-
-// The animation holder reads a file: each input's animation goes to this one, in a directory of
-// the run's own.
-const std::string& animationPath() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/fuzz_qv2_model_XXXXXX";
-        if (!mkdtemp(dir)) std::abort();
-        return std::string(dir) + "/fuzz.anm";
-    }();
-    return path;
-}
-
-bool writeAnimation(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(animationPath().c_str(), "wb");
-    if (!file) return false;
-    const bool whole = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && whole;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzInput input(data, size);
@@ -69,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
         qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
         const size_t animationSize = rest - modelSize;
-        if (animationSize > 0 && writeAnimation(model + modelSize, animationSize)) {
+        // The animation holder reads a file.
+        static const FuzzScratchFile animation("model.anm");
+        if (animationSize > 0 && animation.write(model + modelSize, animationSize)) {
             QV_Anim_Loader holder;
-            const int32_t frames = figure.loadAnim(&holder, animationPath().c_str());
+            const int32_t frames = figure.loadAnim(&holder, animation.path());
             for (int32_t f = 0; f < frames; ++f) {
                 qv2DrawChecked(figure, QV2DrawKind::Posed, draws);
                 figure.nextFrame();

@@ -9,6 +9,7 @@
 #include "platform/win32.h"
 #include "tests/glproc/SlotState.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 
 #include <string>
@@ -34,12 +35,7 @@ std::string versionLine() {
            " --\n";
 }
 
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
+using qvtest::occurrences;
 
 GLint activeTexture() {
     GLint unit = 0;

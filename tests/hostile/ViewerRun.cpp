@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/FakeInput.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/x_keys/LogWatch.h"
@@ -65,7 +66,6 @@ bool resetPeak(pid_t pid) {
     return static_cast<bool>(clear);
 }
 
-std::string errorLog(const fs::path& dir) { return qvtest::readFile(dir / "Error.txt"); }
 
 // The viewer started with the case's stack limit; the test program's own is back afterwards.
 qvviewertest::ViewerProcess launch(const std::string& program, const fs::path& dir, const HostileCase& c) {
@@ -277,7 +277,7 @@ public:
     }
 
     void checkLogTexts() {
-        const std::string log = errorLog(dir_);
+        const std::string log = qvtest::errorLog(dir_);
         if (!case_.expectedLog.empty() && log.find(case_.expectedLog) == std::string::npos)
             fail("Error.txt does not hold \"" + case_.expectedLog + "\"");
         for (const std::string& text : case_.forbiddenLog) {

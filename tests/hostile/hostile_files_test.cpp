@@ -72,11 +72,6 @@ std::string optimisedViewerIsStale(const fs::path& program) {
     return "";
 }
 
-qvviewertest::PrivateXServer& xServer() {
-    static qvviewertest::PrivateXServer server;
-    return server;
-}
-
 std::string mib(int64_t bytes) {
     std::ostringstream text;
     text.precision(1);
@@ -97,7 +92,7 @@ TEST_P(HostileFiles, ViewerSurvives) {
         ASSERT_EQ(stale, "") << "the optimised viewer at " << program << " is not this tree's: " << stale
                              << "; ./test.sh builds it (scripts/setup.sh, qv_build_release)";
     }
-    ASSERT_TRUE(xServer().ok());
+    ASSERT_TRUE(qvtest::xServer().ok());
     if (&build == &kSanitizerBuild) {
         const char* options = std::getenv("ASAN_OPTIONS");
         const std::string quarantine = "quarantine_size_mb=" + std::to_string(kQuarantineMiB);

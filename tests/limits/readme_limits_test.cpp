@@ -21,6 +21,7 @@
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "tests/qv2_loader/QV2Fixtures.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV2MapWriter.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 
 void put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));

@@ -10,6 +10,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QVAnimWriter.h"

@@ -14,6 +14,7 @@
 #include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "QV_initial_loader/QV3_Actor/QV3Actor.h"
 #include "QV_initial_loader/QV_Model_Anim/QVAnimLoader.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QVAnimWriter.h"
@@ -39,7 +40,7 @@ struct Attached {
     std::pair<int32_t, int32_t> loaded() const { return {holder.m_lAnimIndex, holder.m_lNumFrames}; }
 };
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 
 // What the frame memory bound counts of the holder's frames, less the allocator's share.
 int64_t heldByFrames(const QV_Anim_Loader& holder) {

@@ -31,12 +31,6 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 std::string logText(const char* file) { return qvtest::readFile(file); }
 
-int countOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 } // namespace qv2test
 
 namespace qv2test {

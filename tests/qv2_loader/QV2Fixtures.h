@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogText.h"
 #include "tools/writers/QV2TexSectionWriter.h"
 
 namespace qv2test {
@@ -17,7 +18,7 @@ QV2TexBatch solidBatch(int32_t texSetID, uint8_t compFormat, const uint8_t colou
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 // Whole log file of the working directory ("Error.txt", "Test.txt").
 std::string logText(const char* file);
-int countOf(const std::string& text, const std::string& what);
+using qvtest::occurrences;
 
 } // namespace qv2test
 

@@ -84,7 +84,7 @@ TEST_F(Qv2MapLoad, OffsetsAreFollowedWhileTheyAscend) {
         load(loader, w.data());
         EXPECT_EQ(loader.m_lNumVarPrims, c.vars) << c.main << " " << c.sub << " " << c.multi;
         EXPECT_EQ(loader.m_lNumStaticPrims, c.statics) << c.main << " " << c.sub << " " << c.multi;
-        EXPECT_EQ(countOf(logText("Error.txt"), "WARNING: Main primitive offset is invalid"), c.warnings)
+        EXPECT_EQ(occurrences(logText("Error.txt"), "WARNING: Main primitive offset is invalid"), c.warnings)
             << c.main << " " << c.sub << " " << c.multi;
     }
 }
@@ -210,7 +210,7 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     const QV2_MapPrimitiveStatic& s = loader.m_pStaticPrims[0];
     EXPECT_EQ(s.m_lNumVerts20, 2);
     EXPECT_EQ(s.m_drawable, (std::vector<uint8_t>{0, 0, 0}));   // index 2 is past the 2 vertices left
-    EXPECT_EQ(countOf(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "reaches outside the primitive's vertices or indices"), 3);
 
     // Thirty such ranges: twenty lines say where, one how many more, in both logs as every error
     // of the edition-2 loaders.
@@ -221,8 +221,8 @@ TEST_F(Qv2MapLoad, PrimitiveContentsAsTheFormatSays) {
     ASSERT_EQ(load(crowded, qv2MapBytes(many)), 1);
     for (const char* name : {"Error.txt", "Test.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(countOf(logText(name), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
-        EXPECT_EQ(countOf(logText(name),
+        EXPECT_EQ(occurrences(logText(name), "of 30 reaches outside the primitive's vertices or indices - not drawn\n"), 20);
+        EXPECT_EQ(occurrences(logText(name),
                           "QV2_MapPrimitiveStatic::LoadPrimitive( ) - NOTE: 10 further lines of ranges that reach outside the primitive's vertices or indices were not written\n"),
                   1);
     }
@@ -275,7 +275,7 @@ TEST_F(Qv2MapLoad, IndexEntriesNamingOnePrimitiveStopAtTheReadLimit) {
     int64_t held = 0;
     for (const QV2_MapPrimitiveVar& p : loader.m_pVarPrims) held += primitiveBytes(p);
     EXPECT_LE(held, 3 * fileBytes + (int64_t{8} << 20));
-    EXPECT_EQ(countOf(logText("Error.txt"), "The primitives have read what a file of " + std::to_string(fileBytes) +
+    EXPECT_EQ(occurrences(logText("Error.txt"), "The primitives have read what a file of " + std::to_string(fileBytes) +
                                                 " bytes allows (" + std::to_string(3 * fileBytes + (8 << 20)) +
                                                 " bytes): the rest of the map is not loaded"),
               1);
@@ -296,7 +296,7 @@ TEST_F(Qv2MapLoad, IndexEntriesNamingOnePrimitiveStopAtTheReadLimit) {
     const long chainLoaded = load(chained, b.data());
     EXPECT_GT(chainLoaded, 1);
     EXPECT_LT(chainLoaded, kBlocks);
-    EXPECT_EQ(countOf(logText("Error.txt"), "the rest of the map is not loaded"), 2);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "the rest of the map is not loaded"), 2);
 }
 
 TEST_F(Qv2MapLoad, ASparseMapOfTerabytesFailsWithoutAllocatingGigabytes) {
@@ -381,7 +381,7 @@ TEST_F(Qv2MapLoad, ShortReadLinesShowTheirOwnStepsCounts) {
         QV2_MapLoader loader;
         EXPECT_EQ(load(loader, w.data()), 0);
         const std::string log = logText("Error.txt");
-        EXPECT_EQ(countOf("\n" + log, "\n" + c.line), 1) << log;
+        EXPECT_EQ(occurrences("\n" + log, "\n" + c.line), 1) << log;
     }
 }
 

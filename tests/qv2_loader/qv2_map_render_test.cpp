@@ -188,12 +188,12 @@ TEST_F(Qv2MapRender, TracesAreWrittenInTheFirstFrameOnly) {
     loadMap(map);
     o_debug = true;
     draw();
-    const int afterFirst = countOf(logText("Error.txt"), "RENDER START");
+    const int afterFirst = occurrences(logText("Error.txt"), "RENDER START");
     draw();
     draw();
     o_debug = false;
     EXPECT_EQ(afterFirst, 1);
-    EXPECT_EQ(countOf(logText("Error.txt"), "RENDER START"), 1);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "RENDER START"), 1);
     EXPECT_EQ(pixel(0, 0), kR);
 }
 
@@ -328,8 +328,8 @@ TEST_F(Qv2MapRender, EveryStripIsReportedAndCheckedOnItsOwn) {
     draw();
     draw();
     const std::string log = logText("Error.txt");
-    EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1   Prim: Static   Type: 4   Q2: 0   VertSet: 0 \n"), 3);
-    EXPECT_EQ(countOf(log, "'QV2_Loader'(2471) openGL ERROR::scenePrimitive::draw - After draw command  :invalid enumerant (0)"), 1);
+    EXPECT_EQ(occurrences(log, "BAD TEX: Range: 1 of 1   Prim: Static   Type: 4   Q2: 0   VertSet: 0 \n"), 3);
+    EXPECT_EQ(occurrences(log, "'QV2_Loader'(2471) openGL ERROR::scenePrimitive::draw - After draw command  :invalid enumerant (0)"), 1);
 }
 
 TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCounted) {
@@ -346,9 +346,9 @@ TEST_F(Qv2MapRender, ADrawThatEndsEarlyWritesItsLineOnceAndAFirstDrawsLinesAreCo
     loadMap(map);
     for (int frame = 0; frame < 4; ++frame) draw();
     const std::string log = logText("Error.txt");
-    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveVar::RenderPrimitive( ) - ERROR: Unexpected prim type: 2 \n"), 1);
-    EXPECT_EQ(countOf(log, "BAD TEX: Range: 1 of 1"), kQV2FirstDrawLines);
-    EXPECT_EQ(countOf(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - NOTE: 10 further lines of this primitive's first draw were not written\n"), 1);
+    EXPECT_EQ(occurrences(log, "QV2_MapPrimitiveVar::RenderPrimitive( ) - ERROR: Unexpected prim type: 2 \n"), 1);
+    EXPECT_EQ(occurrences(log, "BAD TEX: Range: 1 of 1"), kQV2FirstDrawLines);
+    EXPECT_EQ(occurrences(log, "QV2_MapPrimitiveStatic::RenderPrimitive( ) - NOTE: 10 further lines of this primitive's first draw were not written\n"), 1);
 }
 
 TEST_F(Qv2MapRender, TheTraceSwitchOverALoadAndAFrame) {

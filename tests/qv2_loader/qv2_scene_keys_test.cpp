@@ -53,7 +53,7 @@ protected:
         return qvviewertest::endedWith(viewer_->wait(), 0);
     }
     std::string errors() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
-    int loads(const fs::path& map) const { return countOf(errors(), loadedLine(map)); }
+    int loads(const fs::path& map) const { return occurrences(errors(), loadedLine(map)); }
 
     std::unique_ptr<qvviewertest::ViewerProcess> viewer_;
 };
@@ -71,7 +71,7 @@ TEST_F(Qv2SceneKeys, SingleLevelsSkipAFailingMapAndWrapAtTheEnd) {
     // Past the last file the search wraps, passes over the failing first and loads the second.
     const std::string failed = "LoadMap( " + (dir / "m00.map").string() + " ) - ERROR: Couldn't read qv2_map_file_header";
     ASSERT_TRUE(press(XK_Shift_R, [&] { return loads(dir / "m01.map") == 2; }, "m01.map's second load"));
-    EXPECT_EQ(countOf(errors(), failed), 2);
+    EXPECT_EQ(occurrences(errors(), failed), 2);
     EXPECT_EQ(loads(dir / "m01.map"), 2);
     EXPECT_EQ(loads(dir / "m02.map"), 1);
     const std::string log = errors();

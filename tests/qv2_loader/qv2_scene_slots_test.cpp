@@ -163,8 +163,8 @@ TEST_F(Qv2SceneSlots, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingTh
     EXPECT_EQ(badDirCount, 2);
     EXPECT_EQ(curQV2SceneDir, 0);
     const std::string log = logText("Error.txt");
-    EXPECT_EQ(countOf(log, "- ERROR: No Map Files Found In Directory"), 2 * kDirs);
-    EXPECT_EQ(countOf(log, "Load_QV2_SceneFile( " + (cwd.path() / "data/d10000/").string() +
+    EXPECT_EQ(occurrences(log, "- ERROR: No Map Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(occurrences(log, "Load_QV2_SceneFile( " + (cwd.path() / "data/d10000/").string() +
                                " ) - ERROR: No Map Files Found In Directory"), 2);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Qv2SceneSlots, AnExtentThatIsNotFiniteLeavesTheCameraWhereItWas) {
     EXPECT_EQ(eye(), (std::vector<float>{1, 1, 1}));
     step(XK_Shift_R);
     EXPECT_EQ(eye(), (std::vector<float>{1, 1, 1}));
-    EXPECT_EQ(countOf(logText("Error.txt"), "viewCam - NOTE: The level's position is not finite - the camera stays where it was"), 2);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "viewCam - NOTE: The level's position is not finite - the camera stays where it was"), 2);
     step(XK_Shift_R);
     EXPECT_EQ(eye(), (std::vector<float>{7, -8, -9}));
 }
@@ -238,8 +238,8 @@ TEST_F(Qv2SceneSlots, FailuresPastTheThresholdGiveTheDirectoryUpInTheDirectionOf
     EXPECT_EQ(curQV2SceneDir, 1);
     EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
     const std::string log = logText("Error.txt");
-    EXPECT_EQ(countOf(log, "Load_QV2_SceneFile( " + bad + " ) - ERROR: Bad Loop Counter Reached threshold 52 In Directory\n"), 1);
-    EXPECT_EQ(countOf(log, "QV2_MapLoader::LoadMap( " + bad), 52) << "each map is tried once, to the threshold";
+    EXPECT_EQ(occurrences(log, "Load_QV2_SceneFile( " + bad + " ) - ERROR: Bad Loop Counter Reached threshold 52 In Directory\n"), 1);
+    EXPECT_EQ(occurrences(log, "QV2_MapLoader::LoadMap( " + bad), 52) << "each map is tried once, to the threshold";
     EXPECT_EQ(badDirCount, 0);
     // Backwards from the first: the list wraps to the last directory (which fails), then to the
     // one before it.
@@ -249,7 +249,7 @@ TEST_F(Qv2SceneSlots, FailuresPastTheThresholdGiveTheDirectoryUpInTheDirectionOf
     EXPECT_EQ(badDirCount, 1);
     EXPECT_EQ(curQV2SceneDir, 1);
     EXPECT_EQ(slots(), (std::vector<std::string>{"m00.map"}));
-    EXPECT_EQ(countOf(logText("Error.txt"), "Load_QV2_SceneFile( " + (cwd.path() / "data/c_one_bad/").string() +
+    EXPECT_EQ(occurrences(logText("Error.txt"), "Load_QV2_SceneFile( " + (cwd.path() / "data/c_one_bad/").string() +
                                                 " ) - ERROR: No Map Files Found In Directory\n"),
               1);
 }

@@ -174,11 +174,11 @@ TEST_F(Qv2TexUpload, PixelDataShorterThanTheImageIsRefusedBeforeTheDriver) {
         EXPECT_EQ(index.GetTex(std::to_string(i), false), 0u) << cases[i - 1].name;
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << cases[i - 1].name;
     }
-    EXPECT_EQ(countOf(logText("Error.txt"), "ERROR: Pixel data of"), 4);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "ERROR: Pixel data of"), 4);
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_LT(largest, 65535);
-    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 65535 x 4 image passes the largest texture of " +
+    EXPECT_EQ(occurrences(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 65535 x 4 image passes the largest texture of " +
                                                 std::to_string(largest) + " texels  -  Exiting\n"),
               1);
     EXPECT_EQ(index.CountTexInMem(false), 0);
@@ -198,7 +198,7 @@ TEST_F(Qv2TexUpload, AnImageOfMoreThanSixteenMegabytesIsRefusedBeforeItsPixelsAr
     ASSERT_TRUE(writeSparseFile("d/t.map", int64_t{last + kQV2TexHeaderBytes} + pixels, {{0, w.data()}}));
     ASSERT_GT(index.LoadFileInfo("d/t.map"), 0);
     EXPECT_EQ(index.GetTex("5", false), 0u);
-    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 8192 x 8192 image of format 5 takes 67108864 bytes, more than the 16777216 a texture may  -  Exiting\n"),
+    EXPECT_EQ(occurrences(logText("Error.txt"), "qv2_tex_index::LoadTex( d/t.map - tex: 5 ) - ERROR: A 8192 x 8192 image of format 5 takes 67108864 bytes, more than the 16777216 a texture may  -  Exiting\n"),
               1);
     EXPECT_EQ(index.CountTexInMem(false), 0);
 }
@@ -212,7 +212,7 @@ TEST_F(Qv2TexUpload, ARefusedTextureIsNotReadAgainByLaterFrames) {
     batch.pixels.assign(31, 0x55);   // one byte short of the DXT1 image
     indexMap({batch});
     for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(index.GetTex("9", false), 0u);
-    EXPECT_EQ(countOf(logText("Error.txt"), "ERROR: Pixel data of"), 1);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "ERROR: Pixel data of"), 1);
 }
 
 TEST_F(Qv2TexUpload, ReleasesDeleteEveryUploadAndTheNextUseUploadsAgain) {

@@ -87,7 +87,7 @@ TEST_F(Qv2TexWalk, BatchesInDescendingOrderAreIndexedAscending) {
     for (size_t i = 1; i < records.size(); ++i) ASSERT_LT(qv2TexKey(records[i - 1]), qv2TexKey(records[i])) << i;
     for (const qv2_tex_data& r : records) EXPECT_EQ(r.texFile.str(), qv2TexKey(r) > 60 ? "first" : "second") << r.texName;
     const std::string errors = logText("Error.txt");
-    EXPECT_EQ(countOf(errors, "Repeated in following files"), 10 + 60);
+    EXPECT_EQ(occurrences(errors, "Repeated in following files"), 10 + 60);
     EXPECT_NE(errors.find("Texture [ 90 ] Repeated in following files:\n\tfirst\n\tsecond"), std::string::npos);
     EXPECT_NE(errors.find("Texture [ 61 ] Repeated in following files:\n\tfirst\n\tthird"), std::string::npos);
     EXPECT_EQ(index.GetTex("59", false), 0u);
@@ -282,11 +282,11 @@ TEST_F(Qv2TexWalk, ARepeatedSetNumberIsRejectedWhereverItWouldGo) {
     o_debug = false;
     EXPECT_EQ(index.records().size(), 2u);
     // Every insert ends with its trace, the refused ones too.
-    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- Start ---------------------"), 4);
-    EXPECT_EQ(countOf(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------"), 4);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- Start ---------------------"), 4);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "qv2_tex_index::AddToTexList( ) -------------------- End ---------------------"), 4);
     const std::string errors = logText("Error.txt");
-    EXPECT_EQ(countOf(errors, "Repeated in following files"), 2);
-    EXPECT_EQ(countOf(logText("Test.txt"), "Repeated in following files"), 2);
+    EXPECT_EQ(occurrences(errors, "Repeated in following files"), 2);
+    EXPECT_EQ(occurrences(logText("Test.txt"), "Repeated in following files"), 2);
     EXPECT_NE(errors.find("WARNING: TexID 9 could not be added"), std::string::npos);
 }
 
@@ -311,7 +311,7 @@ TEST_F(Qv2TexWalk, LinkedDirectoriesAreWalkedOnceAndLoopsEnd) {
     std::filesystem::create_directory_symlink("..", "linked/up");   // back to the root: a loop
     index.BuildTexList("linked/");
     ASSERT_EQ(index.records().size(), 2u);
-    EXPECT_EQ(countOf(logText("Error.txt"), "Repeated in following files"), 0);
+    EXPECT_EQ(occurrences(logText("Error.txt"), "Repeated in following files"), 0);
 }
 
 TEST_F(Qv2TexWalk, AModelFileFindsItsSectionThroughItsHeader) {

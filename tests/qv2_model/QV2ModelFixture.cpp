@@ -79,17 +79,9 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
     qvtest::writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 bool hasLine(const std::string& log, const std::string& line) {
     if (log.compare(0, line.size() + 1, line + "\n") == 0) return true;
     return contains(log, "\n" + line + "\n");
-}
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
 }
 
 } // namespace qv2test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogText.h"
 #include "tools/writers/QV2ModelWriter.h"
 
 namespace qv2test {
@@ -17,8 +18,8 @@ QV2ModelDesc twoJointDesc();
 int64_t expectedByteCount(const QV2ModelDesc& desc);
 
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-bool contains(const std::string& text, const std::string& part);
-int countOf(const std::string& text, const std::string& part);
+using qvtest::contains;
+using qvtest::occurrences;
 // Whether line is one whole line of a log.
 bool hasLine(const std::string& log, const std::string& line);
 

@@ -110,8 +110,8 @@ TEST(QV2ModelFrames, OutOfRangeDumpsOnceAndSurvivesARelease) {
     EXPECT_FALSE(b.model.nextFrame());
     EXPECT_FALSE(b.model.prevFrame());
     const std::string log = qvtest::readFile(cwd.path() / "Error.txt");
-    EXPECT_EQ(countOf(log, "################### CHEX"), 1);
-    EXPECT_EQ(countOf(log, "Animation Matrix"), 0);
+    EXPECT_EQ(occurrences(log, "################### CHEX"), 1);
+    EXPECT_EQ(occurrences(log, "Animation Matrix"), 0);
 }
 
 class QV2ModelBinding : public ::testing::Test {

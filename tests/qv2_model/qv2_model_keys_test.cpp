@@ -20,11 +20,6 @@ using namespace qv2test;
 
 namespace {
 
-qvviewertest::PrivateXServer& xServer() {
-    static qvviewertest::PrivateXServer server;
-    return server;
-}
-
 std::vector<uint8_t> goodModel() {
     QV2FigureOptions options;
     options.texSetIDs = {1};
@@ -40,7 +35,7 @@ std::vector<uint8_t> brokenModel() {
 class QV2ModelKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xServer().ok());
+        ASSERT_TRUE(qvtest::xServer().ok());
         input_ = std::make_unique<qvtest::FakeInput>();   // on the private server, now DISPLAY
         ASSERT_TRUE(input_->ok());
         data_ = cwd_.path() / "data";

@@ -106,7 +106,7 @@ TEST_F(QV2ModelLoad, OptionalPartsAndTheWalkOverPrimitives) {
         EXPECT_EQ(model.loadData(path.c_str()), expectedByteCount(desc));
         ASSERT_TRUE(model.m_bLoaded);
         if (c.logged) {
-            EXPECT_EQ(countOf(errors(), c.logged), 1) << errors();
+            EXPECT_EQ(occurrences(errors(), c.logged), 1) << errors();
         }
         c.check(model);
     }
@@ -346,7 +346,7 @@ TEST_F(QV2ModelLoad, AModelIsReadAsFarAsItsAllowanceAndNoFurther) {
     EXPECT_EQ(errors().find(context), std::string::npos) << errors();
     EXPECT_FALSE(load(most + 1));
     const std::string line = refusal(most + 1) + std::to_string(left) + " bytes this load may still allocate\n";
-    EXPECT_EQ(countOf(errors(), line), 1) << errors();
+    EXPECT_EQ(occurrences(errors(), line), 1) << errors();
 }
 
 TEST_F(QV2ModelLoad, AnAllocationThatFailsFailsTheLoadNotTheViewer) {
@@ -399,7 +399,7 @@ TEST_F(QV2ModelLoad, ReloadingAndReleasing) {
     EXPECT_EQ(copy.m_largeSet.m_pVerts.size(), model.m_largeSet.m_pVerts.size());
     EXPECT_EQ(copy.m_pcInvMat.size(), 2u);
     const std::string copyFailed = "qv2_model::operator=() - ERROR: Couldn't compute inverse matrices";
-    EXPECT_EQ(countOf(errors(), copyFailed), 0);
+    EXPECT_EQ(occurrences(errors(), copyFailed), 0);
     // A copy of an empty model has no inverse matrices to compute, and says so.
     const qv2_model empty;
     const qv2_model emptyCopy(empty);
@@ -499,8 +499,8 @@ TEST_F(QV2ModelLoad, ThousandsOfFailingDirectoriesAreGivenUpWithoutExhaustingThe
     EXPECT_EQ(badDirCount, 2);
     EXPECT_EQ(curQV2ModelDir, 0);
     const std::string log = errors();
-    EXPECT_EQ(countOf(log, "- ERROR: No MDL Files Found In Directory"), 2 * kDirs);
-    EXPECT_EQ(countOf(log, "Load_QV2_ModelFile( " + (cwd_.path() / "data/d10000/").string() +
+    EXPECT_EQ(occurrences(log, "- ERROR: No MDL Files Found In Directory"), 2 * kDirs);
+    EXPECT_EQ(occurrences(log, "Load_QV2_ModelFile( " + (cwd_.path() / "data/d10000/").string() +
                                " ) - ERROR: No MDL Files Found In Directory"), 2);
     FreeFilelist(numQV2ModelFiles, &qv2ModelFiles);
     FreeFilelist(numQV2ModelDirs, &qv2ModelDirs);

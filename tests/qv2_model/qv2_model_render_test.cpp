@@ -242,9 +242,9 @@ TEST_F(QV2ModelRender, TheTracesBelongToTheFirstDrawAfterALoad) {
         ASSERT_EQ(g_qv2Model.loadAnim(&g_animLoader, (dir / "fig.anm").c_str()), 4);
         for (int f = 0; f < 3; ++f) frame();
         const std::string log = qvtest::readFile(cwd_.path() / "Error.txt");
-        EXPECT_EQ(countOf(log, "Starting animation mat setup\n"), load);
-        EXPECT_EQ(countOf(log, "Finished data computations...\n"), load);
-        EXPECT_EQ(countOf(log, "matricies: "), load * g_qv2Model.m_largeSet.m_pPrims[0].m_dataHeader.numIndex)
+        EXPECT_EQ(occurrences(log, "Starting animation mat setup\n"), load);
+        EXPECT_EQ(occurrences(log, "Finished data computations...\n"), load);
+        EXPECT_EQ(occurrences(log, "matricies: "), load * g_qv2Model.m_largeSet.m_pPrims[0].m_dataHeader.numIndex)
             << "one line per vertex of the first primitive";
     }
     o_debug = o_debug_render = false;
@@ -266,7 +266,7 @@ TEST_F(QV2ModelRender, AMissingTextureKeyIsReportedInTheFirstDrawOnly) {
     o_debug = true;
     for (int f = 0; f < 4; ++f) frame();
     o_debug = false;
-    EXPECT_EQ(countOf(qvtest::readFile(cwd_.path() / "Error.txt"),
+    EXPECT_EQ(occurrences(qvtest::readFile(cwd_.path() / "Error.txt"),
                       "qv2_tex_index::GetTex( 1 ) - ERROR: Texture [ 1 ] does not exist in texture list: Only one texture in list - 7\n"),
               1);
 }

@@ -92,7 +92,7 @@ TEST_F(QV2TestModeKeys, EachFunctionKeyInvertsItsOwnFlagAndReloadsWithTheTracesO
         step(keys[k]);
         expected[static_cast<size_t>(k)] = 1;
         EXPECT_EQ(flagValues(), expected);
-        EXPECT_EQ(countOf(log("Error.txt"), "NOTE: Loaded 5 animations for QV2 Model\n"), k + 1);
+        EXPECT_EQ(occurrences(log("Error.txt"), "NOTE: Loaded 5 animations for QV2 Model\n"), k + 1);
         EXPECT_TRUE(o_debug);
         EXPECT_TRUE(o_anim_debug);
     }
@@ -108,7 +108,7 @@ TEST_F(QV2TestModeKeys, EachFunctionKeyInvertsItsOwnFlagAndReloadsWithTheTracesO
     qvplatform::refreshKeyboardSnapshot();
     Process_QV2_AnimTestKeyInput();
     EXPECT_EQ(flagValues(), expected);
-    EXPECT_EQ(countOf(log("Error.txt"), "NOTE: Loaded 5 animations for QV2 Model\n"), 7);
+    EXPECT_EQ(occurrences(log("Error.txt"), "NOTE: Loaded 5 animations for QV2 Model\n"), 7);
 }
 
 TEST_F(QV2TestModeKeys, ATestAnimationThatDoesNotLoadEndsTheProgram) {

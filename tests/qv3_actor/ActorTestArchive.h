@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV3ActorWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
@@ -48,7 +49,7 @@ inline int32_t i32At(const std::vector<uint8_t>& bytes, int64_t at) {
     return v;
 }
 
-inline std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 inline std::string testLog() { return qvtest::readFile("Test.txt"); }
 
 // The line of log that starts with start, from there to its end; empty when there is none.
@@ -59,9 +60,6 @@ inline std::string lineStarting(const std::string& log, const std::string& start
     return std::string();
 }
 
-// How often text occurs in log.
-inline int occurrences(const std::string& log, const std::string& text) {
-    return static_cast<int>(qvtest::occurrences(log, text));
-}
+using qvtest::occurrences;
 
 } // namespace qv3actortest

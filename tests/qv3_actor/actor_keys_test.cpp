@@ -23,11 +23,6 @@ namespace {
 
 constexpr int64_t kModelSize = 0x180000;
 
-qvviewertest::PrivateXServer& xServer() {
-    static qvviewertest::PrivateXServer server;
-    return server;
-}
-
 std::vector<uint8_t> brokenFigure(int32_t id) {
     QV3ActorLayout layout;
     ByteWriter item;
@@ -63,7 +58,7 @@ class ActorKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         // The private server names DISPLAY, so the input connects only after it.
-        ASSERT_TRUE(xServer().ok());
+        ASSERT_TRUE(qvtest::xServer().ok());
         input_ = std::make_unique<qvtest::FakeInput>();
         ASSERT_TRUE(input_->ok());
         data_ = cwd_.path() / "data";

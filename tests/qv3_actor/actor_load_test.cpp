@@ -1,5 +1,5 @@
-// The edition-3 actor reader on writer-made archives in memory: the plausibility test, the model
-// scans, the load and its failures, the folding of sequence values and the texture decoder.
+// The edition-3 actor reader's load on writer-made archives in memory: the figure with its tables
+// and primitives, its failures, the folding of sequence values, its traces and its bounds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,30 +13,6 @@
 #include "tools/writers/QV3ActorFigureWriter.h"
 
 using namespace qv3actortest;
-
-namespace {
-
-model_base_header header(int32_t numTex, int32_t texOffset, int32_t baseSize, int32_t always1, int32_t id) {
-    model_base_header h{};
-    h.numTex = numTex;
-    h.texOffset = texOffset;
-    h.baseHeaderSize = baseSize;
-    h.always1_1 = always1;
-    h.modelID = id;
-    return h;
-}
-
-} // namespace
-
-TEST(ActorRecords, IsModelTestsInItsOrder) {
-    EXPECT_TRUE(QV3_Actor::isModel(header(5, 748, 64, 1, 0)));
-    EXPECT_TRUE(QV3_Actor::isModel(header(-3, 748, 64, 1, 0)));
-    EXPECT_FALSE(QV3_Actor::isModel(header(6, 748, 64, 1, 0)));
-    EXPECT_FALSE(QV3_Actor::isModel(header(5, 747, 64, 1, 0)));
-    EXPECT_FALSE(QV3_Actor::isModel(header(5, 748, 72, 1, 0)));
-    EXPECT_FALSE(QV3_Actor::isModel(header(5, 748, 64, 0, 0)));
-    EXPECT_FALSE(QV3_Actor::isModel(header(5, 748, 64, 1, -1)));
-}
 
 TEST(ActorLoad, FigureLoadsWithItsTablesAndPrimitives) {
     const QV3ActorModel model = qv3FigureModel(42);
@@ -123,154 +99,6 @@ TEST(ActorLoad, StripIndexPastTheVerticesIsMarked) {
     ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
     EXPECT_FALSE(actor.primitives[1].indicesInRange);
     EXPECT_TRUE(actor.primitives[0].indicesInRange);
-}
-
-TEST(ActorScan, ModelNumberRange) {
-    const std::vector<uint8_t> model = qv3ActorItemBytes(qv3FigureModel(3));
-    const std::vector<uint8_t> small = {1, 2, 3, 4};
-    struct Case {
-        const char* what;
-        std::vector<int64_t> sizes;  // 0: a small non-model item; else a model item of that size
-        int min, max;
-    };
-    const Case cases[] = {
-        {"none qualifies", {0, 0, 0}, 1, 3},
-        {"model in the last record", {0, 0, kModelSize}, 2, 3},
-        {"model in record 0 only", {kModelSize, 0, 0}, 0, 1},
-        {"exactly 64 KiB is not seen", {0, 0x10000, 0}, 1, 3},
-        {"between the two bounds", {0, 0x20000, 0}, 1, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QV3ArcWriter arc;
-        for (int64_t s : c.sizes) {
-            if (s == 0) {
-                arc.addItem(small);
-            } else {
-                arc.addItem(model, s);
-            }
-        }
-        Archive a(arc.bytes());
-        QV3_Actor actor;
-        EXPECT_EQ(actor.getMinModelFrom(a.in, "x.arc"), c.min);
-        EXPECT_EQ(actor.getMaxModelFrom(a.in, "x.arc"), c.max);
-    }
-}
-
-// The model search of one archive load reads the index once, and writes the lines of every read
-// the search makes of it: each warns of every empty slot, each try writes its banner. Only what
-// an index of a great many empty slots repeats stops at the action's bounds: an index of 65,536
-// zero records once cost a read of the whole index and five lines for each of them.
-TEST(ActorSearch, TriesOfOneLoadWriteEveryReadsLinesAsFarAsTheActionsBounds) {
-    struct Case {
-        const char* what;
-        int32_t empty;      // zero records before the items
-        int32_t items;      // small non-model items after them
-        int64_t logged;     // tries whose lines are written
-        int64_t warnings;   // index warnings written
-    };
-    // getMinModel finds none (1), getMaxModel gives the count: numbers 1 ... count - 1 are tried,
-    // each a read of the index as the scans are.
-    const Case cases[] = {
-        {"a few empty slots, all logged", 5, 2, 6, (2 + 6) * 5},
-        {"more empty slots than items, all logged", 100, 30, 129, (2 + 129) * 100},
-        // The first try of an empty slot and as many again as the bound on repeated tries.
-        {"65,536 zero records", 65536, 0, 1 + kMaxRepeatedItemTries, kMaxArcIndexWarnings},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        qvtest::ScopedTempCwd cwd;
-        QV3ArcWriter arc;
-        for (int32_t i = 0; i < c.empty; ++i) arc.addEmpty();
-        for (int32_t i = 0; i < c.items; ++i) arc.addItem({1, 2, 3, 4});
-        ASSERT_TRUE(arc.writeSparse("chrzz.arc"));
-        EXPECT_FALSE(loadQV3ModelArchive("chrzz.arc"));
-        const std::string log = errorLog();
-        const int64_t tried = c.empty + c.items - 1;
-        EXPECT_EQ(occurrences(log, "QV3_Actor::loadModel - Loading 'chrzz.arc'"), c.logged);
-        EXPECT_EQ(occurrences(log, "is invalid (0) - Setting data to 0"), c.warnings);
-        const bool cut = c.logged < tried;
-        EXPECT_EQ(occurrences(log, "ArcArchive 'chrzz.arc' - NOTE: "), cut ? 2 : 0);
-        if (cut) {
-            EXPECT_NE(log.find("ArcArchive 'chrzz.arc' - NOTE: " + std::to_string(tried - c.logged) +
-                               " further lines of tries of records naming an item already tried were not written"),
-                      std::string::npos);
-        }
-        // The bounds' lines and a try's few: some 5 MB at most, whatever the index holds.
-        EXPECT_LT(log.size(), 64u * kMaxArcIndexWarnings + 400u * kMaxRepeatedItemTries);
-    }
-}
-
-TEST(ActorTexture, StoredDepthsExpandToFourBytes) {
-    struct Case {
-        const char* what;
-        QV3TexImage image;
-        std::vector<uint8_t> first;  // the first pixel, blue, green, red, alpha
-    };
-    QV3TexImage bits10to14 = qv3UniformTexture16(2, 2, 0x7C00);
-    QV3TexImage bit15low5 = qv3UniformTexture16(2, 2, 0x801F);
-    QV3TexImage key24;
-    key24.width = 2;
-    key24.height = 1;
-    key24.bpp = 24;
-    key24.pixels = {0, 10, 20, 0, 0, 20};
-    QV3TexImage wide24 = qv3UniformTexture32(2, 2, 1, 2, 3, 4);
-    wide24.bpp = 24;  // its size says 32 bits
-    QV3TexImage eight;
-    eight.width = 2;
-    eight.height = 2;
-    eight.bpp = 8;
-    eight.pixels = {9, 9, 9, 9};
-    const Case cases[] = {
-        {"16-bit red", bits10to14, {0, 0, 248, 0}},
-        {"16-bit blue with alpha", bit15low5, {248, 0, 0, 255}},
-        {"24-bit colour key", key24, {0, 10, 20, 0}},
-        {"24-bit declared, 32-bit stored", wide24, {1, 2, 3, 4}},
-        {"8-bit is kept as stored", eight, {9, 9, 9, 9}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QV3ActorModel model = qv3FigureModel(1);
-        model.textures = {c.image};
-        Archive arc(oneModel(model));
-        QV3_Actor actor;
-        ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        qv3_tex_sub_header sub{};
-        std::vector<uint8_t> bgra;
-        ASSERT_TRUE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
-        ASSERT_EQ(bgra.size(), static_cast<size_t>(sub.width * sub.height * 4));
-        EXPECT_EQ(std::vector<uint8_t>(bgra.begin(), bgra.begin() + 4), c.first);
-        if (std::string(c.what) == "24-bit colour key") {
-            EXPECT_EQ(bgra[7], 255);
-        }
-    }
-}
-
-TEST(ActorTexture, DamagedSubHeadersAreRefused) {
-    QV3TexImage huge = qv3UniformTexture32(2, 2, 1, 2, 3, 4);
-    huge.width = 65535;
-    huge.height = 65535;
-    QV3TexImage empty = qv3UniformTexture32(2, 2, 1, 2, 3, 4);
-    empty.width = 0;
-    for (const QV3TexImage& image : {huge, empty}) {
-        QV3ActorModel model = qv3FigureModel(1);
-        model.textures = {image};
-        Archive arc(oneModel(model));
-        QV3_Actor actor;
-        ASSERT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-        qv3_tex_sub_header sub{};
-        std::vector<uint8_t> bgra;
-        EXPECT_FALSE(actor.loadTexPixels(actor.modelOffset + actor.baseHeader.texOffset, 0, arc.in, sub, bgra));
-    }
-}
-
-TEST(ActorMesh, FileNames) {
-    EXPECT_EQ(actorMeshFileName("C:\\data\\chr.arc", 4096, 2), "qv3_model_chr.arc_4096_2.txt");
-    EXPECT_EQ(actorMeshFileName("C:\\data\\a.arc", 4096, 2), "qv3_model_a.arc_4096_2.txt");
-    EXPECT_EQ(actorMeshFileName("C:\\my data\\x y.arc", 4096, 2), "qv3_model_4096_2.txt");
-    EXPECT_EQ(actorMeshFileName("/data/chr.arc", 4096, 2), "qv3_model_4096_2.txt");
-    EXPECT_EQ(actorMeshFileName("C:\\d\\sub/chr.arc", 7, 0), "qv3_model_chr.arc_7_0.txt");
-    EXPECT_EQ(actorMeshFileName("C:\\d\\ab", 7, 0), "qv3_model_   ab_7_0.txt");
 }
 
 namespace {
@@ -518,18 +346,4 @@ TEST(ActorLoad, RepeatedWorkAndLinesAreBounded) {
         const std::string log = errorLog();
         for (const auto& [text, times] : c.lines) EXPECT_EQ(occurrences(log, text), times) << text;
     }
-}
-
-TEST(ActorTexture, RemapOfTheLowestIndexByATextureCountOfMinusOne) {
-    qvtest::ScopedTempCwd cwd;
-    QV3ActorModel model = qv3FigureModel(1);
-    model.numTex = -1;         // every index taken modulo -1 is 0
-    model.totalModelTex = 1;   // and 0 lies past an empty batch but within the model's count
-    model.textures.clear();
-    model.texSeq[0] = {INT32_MIN, 0};
-    Archive arc(oneModel(model));
-    QV3_Actor actor;
-    EXPECT_EQ(actor.loadModelFrom(arc.in, "x.arc", 0, ActorTextures::DecodeOnly), 1);
-    EXPECT_NE(errorLog().find("QV3_Actor::loadTex - WARNING: TexIndex is out of range of batch Header(0 of 0)"), std::string::npos);
-    EXPECT_NE(errorLog().find("\tSetting value to 0"), std::string::npos);
 }

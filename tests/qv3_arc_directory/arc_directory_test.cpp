@@ -6,13 +6,14 @@
 
 #include "QV_initial_loader/QV3_ArcDirectory/ArcFile.h"
 #include "QV_initial_loader/ViewerCore/EditionHooks.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcDirectoryWriter.h"
 
 namespace {
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 
 const std::vector<QV3ArcDirSection> kSections = {
     {"bg", {{"bgaa.arc", 1, 2}, {"bgcc.arc", -3, 400}}},

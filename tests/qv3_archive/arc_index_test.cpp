@@ -8,13 +8,14 @@
 
 #include "QV_initial_loader/QV3_Archive/ArcArchive.h"
 #include "QV_initial_loader/QV3_Archive/ArcIndex.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/ByteWriter.h"
 #include "tools/writers/QV3ArcWriter.h"
 
 namespace {
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 
 struct Archive {
     explicit Archive(std::vector<uint8_t> b) : bytes(std::move(b)) { in.openMemory(bytes.data(), bytes.size()); }

@@ -21,13 +21,6 @@ bool writeOneSceneArchive(const std::string& path, const QV3Scene& scene) {
     return writeFileBytes(path, arc.bytes());
 }
 
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
 bool logHas(const std::string& text) { return errorLog().find(text) != std::string::npos; }
 
 } // namespace qv3test

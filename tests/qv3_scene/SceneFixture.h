@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Kestrun/RecordReader/RecordReader.h"
+#include "tests/support/LogText.h"
 #include "tools/writers/QV3ArcWriter.h"
 #include "tools/writers/QV3SceneWriter.h"
 
@@ -27,9 +28,9 @@ QV3Scene quadScene(int prims);
 bool writeOneSceneArchive(const std::string& path, const QV3Scene& scene);
 
 // Error.txt of the current directory.
-std::string errorLog();
+using qvtest::errorLog;
 bool logHas(const std::string& text);
 // How often what stands in text.
-size_t occurrences(const std::string& text, const std::string& what);
+using qvtest::occurrences;
 
 } // namespace qv3test

@@ -22,6 +22,7 @@
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
 #include "QV_initial_loader/ViewerCore/ViewerState.h"
 #include "platform/win32.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/InProcessViewer.h"
 #include "tools/sample_data/SampleTree.h"

@@ -17,6 +17,4 @@ int32_t loadBytes(qv4_model& model, const std::vector<uint8_t>& bytes, const cha
     return model.loadData(name);
 }
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
-
 } // namespace qv4test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
+#include "tests/support/LogText.h"
 #include "tools/writers/QV4ModelWriter.h"
 
 namespace qv4test {
@@ -16,6 +17,6 @@ QV4ModelFile manyPrimModel(int count);
 // Loads bytes written to a file in the current directory (textures parsed, not uploaded).
 int32_t loadBytes(qv4_model& model, const std::vector<uint8_t>& bytes, const char* name = "model.bin");
 
-std::string errorLog();
+using qvtest::errorLog;
 
 } // namespace qv4test

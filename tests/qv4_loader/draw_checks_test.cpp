@@ -15,6 +15,8 @@
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "QV_initial_loader/ViewerGlobals/ViewerGlobals.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 
 using qv4test::errorLog;
@@ -24,13 +26,8 @@ namespace {
 
 bool logged(const std::string& text) { return errorLog().find(text) != std::string::npos; }
 
-int32_t readI32(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-void patchI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+using qvtest::patchI32;
+using qvtest::readI32;
 
 // Every set the draw hands over, as (primitive, set) numbers, with its positions.
 struct Drawn {

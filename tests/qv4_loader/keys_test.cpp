@@ -23,11 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-qvviewertest::PrivateXServer& xServer() {
-    static qvviewertest::PrivateXServer server;
-    return server;
-}
-
 std::vector<uint8_t> brokenModel() {
     QV4FileLayout layout;
     std::vector<uint8_t> bytes = qv4ModelFileBytes(qv4OneBoxModel(), &layout);
@@ -39,7 +34,7 @@ std::vector<uint8_t> brokenModel() {
 class QV4Keys : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(xServer().ok());
+        ASSERT_TRUE(qvtest::xServer().ok());
         input_ = std::make_unique<qvtest::FakeInput>();   // on the server just started
         ASSERT_TRUE(input_->ok());
         fs::create_directories(data_);

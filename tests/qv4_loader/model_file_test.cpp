@@ -13,6 +13,7 @@
 #include "QV_initial_loader/QV4_Loader/QV4Model.h"
 #include "tests/qv4_loader/QV4Fixtures.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 using qv4test::errorLog;
@@ -20,13 +21,8 @@ using qv4test::loadBytes;
 
 namespace {
 
-int32_t readI32(const std::vector<uint8_t>& b, size_t at) {
-    int32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-void patchI32(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+using qvtest::patchI32;
+using qvtest::readI32;
 void patchI16(std::vector<uint8_t>& b, size_t at, int16_t v) { std::memcpy(b.data() + at, &v, 2); }
 
 bool logged(const std::string& text) { return errorLog().find(text) != std::string::npos; }

@@ -9,6 +9,7 @@
 #include "Kestrun/RecordReader/RecordReader.h"
 #include "QV_initial_loader/QV4_Loader/QV4Dumps.h"
 #include "QV_initial_loader/QV4_Loader/QV4ModelHeader.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tools/writers/QV4ModelHeaderWriter.h"
 
@@ -58,7 +59,7 @@ bool sameMatrix(const Matrix4& m, const QV4Matrix& expected) {
     return true;
 }
 
-std::string errorLog() { return qvtest::readFile("Error.txt"); }
+using qvtest::errorLog;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/WglConstants.h"
 #include "platform/win32.h"
 #include "tests/platform/TestWindow.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 // The table's names last: they stand for its slots from here on.
 #include "Kestrun/GLProc/glProcTable.h"
@@ -70,7 +71,7 @@ protected:
         ASSERT_TRUE(window.makeGlCurrent());
         glViewport(0, 0, 64, 64);
     }
-    std::string errorLog() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
+    std::string errorLog() const { return qvtest::errorLog(cwd.path()); }
 
     qvtest::ScopedTempCwd cwd;
     qvtest::TestWindow window{64, 64};

@@ -15,6 +15,7 @@
 #include "platform/win32.h"
 #include "tests/platform/TestWindow.h"
 #include "tests/shader/ArbProgramFixture.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 // The table's names last: they stand for its slots from here on.
 #include "Kestrun/GLProc/glProcTable.h"
@@ -44,7 +45,7 @@ protected:
         while (!g_texMgr.renderTargets.empty()) g_texMgr.DeleteRenderTargetAt(0);
         d_dispmode = 2;
     }
-    std::string errorLog() const { return qvtest::readFile(cwd.path() / "Error.txt"); }
+    std::string errorLog() const { return qvtest::errorLog(cwd.path()); }
 
     // The depth-pass programs: positions through the light's matrices, every fragment green.
     void loadDepthPrograms(ShadowMap& map) {

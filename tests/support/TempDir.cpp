@@ -27,13 +27,6 @@ std::string readFile(const std::filesystem::path& path) {
     return out.str();
 }
 
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    if (what.empty()) return n;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -23,7 +23,5 @@ private:
 // Whole file as bytes; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
-// How often what occurs in text, occurrences not overlapping.
-size_t occurrences(const std::string& text, const std::string& what);
 
 } // namespace qvtest

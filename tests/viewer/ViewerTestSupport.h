@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/FakeInput.h"
+#include "tests/support/XServer.h"
 
 // Not included here: X11's macros, which some includers bring in first, break gtest's header.
 namespace testing {
@@ -25,20 +26,8 @@ constexpr std::chrono::minutes kHangGuard{5};
 // "hang guard: <what did not happen> within 5 min" (or the guard's minutes).
 std::string hangGuardFailure(const std::string& didNotHappen, std::chrono::minutes guard = kHangGuard);
 
-// Starts Xvfb on a display of its own with one screen of the given size (1024 x 768 unless
-// named, as "1366x768") and points DISPLAY at it; the server ends with the test program.
-class PrivateXServer {
-public:
-    explicit PrivateXServer(const std::string& screen = "1024x768");
-    ~PrivateXServer();
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-    bool ok() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int pipe_ = -1;
-};
+using qvtest::PrivateXServer;
+using qvtest::xServer;
 
 struct ViewerExit {
     bool exited = false;  // false: it had to be killed, or a signal ended it

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -16,9 +17,7 @@ using qvviewertest::ViewerProcess;
 
 namespace {
 
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
+using qvtest::contains;
 
 ViewerExit runWith(const fs::path& dir, const std::vector<std::string>& arguments) {
     ViewerProcess viewer(dir, "", qvviewertest::viewerProgram(), arguments);

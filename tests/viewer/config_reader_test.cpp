@@ -12,6 +12,7 @@
 
 #include "QV_initial_loader/ViewerCore/FileLists.h"
 #include "QV_initial_loader/ViewerCore/ViewerConfig.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -32,9 +33,7 @@ ReadResult readConfigText(const std::string& text) {
     return result;
 }
 
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
+using qvtest::contains;
 
 struct ReaderCase {
     const char* name;

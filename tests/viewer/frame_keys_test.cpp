@@ -76,43 +76,6 @@ protected:
     static inline std::string archive_;
 };
 
-// The key held for `frames` frames; how many of them it acted in, by the part number it left.
-int partKeyActions(qvtest::FakeInput& input, unsigned long keysym, int frames) {
-    constexpr int32_t kUntouched = 1;
-    qv3ModelPart = kUntouched;
-    keyThrottleActive = 0;
-    int actions = 0;
-    input.press(keysym);
-    qvviewertest::InProcessViewer::runFrames(frames, [&] {
-        if (qv3ModelPart != kUntouched) ++actions;
-        qv3ModelPart = kUntouched;
-    });
-    input.release(keysym);
-    qvviewertest::InProcessViewer::runFrames(1);
-    return actions;
-}
-
-// Each part key starts the throttle, in the model view and in test mode (where the mode's own
-// keys do not): held through a throttle longer than the run it acts once; with no throttle at all
-// it acts in every frame, so the count is what the throttle allows.
-TEST_F(ViewerKeys, ModelPartKeysActOncePerThrottlePeriod) {
-    struct Key {
-        const char* name;
-        unsigned long keysym;
-    };
-    const Key keys[] = {{"DELETE", XK_Delete}, {"INSERT", XK_Insert}, {"END", XK_End}};
-    for (bool testMode : {false, true}) {
-        for (const Key& key : keys) {
-            SCOPED_TRACE(testing::Message() << key.name << (testMode ? " in test mode" : " in the model view"));
-            o_test_mode = testMode;
-            o_throttle_keys = 1e-30f;
-            EXPECT_EQ(partKeyActions(*input_, key.keysym, 12), 1);
-            o_throttle_keys = -4.0f;
-            EXPECT_EQ(partKeyActions(*input_, key.keysym, 12), 12);
-        }
-    }
-}
-
 TEST_F(ViewerKeys, PartKeysStepThroughTheFiguresParts) {
     o_throttle_keys = 1e-30f;
     const int32_t parts = qv3ActorPrimitiveCount();
@@ -132,38 +95,6 @@ TEST_F(ViewerKeys, PartKeysStepThroughTheFiguresParts) {
     EXPECT_EQ(press(XK_Delete), 0);           // past the last: the first
     EXPECT_EQ(press(XK_End), -1);
     EXPECT_EQ(press(XK_Insert), parts - 1);
-}
-
-// F7, F8 and F12 start the throttle themselves, which matters where no edition's keys start it:
-// with no edition shown, each acts once through a throttle longer than the run and in every frame
-// with none.
-TEST_F(ViewerKeys, SwitchKeysActOncePerThrottlePeriod) {
-    qv3Mode = 0;
-    struct Key {
-        const char* name;
-        unsigned long keysym;
-        uint8_t* flag;
-    };
-    const Key keys[] = {{"F7", XK_F7, &drawStaticPrims}, {"F8", XK_F8, &drawVarPrims}, {"F12", XK_F12, &displayMatrices}};
-    for (const Key& key : keys) {
-        for (const auto& [polls, expected] : {std::pair{1e-30f, 1}, std::pair{-4.0f, 12}}) {
-            SCOPED_TRACE(testing::Message() << key.name << " at " << polls << " polls a second");
-            o_throttle_keys = polls;
-            keyThrottleActive = 0;
-            uint8_t previous = *key.flag;
-            int toggles = 0;
-            input_->press(key.keysym);
-            runFrames(12, [&] {
-                toggles += *key.flag != previous ? 1 : 0;
-                previous = *key.flag;
-            });
-            input_->release(key.keysym);
-            runFrames(1);
-            EXPECT_EQ(toggles, expected);
-            *key.flag = key.flag == &displayMatrices ? 0 : 1;
-        }
-    }
-    qv3Mode = 1;
 }
 
 // F5 and F6 step the frame once per animation interval while held, through the list's ends.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -17,14 +18,7 @@ using qvviewertest::ViewerProcess;
 
 namespace {
 
-qvviewertest::PrivateXServer& xServer() {
-    static qvviewertest::PrivateXServer server;
-    return server;
-}
-
-bool contains(const std::string& haystack, const std::string& needle) {
-    return haystack.find(needle) != std::string::npos;
-}
+using qvtest::contains;
 
 int countLines(const std::string& text) {
     std::istringstream stream(text);
@@ -35,7 +29,7 @@ int countLines(const std::string& text) {
 
 class ViewerStartup : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(xServer().ok()); }
+    void SetUp() override { ASSERT_TRUE(qvtest::xServer().ok()); }
 
     // A run directory with an empty data directory and a configuration (none when text is empty).
     fs::path makeRunDir(const std::string& extraConfig, bool withConfig = true) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/FakeInput.h"
+#include "tests/support/LogText.h"
 #include "tests/support/TempDir.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "tools/writers/ByteWriter.h"
