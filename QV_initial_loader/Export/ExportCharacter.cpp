@@ -165,3 +165,23 @@ void ExportAnimation::appendKey(const Trs& t) {
     for (double v : t.rotation) keys.push_back(static_cast<float>(v));
     for (double v : t.scale) keys.push_back(static_cast<float>(v));
 }
+
+int32_t levelMaterial(ExportCharacter& out, std::map<std::pair<int32_t, ExportAlpha>, int32_t>& made, int32_t texture,
+                      ExportAlpha alpha, float cutoff) {
+    auto known = made.find({texture, alpha});
+    if (known != made.end()) return known->second;
+    ExportMaterial m;
+    m.name = texture < 0 ? std::string("untextured") : out.textures[static_cast<size_t>(texture)].name;
+    m.texture = texture;
+    m.alpha = alpha;
+    if (alpha == ExportAlpha::Mask) {
+        m.cutoff = cutoff;
+        m.name += " masked";
+    } else if (alpha == ExportAlpha::Blend) {
+        m.name += " blended";
+    }
+    out.materials.push_back(m);
+    const int32_t index = static_cast<int32_t>(out.materials.size()) - 1;
+    made[{texture, alpha}] = index;
+    return index;
+}

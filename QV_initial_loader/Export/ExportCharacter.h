@@ -5,7 +5,9 @@
 // triangle lists with their influences, materials, textures and the animations' keys.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A row-major 4x4 matrix in doubles, points as column vectors (the engine's Matrix4 layout).
@@ -99,3 +101,8 @@ struct ExportCharacter {
 private:
     std::vector<int32_t> jointOfNode_;   // -1 for a node the skin does not use
 };
+
+// A level's material for a texture (-1: none) and alpha mode, made once per pair: `made` remembers
+// the pairs; a masked one cuts at `cutoff`, the edition's alpha test.
+int32_t levelMaterial(ExportCharacter& out, std::map<std::pair<int32_t, ExportAlpha>, int32_t>& made, int32_t texture,
+                      ExportAlpha alpha, float cutoff);

@@ -190,22 +190,7 @@ int32_t QV2LevelBuilder::texture(long key, bool& hasAlpha) {
 }
 
 int32_t QV2LevelBuilder::material(int32_t texture, ExportAlpha alpha) {
-    auto known = materialOf_.find({texture, alpha});
-    if (known != materialOf_.end()) return known->second;
-    ExportMaterial m;
-    m.name = texture < 0 ? std::string("untextured") : out_.textures[static_cast<size_t>(texture)].name;
-    m.texture = texture;
-    m.alpha = alpha;
-    if (alpha == ExportAlpha::Mask) {
-        m.cutoff = kQV2AlphaCutoff;
-        m.name += " masked";
-    } else if (alpha == ExportAlpha::Blend) {
-        m.name += " blended";
-    }
-    out_.materials.push_back(m);
-    const int32_t index = static_cast<int32_t>(out_.materials.size()) - 1;
-    materialOf_[{texture, alpha}] = index;
-    return index;
+    return levelMaterial(out_, materialOf_, texture, alpha, kQV2AlphaCutoff);
 }
 
 namespace {
